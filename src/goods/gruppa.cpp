@@ -1,13 +1,13 @@
 #include "goods/gruppa.h"
 
-#include "common/grid_delegate.h"
+#include "common/list_grid.h"
+#include "common/rows_model.h"
 #include "common/sql_literals.h"
 #include "common/text_case.h"
 #include "goods/vvod_tt_rr.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 
-#include <QAbstractTableModel>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,56 +41,39 @@ QString captionOf(const QString &table)
 
 } // namespace
 
-class GruppaModel final : public QAbstractTableModel
+class GruppaModel final : public RowsModel
 {
     Q_OBJECT
 
 public:
-    enum Column { Name, Section, ColumnCount };
+    enum Column { Name, Section };
 
-    explicit GruppaModel(QObject *parent) : QAbstractTableModel(parent) {}
+    explicit GruppaModel(QObject *parent)
+        : RowsModel({QStringLiteral("Наименование"), QStringLiteral("Раздел")},
+                    {QStringLiteral("name"), QStringLiteral("namer")}, parent)
+    {
+    }
 
-    void setRows(const DbRows &rows, bool withSection)
+    // Only groups show their section.
+    void setWithSection(bool withSection)
     {
         beginResetModel();
-        m_rows = rows;
         m_withSection = withSection;
         endResetModel();
     }
-    const QSqlRecord &row(int r) const { return m_rows.at(r); }
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : m_rows.size();
-    }
     int columnCount(const QModelIndex &parent = {}) const override
     {
-        return parent.isValid() ? 0 : (m_withSection ? ColumnCount : Section);
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-            return {};
-        return section == Name ? QStringLiteral("Наименование") : QStringLiteral("Раздел");
+        return m_withSection ? RowsModel::columnCount(parent) : std::min(1, RowsModel::columnCount(parent));
     }
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        switch (role) {
-        case Qt::DisplayRole:
-            return m_rows.at(index.row())
-                .value(index.column() == Name ? QStringLiteral("name") : QStringLiteral("namer"))
-                .toString()
-                .trimmed();
-        case Qt::BackgroundRole:
+        if (role == Qt::BackgroundRole)
             return QGuiApplication::palette().color(QPalette::Base);
-        default:
-            return {};
-        }
+        return RowsModel::data(index, role);
     }
 
 private:
-    DbRows m_rows;
     bool m_withSection = false;
 };
 
@@ -114,10 +97,8 @@ void Gruppa::setupGrid()
     m_filter->setToolTip(QStringLiteral("Фильтр по наименованию"));
     m_filter->setMaxLength(100);
     m_model = new GruppaModel(this);
-    m_grid = new QTableView(this);
+    m_grid = new ListGrid(m_model, this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setModel(m_model);
-    ::setupGrid(m_grid);
 
     auto *filterRow = new QHBoxLayout;
     filterRow->addWidget(new QLabel(QStringLiteral("Наименование"), this));
@@ -214,45 +195,35 @@ void Gruppa::load()
             sql += QStringLiteral(" where name2 like ") + like;
         sql += QStringLiteral(" order by name");
     }
-    m_model->setRows(m_ctx.db.query(sql), m_table == QLatin1String("gruppat"));
+    m_model->setWithSection(m_table == QLatin1String("gruppat"));
+    m_grid->setRows(m_ctx.db.query(sql), keep);
     if (m_model->columnCount() > GruppaModel::Section)
         m_grid->setColumnWidth(GruppaModel::Name, 300);
-    if (!selectId(keep) && m_model->rowCount() > 0)
-        setCurrentRow(0);
 }
 
 int Gruppa::rowCount() const
 {
-    return m_model->rowCount();
+    return m_grid->rowCount();
 }
 
 double Gruppa::currentId() const
 {
-    const QModelIndex index = m_grid->currentIndex();
-    return index.isValid() ? m_model->row(index.row()).value(QStringLiteral("id")).toDouble() : 0;
+    return m_grid->currentId();
 }
 
 QString Gruppa::currentName() const
 {
-    const QModelIndex index = m_grid->currentIndex();
-    return index.isValid() ? m_model->row(index.row()).value(QStringLiteral("name")).toString().trimmed()
-                           : QString();
+    return m_grid->currentText(QStringLiteral("name"));
 }
 
 void Gruppa::setCurrentRow(int row)
 {
-    m_grid->setCurrentIndex(m_model->index(row, 0));
+    m_grid->setCurrentRow(row);
 }
 
 bool Gruppa::selectId(double id)
 {
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        if (m_model->row(r).value(QStringLiteral("id")).toDouble() == id) {
-            setCurrentRow(r);
-            return true;
-        }
-    }
-    return false;
+    return m_grid->selectId(id);
 }
 
 void Gruppa::reload(double id)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/list_grid.h"
 #include "common/screen_registry.h"
 
 #include <QDialog>
@@ -8,7 +9,6 @@
 
 class GruppaModel;
 class QLineEdit;
-class QTableView;
 class VvodTtRr;
 
 // The reference screen of the simple name tables (groups, sections,
@@ -71,7 +71,7 @@ private:
     double m_chosenId = 0;
     QString m_chosenName;
     GruppaModel *m_model = nullptr;
-    QTableView *m_grid = nullptr;
+    ListGrid *m_grid = nullptr;
     QLineEdit *m_filter = nullptr;
     VvodTtRr *m_nameDialog = nullptr;
     std::function<void(VvodTtRr &)> m_runNameDialog;

@@ -1,6 +1,6 @@
 #include "goods/vyb_kagent.h"
 
-#include "common/grid_delegate.h"
+#include "common/list_grid.h"
 #include "common/rows_model.h"
 #include "common/sql_literals.h"
 #include "common/text_case.h"
@@ -14,20 +14,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
-
-class KagentListModel final : public RowsModel
-{
-    Q_OBJECT
-
-public:
-    enum Column { Name, Inn, Adres, ColumnCount };
-
-    explicit KagentListModel(QObject *parent)
-        : RowsModel({QStringLiteral("Наименование"), QStringLiteral("ИНН"), QStringLiteral("Адрес")},
-                    {QStringLiteral("name"), QStringLiteral("inn"), QStringLiteral("adres")}, parent)
-    {
-    }
-};
 
 VybKagent::VybKagent(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
@@ -46,13 +32,13 @@ void VybKagent::setupGrid()
     m_filter->setPlaceholderText(QStringLiteral("Фильтр по Наименованию Контрагента"));
     m_filter->setToolTip(QStringLiteral("Фильтр по Наименованию Контрагента"));
     m_filter->setMaxLength(100);
-    m_model = new KagentListModel(this);
-    m_grid = new QTableView(this);
+    m_grid = new ListGrid(new RowsModel({QStringLiteral("Наименование"), QStringLiteral("ИНН"), QStringLiteral("Адрес")},
+                                        {QStringLiteral("name"), QStringLiteral("inn"), QStringLiteral("adres")},
+                                        this),
+                          this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setModel(m_model);
-    ::setupGrid(m_grid);
-    m_grid->setColumnWidth(KagentListModel::Name, 300);
-    m_grid->setColumnWidth(KagentListModel::Inn, 120);
+    m_grid->setColumnWidth(0, 300);
+    m_grid->setColumnWidth(1, 120);
 
     auto *apply = new QPushButton(QStringLiteral("Применить"), this);
     apply->setAutoDefault(false);
@@ -131,50 +117,39 @@ void VybKagent::load()
     const QString filter = upperSearch(m_filter->text());
     // A letter the database cannot hold matches no name; the server would refuse the statement.
     if (!win1251::fits(filter)) {
-        m_model->setRows({});
+        m_grid->setRows({}, 0);
         return;
     }
     QString sql = QStringLiteral("select p.* from post p where p.id>0");
     if (!filter.isEmpty())
         sql += QStringLiteral(" and p.name2 like ") + sqlText(QLatin1Char('%') + filter + QLatin1Char('%'));
     sql += QStringLiteral(" order by p.name");
-    m_model->setRows(m_ctx.db.query(sql));
-    if (!selectId(keep) && m_model->rowCount() > 0)
-        setCurrentRow(0);
+    m_grid->setRows(m_ctx.db.query(sql), keep);
 }
 
 int VybKagent::rowCount() const
 {
-    return m_model->rowCount();
+    return m_grid->rowCount();
 }
 
 double VybKagent::currentId() const
 {
-    const QModelIndex index = m_grid->currentIndex();
-    return index.isValid() ? m_model->row(index.row()).value(QStringLiteral("id")).toDouble() : 0;
+    return m_grid->currentId();
 }
 
 QString VybKagent::currentName() const
 {
-    const QModelIndex index = m_grid->currentIndex();
-    return index.isValid() ? m_model->row(index.row()).value(QStringLiteral("name")).toString().trimmed()
-                           : QString();
+    return m_grid->currentText(QStringLiteral("name"));
 }
 
 void VybKagent::setCurrentRow(int row)
 {
-    m_grid->setCurrentIndex(m_model->index(row, 0));
+    m_grid->setCurrentRow(row);
 }
 
 bool VybKagent::selectId(double id)
 {
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        if (m_model->row(r).value(QStringLiteral("id")).toDouble() == id) {
-            setCurrentRow(r);
-            return true;
-        }
-    }
-    return false;
+    return m_grid->selectId(id);
 }
 
 void VybKagent::reload(double id)
@@ -264,4 +239,3 @@ void VybKagent::deleteRecord()
     }
 }
 
-#include "vyb_kagent.moc"

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "common/list_grid.h"
 #include "common/screen_registry.h"
 
 #include <QDialog>
 
 #include <functional>
 
-class KagentListModel;
 class QLineEdit;
-class QTableView;
 
 // "Контрагенты" list: picks a counterparty for an operation (select mode)
 // or maintains the list (mode 2). The row with id 0 is never listed.
@@ -59,8 +58,7 @@ private:
     bool m_chosen = false;
     double m_currentId = 0;
     QString m_chosenName;
-    KagentListModel *m_model = nullptr;
-    QTableView *m_grid = nullptr;
+    ListGrid *m_grid = nullptr;
     QLineEdit *m_filter = nullptr;
     std::function<void(VybKagent &)> m_runDialog;
 };

@@ -1,11 +1,13 @@
 #include "goods/vybort_g.h"
 
 #include "common/grid_delegate.h"
+#include "common/list_grid.h"
 #include "common/numtools.h"
 #include "common/rows_model.h"
 #include "common/session.h"
 #include "common/sql_literals.h"
 #include "common/text_case.h"
+#include "common/win1251.h"
 #include "goods/tt_pod.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
@@ -205,10 +207,8 @@ void VyborTG::setupWidgets()
     m_allGroups = new QCheckBox(QStringLiteral("Все группы"), this);
     m_allGroups->setObjectName(QStringLiteral("CheckBox1"));
     m_groups = new CatalogueGroupsModel(this);
-    m_groupGrid = new QTableView(this);
+    m_groupGrid = new ListGrid(m_groups, this);
     m_groupGrid->setObjectName(QStringLiteral("DBGrid2"));
-    m_groupGrid->setModel(m_groups);
-    setupGrid(m_groupGrid);
     auto *left = new QVBoxLayout;
     left->addWidget(m_allGroups);
     left->addWidget(m_groupGrid, 1);
@@ -218,10 +218,8 @@ void VyborTG::setupWidgets()
     left->setContentsMargins(0, 0, 0, 0);
 
     m_items = new CatalogueItemsModel(this);
-    m_itemGrid = new QTableView(this);
+    m_itemGrid = new ListGrid(m_items, this, true);
     m_itemGrid->setObjectName(QStringLiteral("DBGrid1"));
-    m_itemGrid->setModel(m_items);
-    setupGrid(m_itemGrid, true);
     const int widths[] = {250, 140, 55, 85, 55, 85, 45};
     for (int c = 0; c < int(std::size(widths)); ++c)
         m_itemGrid->setColumnWidth(c, widths[c]);
@@ -349,9 +347,7 @@ void VyborTG::loadGroups(double groupId)
                             : QStringLiteral("select name, id, usl from gruppat where id=0 or usl=") +
                                   QString::number(m_kind) + QStringLiteral(" order by name");
     m_loading = true;
-    m_groups->setRows(m_ctx.db.query(sql));
-    if (!selectGroup(groupId) && groupCount() > 0)
-        setCurrentGroupRow(0);
+    m_groupGrid->setRows(m_ctx.db.query(sql), groupId);
     m_loading = false;
 }
 
@@ -390,9 +386,14 @@ QString VyborTG::itemSql() const
 void VyborTG::loadItems(double itemId)
 {
     const double keep = itemId != 0 ? itemId : currentId();
-    m_items->setRows(m_ctx.db.query(itemSql()));
-    if (!selectItem(keep) && rowCount() > 0)
-        setCurrentRow(0);
+    // A letter the database cannot hold matches nothing; the server would refuse the statement.
+    for (const QLineEdit *filter : m_filters) {
+        if (!win1251::fits(filter->text())) {
+            m_itemGrid->setRows({}, 0);
+            return;
+        }
+    }
+    m_itemGrid->setRows(m_ctx.db.query(itemSql()), keep);
 }
 
 void VyborTG::reloadAll(double groupId, double itemId)
@@ -413,40 +414,32 @@ int VyborTG::groupCount() const
 
 double VyborTG::currentId() const
 {
-    const QModelIndex index = m_itemGrid->currentIndex();
-    return index.isValid() && index.row() < rowCount() ? number(m_items->row(index.row()), "id") : 0;
+    return m_itemGrid->currentId();
 }
 
 double VyborTG::currentGroupId() const
 {
-    const QModelIndex index = m_groupGrid->currentIndex();
-    return index.isValid() && index.row() < groupCount() ? number(m_groups->row(index.row()), "id") : 0;
+    return m_groupGrid->currentId();
 }
 
 bool VyborTG::selectItem(double id)
 {
-    const int r = m_items->rowOf(QStringLiteral("id"), id);
-    if (r >= 0)
-        setCurrentRow(r);
-    return r >= 0;
+    return m_itemGrid->selectId(id);
 }
 
 bool VyborTG::selectGroup(double id)
 {
-    const int r = m_groups->rowOf(QStringLiteral("id"), id);
-    if (r >= 0)
-        setCurrentGroupRow(r);
-    return r >= 0;
+    return m_groupGrid->selectId(id);
 }
 
 void VyborTG::setCurrentRow(int row)
 {
-    m_itemGrid->setCurrentIndex(m_items->index(row, 0));
+    m_itemGrid->setCurrentRow(row);
 }
 
 void VyborTG::setCurrentGroupRow(int row)
 {
-    m_groupGrid->setCurrentIndex(m_groups->index(row, 0));
+    m_groupGrid->setCurrentRow(row);
 }
 
 void VyborTG::groupChanged()
@@ -492,10 +485,9 @@ void VyborTG::gridActivated()
 void VyborTG::okClicked()
 {
     if (m_mode == Select) {
-        const QModelIndex index = m_itemGrid->currentIndex();
-        if (rowCount() == 0 || !index.isValid())
+        if (m_itemGrid->currentRow() < 0)
             return;
-        const QSqlRecord &r = m_items->row(index.row());
+        const QSqlRecord &r = m_itemGrid->currentRecord();
         m_chosenId = number(r, "id");
         m_chosenName = field(r, "namet");
         m_chosenVat = number(r, "stnds");
@@ -583,7 +575,7 @@ void VyborTG::copyRecord()
     if (m_readOnly || rowCount() == 0)
         return;
     guarded([this] {
-        const QSqlRecord source = m_items->row(m_itemGrid->currentIndex().row());
+        const QSqlRecord source = m_itemGrid->currentRecord();
         const double sourceId = number(source, "id");
         if (!m_ctx.desktop.ask({QStringLiteral("Копировать запись ?")}, true))
             return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/list_grid.h"
 #include "common/screen_registry.h"
 
 #include <QDialog>
@@ -11,7 +12,6 @@ class CatalogueItemsModel;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 class QToolButton;
 class TtPod;
 
@@ -111,8 +111,8 @@ private:
 
     CatalogueGroupsModel *m_groups = nullptr;
     CatalogueItemsModel *m_items = nullptr;
-    QTableView *m_groupGrid = nullptr;
-    QTableView *m_itemGrid = nullptr;
+    ListGrid *m_groupGrid = nullptr;
+    ListGrid *m_itemGrid = nullptr;
     QCheckBox *m_allGroups = nullptr;
     QLineEdit *m_filters[5] = {};
     QPushButton *m_ok = nullptr;

@@ -1,65 +1,19 @@
 #include "personnel/vybkart.h"
 
-#include "common/grid_delegate.h"
+#include "common/list_grid.h"
+#include "common/rows_model.h"
 #include "common/sql_literals.h"
 #include "common/text_case.h"
 #include "personnel/kart_ed2.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 
-#include <QAbstractTableModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
-
-class KartListModel final : public QAbstractTableModel
-{
-    Q_OBJECT
-
-public:
-    enum Column { Fio2, Doljnost, ColumnCount };
-
-    explicit KartListModel(QObject *parent) : QAbstractTableModel(parent) {}
-
-    void setRows(const DbRows &rows)
-    {
-        beginResetModel();
-        m_rows = rows;
-        endResetModel();
-    }
-    const QSqlRecord &row(int r) const { return m_rows.at(r); }
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : m_rows.size();
-    }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : ColumnCount;
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-            return {};
-        return section == Fio2 ? QStringLiteral("ФИО") : QStringLiteral("Должность");
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role != Qt::DisplayRole)
-            return {};
-        return m_rows.at(index.row())
-            .value(index.column() == Fio2 ? QStringLiteral("fio2") : QStringLiteral("doljnost"))
-            .toString()
-            .trimmed();
-    }
-
-private:
-    DbRows m_rows;
-};
 
 VybKart::VybKart(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
@@ -78,12 +32,11 @@ void VybKart::setupGrid()
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("JvEdit1"));
     m_search->setMaxLength(100);
-    m_model = new KartListModel(this);
-    m_grid = new QTableView(this);
+    m_grid = new ListGrid(new RowsModel({QStringLiteral("ФИО"), QStringLiteral("Должность")},
+                                        {QStringLiteral("fio2"), QStringLiteral("doljnost")}, this),
+                          this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setModel(m_model);
-    ::setupGrid(m_grid);
-    m_grid->setColumnWidth(KartListModel::Fio2, 320);
+    m_grid->setColumnWidth(0, 320);
 
     auto *searchRow = new QHBoxLayout;
     searchRow->addWidget(new QLabel(QStringLiteral("Поиск по ФИО"), this));
@@ -142,9 +95,7 @@ void VybKart::load()
     if (!text.isEmpty())
         sql += QStringLiteral(" and fio2 like ") + sqlText(QLatin1Char('%') + text + QLatin1Char('%'));
     sql += QStringLiteral(" order by fio2");
-    m_model->setRows(m_ctx.db.query(sql));
-    if (!selectId(keep) && m_model->rowCount() > 0)
-        setCurrentRow(0);
+    m_grid->setRows(m_ctx.db.query(sql), keep);
 }
 
 void VybKart::searchChanged()
@@ -158,41 +109,32 @@ void VybKart::searchChanged()
 
 int VybKart::rowCount() const
 {
-    return m_model->rowCount();
+    return m_grid->rowCount();
 }
 
 double VybKart::idAt(int row) const
 {
-    return m_model->row(row).value(QStringLiteral("id")).toDouble();
+    return m_grid->rows()->row(row).value(QStringLiteral("id")).toDouble();
 }
 
 double VybKart::currentId() const
 {
-    const QModelIndex index = m_grid->currentIndex();
-    return index.isValid() ? idAt(index.row()) : -1;
+    return m_grid->currentId(-1);
 }
 
 QString VybKart::currentFio() const
 {
-    const QModelIndex index = m_grid->currentIndex();
-    return index.isValid() ? m_model->row(index.row()).value(QStringLiteral("fio2")).toString().trimmed()
-                           : QString();
+    return m_grid->currentText(QStringLiteral("fio2"));
 }
 
 void VybKart::setCurrentRow(int row)
 {
-    m_grid->setCurrentIndex(m_model->index(row, 0));
+    m_grid->setCurrentRow(row);
 }
 
 bool VybKart::selectId(double id)
 {
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        if (idAt(r) == id) {
-            setCurrentRow(r);
-            return true;
-        }
-    }
-    return false;
+    return m_grid->selectId(id);
 }
 
 void VybKart::okClicked()
@@ -282,4 +224,3 @@ void VybKart::deleteRecord()
     }
 }
 
-#include "vybkart.moc"

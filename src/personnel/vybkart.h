@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/list_grid.h"
 #include "common/screen_registry.h"
 
 #include <QDialog>
@@ -7,9 +8,7 @@
 #include <functional>
 
 class KartEd2;
-class KartListModel;
 class QLineEdit;
-class QTableView;
 
 // "Выбор сотрудника": the employee list with its search. In selection mode
 // "Ok !" and double-click answer the pick with the employee's id and fio2; in
@@ -65,8 +64,7 @@ private:
     bool m_chosen = false;
     double m_chosenId = 0;
     QString m_chosenFio;
-    KartListModel *m_model = nullptr;
-    QTableView *m_grid = nullptr;
+    ListGrid *m_grid = nullptr;
     QLineEdit *m_search = nullptr;
     KartEd2 *m_card = nullptr;
     std::function<void(KartEd2 &)> m_runCard;

@@ -1,64 +1,18 @@
 #include "personnel/vybormol.h"
 
-#include "common/grid_delegate.h"
+#include "common/list_grid.h"
+#include "common/rows_model.h"
 #include "common/sql_literals.h"
 #include "common/text_case.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 
-#include <QAbstractTableModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
-
-class MolListModel final : public QAbstractTableModel
-{
-    Q_OBJECT
-
-public:
-    enum Column { Fio2, Doljnost, ColumnCount };
-
-    explicit MolListModel(QObject *parent) : QAbstractTableModel(parent) {}
-
-    void setRows(const DbRows &rows)
-    {
-        beginResetModel();
-        m_rows = rows;
-        endResetModel();
-    }
-    const QSqlRecord &row(int r) const { return m_rows.at(r); }
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : m_rows.size();
-    }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : ColumnCount;
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-            return {};
-        return section == Fio2 ? QStringLiteral("ФИО Сотрудника") : QStringLiteral("Должность");
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role != Qt::DisplayRole)
-            return {};
-        return m_rows.at(index.row())
-            .value(index.column() == Fio2 ? QStringLiteral("fio2") : QStringLiteral("doljnost"))
-            .toString()
-            .trimmed();
-    }
-
-private:
-    DbRows m_rows;
-};
 
 VyborMol::VyborMol(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
@@ -75,12 +29,11 @@ void VyborMol::setupGrid()
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("JvEdit1"));
     m_search->setMaxLength(100);
-    m_model = new MolListModel(this);
-    m_grid = new QTableView(this);
+    m_grid = new ListGrid(new RowsModel({QStringLiteral("ФИО Сотрудника"), QStringLiteral("Должность")},
+                                        {QStringLiteral("fio2"), QStringLiteral("doljnost")}, this),
+                          this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setModel(m_model);
-    ::setupGrid(m_grid);
-    m_grid->setColumnWidth(MolListModel::Fio2, 320);
+    m_grid->setColumnWidth(0, 320);
 
     auto *searchRow = new QHBoxLayout;
     searchRow->addWidget(new QLabel(QStringLiteral("Поиск по ФИО"), this));
@@ -130,9 +83,7 @@ void VyborMol::load()
     if (!text.isEmpty())
         sql += QStringLiteral("\nand k.fio2 like ") + sqlText(QLatin1Char('%') + text + QLatin1Char('%'));
     sql += QStringLiteral("\norder by k.fio2");
-    m_model->setRows(m_ctx.db.query(sql));
-    if (!selectId(keep) && m_model->rowCount() > 0)
-        setCurrentRow(0);
+    m_grid->setRows(m_ctx.db.query(sql), keep);
 }
 
 void VyborMol::searchChanged()
@@ -146,41 +97,33 @@ void VyborMol::searchChanged()
 
 int VyborMol::rowCount() const
 {
-    return m_model->rowCount();
+    return m_grid->rowCount();
 }
 
 double VyborMol::idAt(int row) const
 {
-    return m_model->row(row).value(QStringLiteral("id")).toDouble();
+    return m_grid->rows()->row(row).value(QStringLiteral("id")).toDouble();
 }
 
+// -1 without a row: 0 is an employee here (the placeholder).
 double VyborMol::currentId() const
 {
-    const QModelIndex index = m_grid->currentIndex();
-    return index.isValid() ? idAt(index.row()) : -1;
+    return m_grid->currentId(-1);
 }
 
 QString VyborMol::currentFio() const
 {
-    const QModelIndex index = m_grid->currentIndex();
-    return index.isValid() ? m_model->row(index.row()).value(QStringLiteral("fio2")).toString().trimmed()
-                           : QString();
+    return m_grid->currentText(QStringLiteral("fio2"));
 }
 
 void VyborMol::setCurrentRow(int row)
 {
-    m_grid->setCurrentIndex(m_model->index(row, 0));
+    m_grid->setCurrentRow(row);
 }
 
 bool VyborMol::selectId(double id)
 {
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        if (idAt(r) == id) {
-            setCurrentRow(r);
-            return true;
-        }
-    }
-    return false;
+    return m_grid->selectId(id);
 }
 
 void VyborMol::okClicked()
@@ -193,4 +136,3 @@ void VyborMol::okClicked()
     accept();
 }
 
-#include "vybormol.moc"

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "common/list_grid.h"
 #include "common/screen_registry.h"
 
 #include <QDialog>
 
 #include <functional>
 
-class MolListModel;
 class QLineEdit;
-class QTableView;
 
 // "Выбор Сотрудника": picks a materially responsible person for the
 // warehouse cards. Lists every employee, the placeholder 0 included, and
@@ -47,8 +46,7 @@ private:
     bool m_chosen = false;
     double m_chosenId = 0;
     QString m_chosenFio;
-    MolListModel *m_model = nullptr;
-    QTableView *m_grid = nullptr;
+    ListGrid *m_grid = nullptr;
     QLineEdit *m_search = nullptr;
     std::function<void(VyborMol &)> m_runDialog;
 };

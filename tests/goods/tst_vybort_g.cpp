@@ -182,6 +182,7 @@ void TstVyborTG::filtersInAnyCase_data()
     QTest::newRow("code") << 3 << "ab1" << QStringList{QStringLiteral("Сок")};
     QTest::newRow("manufacturer") << 4 << "ромаш" << QStringList{QStringLiteral("Мука")};
     QTest::newRow("nothing matches") << 0 << "ёж" << QStringList{};
+    QTest::newRow("letters the database cannot hold") << 3 << "中" << QStringList{};
 }
 
 void TstVyborTG::filtersInAnyCase()
