@@ -69,9 +69,10 @@ void FindtovarBarcode::buildLayout()
 void FindtovarBarcode::connectActions()
 {
     auto *buttons = new QHBoxLayout;
-    const auto add = [this, buttons](const QString &text, const QString &hint,
+    const auto add = [this, buttons](const QString &text, const char *objectName, const QString &hint,
                                      void (FindtovarBarcode::*action)()) {
         auto *button = new QPushButton(text, this);
+        button->setObjectName(QString::fromLatin1(objectName));
         button->setToolTip(hint);
         // Enter is taken by the code field alone, so a scanner's Enter acts once.
         button->setAutoDefault(false);
@@ -79,8 +80,9 @@ void FindtovarBarcode::connectActions()
         buttons->addWidget(button);
     };
     buttons->addStretch();
-    add(QStringLiteral("Ok !"), QStringLiteral("Выбор и выход"), &FindtovarBarcode::okClicked);
-    add(QStringLiteral("Отмена"), QStringLiteral("Выход без сохранения"), &FindtovarBarcode::cancelClicked);
+    add(QStringLiteral("Ok !"), "BitBtn1", QStringLiteral("Выбор и выход"), &FindtovarBarcode::okClicked);
+    add(QStringLiteral("Отмена"), "BitBtn2", QStringLiteral("Выход без сохранения"),
+        &FindtovarBarcode::cancelClicked);
     static_cast<QVBoxLayout *>(layout())->addLayout(buttons);
 
     connect(m_code, &QLineEdit::textChanged, this, &FindtovarBarcode::codeChanged);

@@ -220,7 +220,7 @@ void VyborTG::setupWidgets()
     m_items = new CatalogueItemsModel(this);
     m_itemGrid = new ListGrid(m_items, this, true);
     m_itemGrid->setObjectName(QStringLiteral("DBGrid1"));
-    const int widths[] = {250, 140, 55, 85, 55, 85, 45};
+    const int widths[] = {250, 160, 55, 85, 55, 85, 45};
     for (int c = 0; c < int(std::size(widths)); ++c)
         m_itemGrid->setColumnWidth(c, widths[c]);
 

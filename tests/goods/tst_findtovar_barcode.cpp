@@ -30,6 +30,7 @@ private slots:
     void cancelAnswersNothing();
     void callerCaptionIsForOneCall();
     void reopeningStartsAfresh();
+    void grabDialog();
 };
 
 namespace {
@@ -398,6 +399,23 @@ void TstFindtovarBarcode::reopeningStartsAfresh()
     dialog.run(second);
     QVERIFY(!second.chosen);
     QCOMPARE(second.id, -1.0);
+}
+
+void TstFindtovarBarcode::grabDialog()
+{
+    Fixture f;
+    FindtovarBarcode dialog(f.ctx);
+    dialog.setDialogRunner([](FindtovarBarcode &d) {
+        d.show();
+        QTest::keyClicks(d.codeEdit(), QStringLiteral("4600000000008"));
+        QVERIFY(
+            d.grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/findtovar_barcode.png")));
+        QTest::keyClick(d.codeEdit(), Qt::Key_Return);
+    });
+    Pick pick = request(1);
+    dialog.run(pick);
+    QVERIFY(pick.chosen);
+    QCOMPARE(pick.name, QStringLiteral("4600000000008"));
 }
 
 QTEST_MAIN(TstFindtovarBarcode)
