@@ -1,6 +1,5 @@
 #include "goods/gruppa.h"
 
-#include "common/list_grid.h"
 #include "common/rows_model.h"
 #include "common/sql_literals.h"
 #include "common/text_case.h"
@@ -14,7 +13,6 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {

@@ -1,6 +1,5 @@
 #include "goods/vyb_kagent.h"
 
-#include "common/list_grid.h"
 #include "common/rows_model.h"
 #include "common/sql_literals.h"
 #include "common/text_case.h"
@@ -12,8 +11,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
+
+namespace {
+
+enum Column { Name, Inn };
+
+} // namespace
 
 VybKagent::VybKagent(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
@@ -32,13 +36,13 @@ void VybKagent::setupGrid()
     m_filter->setPlaceholderText(QStringLiteral("Фильтр по Наименованию Контрагента"));
     m_filter->setToolTip(QStringLiteral("Фильтр по Наименованию Контрагента"));
     m_filter->setMaxLength(100);
-    m_grid = new ListGrid(new RowsModel({QStringLiteral("Наименование"), QStringLiteral("ИНН"), QStringLiteral("Адрес")},
-                                        {QStringLiteral("name"), QStringLiteral("inn"), QStringLiteral("adres")},
-                                        this),
-                          this);
+    m_grid = new ListGrid(
+        new RowsModel({QStringLiteral("Наименование"), QStringLiteral("ИНН"), QStringLiteral("Адрес")},
+                      {QStringLiteral("name"), QStringLiteral("inn"), QStringLiteral("adres")}, this),
+        this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setColumnWidth(0, 300);
-    m_grid->setColumnWidth(1, 120);
+    m_grid->setColumnWidth(Name, 300);
+    m_grid->setColumnWidth(Inn, 120);
 
     auto *apply = new QPushButton(QStringLiteral("Применить"), this);
     apply->setAutoDefault(false);
@@ -238,4 +242,3 @@ void VybKagent::deleteRecord()
         m_ctx.desktop.error({e.message()});
     }
 }
-

@@ -1,7 +1,6 @@
 #include "goods/vybort_g.h"
 
 #include "common/grid_delegate.h"
-#include "common/list_grid.h"
 #include "common/numtools.h"
 #include "common/rows_model.h"
 #include "common/session.h"
@@ -20,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -44,7 +42,9 @@ double number(const QSqlRecord &row, const char *name)
 class EnterFilter final : public QObject
 {
 public:
-    EnterFilter(QObject *parent, std::function<void()> action) : QObject(parent), m_action(std::move(action)) {}
+    EnterFilter(QObject *parent, std::function<void()> action) : QObject(parent), m_action(std::move(action))
+    {
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -96,12 +96,12 @@ public:
     enum Column { Name, Code, Unit, Price, Vat, PriceWithVat, PriceList, ExternalCode };
 
     explicit CatalogueItemsModel(QObject *parent)
-        : RowsModel({QStringLiteral("Наименование"), QStringLiteral("Код / Производитель"), QStringLiteral("Ед.изм."),
-                     QStringLiteral("Цена реал."), QStringLiteral("НДС, %"), QStringLiteral("Цена с НДС"),
-                     QStringLiteral("Прайс"), QStringLiteral("Код внешний")},
-                    {QStringLiteral("namet"), QStringLiteral("kodt"), QStringLiteral("edizm"), QStringLiteral("cenar"),
-                     QStringLiteral("stnds"), QStringLiteral("cenar2"), QStringLiteral("price"),
-                     QStringLiteral("atolkod")},
+        : RowsModel({QStringLiteral("Наименование"), QStringLiteral("Код / Производитель"),
+                     QStringLiteral("Ед.изм."), QStringLiteral("Цена реал."), QStringLiteral("НДС, %"),
+                     QStringLiteral("Цена с НДС"), QStringLiteral("Прайс"), QStringLiteral("Код внешний")},
+                    {QStringLiteral("namet"), QStringLiteral("kodt"), QStringLiteral("edizm"),
+                     QStringLiteral("cenar"), QStringLiteral("stnds"), QStringLiteral("cenar2"),
+                     QStringLiteral("price"), QStringLiteral("atolkod")},
                     parent)
     {
     }
@@ -112,7 +112,9 @@ public:
         const int column = index.column();
         if (role == Qt::TextAlignmentRole) {
             const bool right = column == Price || column == Vat || column == PriceWithVat;
-            return int((right ? Qt::AlignRight : column == PriceList ? Qt::AlignHCenter : Qt::AlignLeft) |
+            return int((right                 ? Qt::AlignRight
+                        : column == PriceList ? Qt::AlignHCenter
+                                              : Qt::AlignLeft) |
                        Qt::AlignVCenter);
         }
         if (role == GridDelegate::SecondLineRole) {
@@ -197,8 +199,8 @@ void VyborTG::setupWidgets()
     m_ok = button(QStringLiteral("Ok !"), "BitBtn1");
     m_cancel = button(QStringLiteral("Отмена"), "BitBtn2");
     auto *buttons = new QHBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{m_apply, m_nameSort, m_priceSort, m_add, m_edit, m_delete,
-                                                       m_copy})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_apply, m_nameSort, m_priceSort, m_add, m_edit, m_delete, m_copy})
         buttons->addWidget(w);
     buttons->addStretch();
     buttons->addWidget(m_ok);
@@ -248,7 +250,8 @@ void VyborTG::connectActions()
     connect(m_nameSort, &QToolButton::clicked, this, &VyborTG::sortByName);
     connect(m_priceSort, &QToolButton::clicked, this, &VyborTG::sortByPrice);
     connect(m_allGroups, &QCheckBox::clicked, this, &VyborTG::allGroupsClicked);
-    connect(m_groupGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &VyborTG::groupChanged);
+    connect(m_groupGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &VyborTG::groupChanged);
     connect(m_itemGrid, &QTableView::doubleClicked, this, &VyborTG::gridActivated);
     m_itemGrid->installEventFilter(new EnterFilter(this, [this] { okClicked(); }));
     for (QLineEdit *filter : m_filters) {
@@ -316,7 +319,8 @@ void VyborTG::prepare(const Pick &pick)
     m_chosenVat = 0;
     m_chosenUnit.clear();
     m_chosenPrice = 0;
-    setWindowTitle(m_kind == Services ? QStringLiteral("Справочник услуг") : QStringLiteral("Справочник товаров"));
+    setWindowTitle(m_kind == Services ? QStringLiteral("Справочник услуг")
+                                      : QStringLiteral("Справочник товаров"));
     QFont okFont = m_ok->font();
     okFont.setBold(m_mode == Select);
     m_ok->setFont(okFont);
@@ -354,7 +358,8 @@ void VyborTG::loadGroups(double groupId)
 QString VyborTG::itemSql() const
 {
     QString sql = QStringLiteral(
-        "select t.id, t.stnds, t.kod as kodt, t.atolok, t.kod5 as kodt5, t.atolkod, t.edizm, t.cenar as cenar, "
+        "select t.id, t.stnds, t.kod as kodt, t.atolok, t.kod5 as kodt5, t.atolkod, t.edizm, t.cenar as "
+        "cenar, "
         "t.cenar as cenar2, t.price, t.idgruppa, g.name as nameg, t.name as namet, r.name as namer "
         "from tovar t, gruppat g, razdel r where t.idgruppa=g.id and r.id=g.idrazdel");
     // The "none" row is never offered for choosing, editing or deleting.
@@ -457,7 +462,9 @@ void VyborTG::allGroupsClicked()
 
 void VyborTG::showSortState(QToolButton *button, int order)
 {
-    button->setArrowType(order == Ascending ? Qt::UpArrow : order == Descending ? Qt::DownArrow : Qt::NoArrow);
+    button->setArrowType(order == Ascending    ? Qt::UpArrow
+                         : order == Descending ? Qt::DownArrow
+                                               : Qt::NoArrow);
 }
 
 void VyborTG::sortByName()
@@ -581,19 +588,21 @@ void VyborTG::copyRecord()
             return;
         // In the combined list the copy is of the source's own kind, so a copied
         // service gets its pseudo-receipt too.
-        const int usl = m_kind == Both ? (m_ctx.db.scalar(QStringLiteral("select usl from tovar where id=") +
-                                                          sqlId(sourceId))
-                                                      .toInt() == 1
-                                              ? 1
-                                              : 0)
-                                       : (m_kind == Services ? 1 : 0);
+        const int usl =
+            m_kind == Both
+                ? (m_ctx.db.scalar(QStringLiteral("select usl from tovar where id=") + sqlId(sourceId))
+                               .toInt() == 1
+                       ? 1
+                       : 0)
+                : (m_kind == Services ? 1 : 0);
         // The marker must fit into the hundred characters of a name.
         const QString name = field(source, "namet").left(100 - 6) + QStringLiteral("#КОПИЯ");
         const QString code = field(source, "kodt");
         const double id = m_ctx.db.newId(QStringLiteral("deti"));
         m_ctx.db.exec(QStringLiteral("insert into tovar (id,idgruppa,edizm,usl) values (") + sqlId(id) +
                       QLatin1Char(',') + sqlId(number(source, "idgruppa")) + QLatin1Char(',') +
-                      sqlText(field(source, "edizm")) + QLatin1Char(',') + QString::number(usl) + QLatin1Char(')'));
+                      sqlText(field(source, "edizm")) + QLatin1Char(',') + QString::number(usl) +
+                      QLatin1Char(')'));
         m_ctx.db.exec(QStringLiteral("update tovar set name=") + sqlText(name) + QStringLiteral(",name2=") +
                       sqlText(upperSearch(name)) + QStringLiteral(",kod=") + sqlText(code) +
                       QStringLiteral(",kod2=") + sqlText(upperSearch(code)) + QStringLiteral(",stnds=") +

@@ -1,6 +1,5 @@
 #include "personnel/vybkart.h"
 
-#include "common/list_grid.h"
 #include "common/rows_model.h"
 #include "common/sql_literals.h"
 #include "common/text_case.h"
@@ -12,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 VybKart::VybKart(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
@@ -223,4 +221,3 @@ void VybKart::deleteRecord()
         m_ctx.desktop.error({e.message()});
     }
 }
-

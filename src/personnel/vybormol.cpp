@@ -1,6 +1,5 @@
 #include "personnel/vybormol.h"
 
-#include "common/list_grid.h"
 #include "common/rows_model.h"
 #include "common/sql_literals.h"
 #include "common/text_case.h"
@@ -11,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 VyborMol::VyborMol(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
@@ -135,4 +133,3 @@ void VyborMol::okClicked()
     m_chosen = true;
     accept();
 }
-
