@@ -1,5 +1,7 @@
 #include "common/numtools.h"
 
+#include "common/money.h"
+
 #include "common/text_case.h"
 
 #include <cmath>
@@ -138,17 +140,26 @@ QString NumberToWords(const QString &digits)
     return upperWin1251(words.left(1)) + words.mid(1);
 }
 
-QString SumPropis(double amount)
+QString SumPropis(Money amount)
 {
-    const double rubles = std::trunc(amount);
-    // Ties to even, as the document forms always rounded kopecks.
-    const int kop = int(std::nearbyint((amount - rubles) * 100));
-    const QString r = QString::number(rubles, 'f', 0);
+    const QString r = QString::number(amount.abs().whole());
+    const int kop = amount.fraction();
     const QString k = QString::number(kop);
-    return NumberToWords(r) + QLatin1Char(' ') +
+    return (amount.isNegative() ? QStringLiteral("-") : QString()) + NumberToWords(r) + QLatin1Char(' ') +
            PluralForm(r, QStringLiteral("рубль"), QStringLiteral("рубля"), QStringLiteral("рублей")) +
            (kop >= 10 ? QStringLiteral(" ") : QStringLiteral(" 0")) + k + QLatin1Char(' ') +
            PluralForm(k, QStringLiteral("копейка"), QStringLiteral("копейки"), QStringLiteral("копеек"));
+}
+
+QString SumPropis(double amount)
+{
+    // Kopecks round ties to even, as the document forms always did, and carry
+    // into the rubles: 12.999999999999998 is 13 rubles, never "100 копеек".
+    const double magnitude = std::fabs(amount);
+    const double rubles = std::trunc(magnitude);
+    const qint64 kop = qint64(std::nearbyint((magnitude - rubles) * 100));
+    const qint64 cents = qint64(rubles) * 100 + kop;
+    return SumPropis(Money::fromCents(amount < 0 ? -cents : cents));
 }
 
 QString thousandsSeparator(const QLocale &locale)
@@ -158,13 +169,17 @@ QString thousandsSeparator(const QLocale &locale)
     return locale.groupSeparator();
 }
 
+QString SumRubKop(Money amount, const QLocale &locale)
+{
+    const int kop = amount.fraction();
+    return (amount.isNegative() ? QStringLiteral("-") : QString()) +
+           groupDigits(QString::number(amount.abs().whole()), thousandsSeparator(locale)) + QStringLiteral(" руб. ") +
+           (kop < 10 ? QStringLiteral("0") : QString()) + QString::number(kop) + QStringLiteral(" коп.");
+}
+
 QString SumRubKop(double amount, const QLocale &locale)
 {
-    const double rubles = std::trunc(amount);
-    const int kop = int(std::trunc(DRound(0, (amount - rubles) * 100)));
-    return groupDigits(QString::number(rubles, 'f', 0), thousandsSeparator(locale)) +
-           QStringLiteral(" руб. ") + (kop < 10 ? QStringLiteral("0") : QString()) + QString::number(kop) +
-           QStringLiteral(" коп.");
+    return SumRubKop(Money::fromDouble(amount), locale);
 }
 
 QString thousandsText(double value, int decimals, const QLocale &locale)

@@ -14,12 +14,17 @@ QString PluralForm(const QString &digits, const QString &one, const QString &few
 // "Ноль" for zero or an empty text. Non-digits count as 0.
 QString NumberToWords(const QString &digits);
 
-// A non-negative amount below 10^15: rubles in words, kopecks in two digits,
-// e.g. "Одна тысяча двести тридцать четыре рубля 05 копеек".
+class Money;
+
+// An amount below 10^15: rubles in words, kopecks in two digits,
+// e.g. "Одна тысяча двести тридцать четыре рубля 05 копеек". A double is
+// rounded to kopecks first; a negative amount gets one leading minus.
+QString SumPropis(Money amount);
 QString SumPropis(double amount);
 
 // Rubles in digits grouped by the locale's thousands separator, then kopecks:
-// "1 234 руб. 50 коп.".
+// "1 234 руб. 50 коп."; "-5 руб. 50 коп." for −5.50.
+QString SumRubKop(Money amount, const QLocale &locale = QLocale::system());
 QString SumRubKop(double amount, const QLocale &locale = QLocale::system());
 
 // The locale's thousands separator; a no-break space for the C locale, whose

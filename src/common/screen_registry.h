@@ -1,7 +1,9 @@
 #pragma once
 
+#include "common/money.h"
+
+#include <QHash>
 #include <QString>
-#include <QVariantMap>
 
 #include <functional>
 
@@ -21,6 +23,15 @@ struct AppContext
     QWidget *mainWindow = nullptr;
 };
 
+// What a goods picker answers besides the id and the name.
+struct GoodsPick
+{
+    Money vatRate;       // stnds
+    QString unit;        // edizm
+    Money price;         // cenar
+    QString description; // the lookup's description line
+};
+
 // A request to a shared picker and, after it closes, its answer.
 struct Pick
 {
@@ -30,11 +41,13 @@ struct Pick
     int kind = 0;       // group kind, goods kind and the like
     double currentId = 0;
     QString nameToFind;
+    bool restricted = false; // the goods card: opened for looking only
+    bool hideCancel = false; // the catalogue: the user must choose
 
     bool chosen = false;
     double id = 0;
     QString name;
-    QVariantMap extra; // further values a picker returns (VAT rate, unit, price, ...)
+    GoodsPick goods; // from the goods pickers
 };
 
 // The shared pickers by unit name, so a screen opens one without knowing who

@@ -99,10 +99,7 @@ void FindtovarBarcode::run(Pick &pick)
     pick.chosen = m_ok;
     pick.name = m_ok ? m_enteredCode : QString();
     pick.id = m_goodsId;
-    pick.extra.insert(QStringLiteral("stnds"), m_stnds);
-    pick.extra.insert(QStringLiteral("cenar"), m_cenar);
-    pick.extra.insert(QStringLiteral("edizm"), m_edizm);
-    pick.extra.insert(QStringLiteral("description"), m_description);
+    pick.goods = {Money::fromDouble(m_stnds), m_edizm, Money::fromDouble(m_cenar), m_description};
 }
 
 void FindtovarBarcode::prepare(int mode)

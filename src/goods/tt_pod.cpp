@@ -205,7 +205,7 @@ bool TtPod::run(double id, int kind, bool restricted)
 
 void TtPod::run(Pick &pick)
 {
-    pick.chosen = run(pick.currentId, pick.kind, pick.extra.value(QStringLiteral("restricted")).toBool());
+    pick.chosen = run(pick.currentId, pick.kind, pick.restricted);
     pick.id = pick.currentId;
     pick.name = m_name->text().trimmed();
 }

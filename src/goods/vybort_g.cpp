@@ -284,7 +284,7 @@ void VyborTG::run(Pick &pick)
 {
     guarded([this, &pick] { prepare(pick); });
     const bool cancelShown = m_cancel->isVisibleTo(this);
-    if (pick.extra.value(QStringLiteral("hideCancel")).toBool())
+    if (pick.hideCancel)
         m_cancel->setVisible(false);
     m_runDialog(*this);
     m_cancel->setVisible(cancelShown);
@@ -293,9 +293,7 @@ void VyborTG::run(Pick &pick)
     if (m_chosen) {
         pick.id = m_chosenId;
         pick.name = m_chosenName;
-        pick.extra.insert(QStringLiteral("stnds"), m_chosenVat);
-        pick.extra.insert(QStringLiteral("edizm"), m_chosenUnit);
-        pick.extra.insert(QStringLiteral("cenar"), m_chosenPrice);
+        pick.goods = {Money::fromDouble(m_chosenVat), m_chosenUnit, Money::fromDouble(m_chosenPrice), QString()};
     }
 }
 

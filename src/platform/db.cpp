@@ -20,6 +20,26 @@ QString errorText(const QSqlError &error)
     return server.isEmpty() ? error.text().trimmed() : server;
 }
 
+// The server's words for "another transaction holds or has changed this row".
+bool isConflict(const QString &text)
+{
+    static const char *const marks[] = {"deadlock", "update conflicts with concurrent update",
+                                        "lock conflict", "lock time-out", "concurrent transaction number"};
+    for (const char *mark : marks) {
+        if (text.contains(QLatin1String(mark), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+[[noreturn]] void raise(const QSqlError &error)
+{
+    const QString text = errorText(error);
+    if (isConflict(text))
+        throw DbConflict();
+    throw DbError(text);
+}
+
 void requireIdentifier(const QString &name)
 {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
@@ -53,6 +73,13 @@ QString quoted(const QString &text)
 
 } // namespace
 
+DbConflict::DbConflict() : DbError(text()) {}
+
+QString DbConflict::text()
+{
+    return QStringLiteral("Данные изменены другим пользователем, повторите действие");
+}
+
 Db::Db()
     : m_connectionName(QStringLiteral("tevo-db-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
 {
@@ -60,11 +87,17 @@ Db::Db()
 
 Db::~Db()
 {
-    try {
-        close();
-    } catch (const DbError &) {
-        // Nothing can be shown at destruction; the connection is gone anyway.
+    // Not an orderly close: whatever is uncommitted was cut short.
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen()) {
+            db.rollback();
+            db.close();
+        }
     }
+    QSqlDatabase::removeDatabase(m_connectionName);
 }
 
 bool Db::isLocalServer(const QString &server)
@@ -128,12 +161,14 @@ bool Db::isOpen() const
 void Db::check(bool ok) const
 {
     if (!ok)
-        throw DbError(errorText(QSqlDatabase::database(m_connectionName, false).lastError()));
+        raise(QSqlDatabase::database(m_connectionName, false).lastError());
 }
 
 void Db::startTransaction()
 {
     check(QSqlDatabase::database(m_connectionName, false).transaction());
+    ++m_transaction;
+    m_openMarks = 0;
 }
 
 void Db::exec(const QString &sql)
@@ -142,7 +177,7 @@ void Db::exec(const QString &sql)
     m_pending = true;
     QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
     if (!q.exec(sql))
-        throw DbError(errorText(q.lastError()));
+        raise(q.lastError());
 }
 
 void Db::execWithBlob(const QString &sql, const QString &placeholder, const QByteArray &data)
@@ -154,32 +189,75 @@ void Db::execWithBlob(const QString &sql, const QString &placeholder, const QByt
         throw DbError(errorText(q.lastError()));
     q.bindValue(placeholder, data);
     if (!q.exec())
-        throw DbError(errorText(q.lastError()));
+        raise(q.lastError());
 }
 
-DbRows Db::query(const QString &sql)
+QSqlQuery Db::run(const QString &sql)
 {
     refuseUnfitText(sql);
     // The driver's transactions are snapshots; one that has written nothing
-    // is renewed so that a read sees what other workstations have committed.
-    if (!m_pending)
+    // and holds no savepoint is renewed so that a read sees what other
+    // workstations have committed.
+    if (!m_pending && m_openMarks == 0)
         commit();
     QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
     q.setForwardOnly(true);
     if (!q.exec(sql))
-        throw DbError(errorText(q.lastError()));
+        raise(q.lastError());
+    return q;
+}
+
+DbRows Db::query(const QString &sql)
+{
+    QSqlQuery q = run(sql);
+    // The driver's record() looks the fields up in the catalogue on every
+    // call: take it once and fill copies of it.
+    const QSqlRecord prototype = q.record();
+    const int columns = prototype.count();
     DbRows rows;
-    while (q.next())
-        rows.append(q.record());
+    while (q.next()) {
+        QSqlRecord row = prototype;
+        for (int i = 0; i < columns; ++i)
+            row.setValue(i, q.value(i));
+        rows.append(row);
+    }
     if (q.lastError().isValid())
-        throw DbError(errorText(q.lastError()));
+        raise(q.lastError());
     return rows;
+}
+
+void Db::forEach(const QString &sql, const std::function<void(const QSqlRecord &)> &fn)
+{
+    QSqlQuery q = run(sql);
+    QSqlRecord row = q.record();
+    const int columns = row.count();
+    while (q.next()) {
+        for (int i = 0; i < columns; ++i)
+            row.setValue(i, q.value(i));
+        fn(row);
+    }
+    if (q.lastError().isValid())
+        raise(q.lastError());
+}
+
+bool Db::exists(const QString &sql)
+{
+    QSqlQuery q = run(sql);
+    const bool found = q.next();
+    if (!found && q.lastError().isValid())
+        raise(q.lastError());
+    return found;
 }
 
 QVariant Db::scalar(const QString &sql)
 {
-    const DbRows rows = query(sql);
-    return rows.isEmpty() ? QVariant() : rows.first().value(0);
+    QSqlQuery q = run(sql);
+    if (!q.next()) {
+        if (q.lastError().isValid())
+            raise(q.lastError());
+        return QVariant();
+    }
+    return q.value(0);
 }
 
 double Db::newId(const QString &generator)
@@ -188,42 +266,74 @@ double Db::newId(const QString &generator)
     return scalar(QStringLiteral("select GEN_ID(%1,1) from RDB$DATABASE").arg(generator)).toDouble();
 }
 
-void Db::commit()
+void Db::endTransaction(bool commit)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.isOpen())
         return;
-    check(db.commit());
+    if (commit) {
+        if (!db.commit()) {
+            // A failed commit leaves the transaction open with its work; it
+            // is undone so that nothing of it waits for a later commit.
+            const QSqlError error = db.lastError();
+            db.rollback();
+            m_pending = false;
+            startTransaction();
+            raise(error);
+        }
+    } else {
+        check(db.rollback());
+    }
     m_pending = false;
     startTransaction();
+}
+
+void Db::commit()
+{
+    endTransaction(true);
 }
 
 void Db::rollback()
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    if (!db.isOpen())
+    endTransaction(false);
+}
+
+// Savepoint statements change no data, so they leave m_pending as it is.
+void Db::statement(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+    if (!q.exec(sql))
+        raise(q.lastError());
+}
+
+Db::Mark Db::beginSavepoint()
+{
+    Mark mark{QStringLiteral("TEVO_SP%1").arg(++m_markCounter), m_transaction, m_pending};
+    statement(QStringLiteral("SAVEPOINT ") + mark.name);
+    ++m_openMarks;
+    return mark;
+}
+
+void Db::rollbackTo(const Mark &mark)
+{
+    if (!isOpen())
         return;
-    check(db.rollback());
-    m_pending = false;
-    startTransaction();
+    if (mark.transaction != m_transaction) {
+        rollback();
+        return;
+    }
+    statement(QStringLiteral("ROLLBACK TO SAVEPOINT ") + mark.name);
+    statement(QStringLiteral("RELEASE SAVEPOINT ") + mark.name);
+    --m_openMarks;
+    m_pending = mark.pendingBefore;
 }
 
-void Db::savepoint(const QString &name)
+void Db::release(const Mark &mark)
 {
-    requireIdentifier(name);
-    exec(QStringLiteral("SAVEPOINT ") + name);
-}
-
-void Db::rollbackToSavepoint(const QString &name)
-{
-    requireIdentifier(name);
-    exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
-}
-
-void Db::releaseSavepoint(const QString &name)
-{
-    requireIdentifier(name);
-    exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
+    if (!isOpen() || mark.transaction != m_transaction)
+        return;
+    statement(QStringLiteral("RELEASE SAVEPOINT ") + mark.name);
+    --m_openMarks;
 }
 
 QStringList Db::scriptStatements(const QString &script)

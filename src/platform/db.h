@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <stdexcept>
 
 // A failure reported by the database server (or a refusal made before a
@@ -22,12 +24,24 @@ private:
     QString m_message;
 };
 
+// The server refused a write because another desk holds or has changed the
+// row (lock conflict, update conflict, deadlock). Its message is the one the
+// user sees; the action may be repeated.
+class DbConflict : public DbError
+{
+public:
+    DbConflict();
+    static QString text();
+};
+
 using DbRows = QVector<QSqlRecord>;
 
 // One connection with one open transaction. Statements run inside it until
 // commit() or rollback(), after which the next transaction is already open.
-// Closing (or destroying) commits: work is never silently rolled back at exit.
-// Every failure throws DbError carrying the server's text.
+// close() is the orderly end and commits; destroying an open connection rolls
+// back, so work of an action cut short never reaches the database.
+// Every failure throws DbError carrying the server's text; lock and update
+// conflicts with another desk throw DbConflict.
 class Db final
 {
 public:
@@ -48,16 +62,36 @@ public:
     // A statement with one named placeholder (":name") bound to binary data,
     // for writing a blob column.
     void execWithBlob(const QString &sql, const QString &placeholder, const QByteArray &data);
+    // All rows, for lists a screen shows.
     DbRows query(const QString &sql);
+    // Streams the rows one by one without keeping them: the record passed to
+    // fn is reused, so fn copies what it keeps. For reports and checks.
+    void forEach(const QString &sql, const std::function<void(const QSqlRecord &)> &fn);
+    // True when the statement gives at least one row; only the first is
+    // fetched. Write it as "select first 1 ...".
+    bool exists(const QString &sql);
     // First column of the first row; invalid when there is no row.
     QVariant scalar(const QString &sql);
     double newId(const QString &generator);
 
     void commit();
     void rollback();
-    void savepoint(const QString &name);
-    void rollbackToSavepoint(const QString &name);
-    void releaseSavepoint(const QString &name);
+    // Savepoints bracket one action or one card inside the open transaction.
+    // beginSavepoint() gives a mark; rollbackTo() undoes what came after it
+    // (the whole transaction when a commit has ended the mark's transaction
+    // meanwhile: then all that is pending came after the mark), release()
+    // keeps that work pending. Marks nest; each is ended once.
+    struct Mark
+    {
+        QString name;
+        quint64 transaction = 0;
+        bool pendingBefore = false;
+    };
+    Mark beginSavepoint();
+    void rollbackTo(const Mark &mark);
+    void release(const Mark &mark);
+    // True while a statement has written since the last commit or rollback.
+    bool hasPendingWork() const { return m_pending; }
 
     static bool isLocalServer(const QString &server);
     static QString connectionString(const QString &server, const QString &path);
@@ -73,9 +107,15 @@ public:
 
 private:
     void startTransaction();
+    void endTransaction(bool commit);
     void check(bool ok) const;
+    QSqlQuery run(const QString &sql);
+    void statement(const QString &sql);
 
     QString m_connectionName;
     QString m_databaseName;
-    bool m_pending = false; // statements run since the last commit or rollback
+    bool m_pending = false;     // statements run since the last commit or rollback
+    quint64 m_transaction = 0;  // counts transactions, so a mark knows whether its own is still open
+    int m_openMarks = 0;        // savepoints alive in the current transaction
+    quint64 m_markCounter = 0;
 };

@@ -52,15 +52,29 @@ void QtDesktop::error(const QStringList &lines)
     showMessage(QMessageBox::Critical, lines);
 }
 
-bool QtDesktop::ask(const QStringList &lines, bool warning)
+namespace {
+
+bool askWithDefault(QMessageBox::Icon icon, const QStringList &lines, QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Question, kTitle,
-                    lines.join(QLatin1Char('\n')), QMessageBox::Yes | QMessageBox::No,
+    QMessageBox box(icon, kTitle, lines.join(QLatin1Char('\n')), QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(defaultButton);
+    box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+} // namespace
+
+bool QtDesktop::ask(const QStringList &lines, bool warning)
+{
+    return askWithDefault(warning ? QMessageBox::Warning : QMessageBox::Question, lines, QMessageBox::Yes);
+}
+
+bool QtDesktop::askDestructive(const QStringList &lines)
+{
+    return askWithDefault(QMessageBox::Warning, lines, QMessageBox::No);
 }
 
 QString QtDesktop::openFile(const QString &caption, const QString &folder, const QString &filter)

@@ -18,6 +18,9 @@ public:
     virtual void error(const QStringList &lines) = 0;
     // Yes/No question; true on "Да". A warning sign when warning is set.
     virtual bool ask(const QStringList &lines, bool warning = false) = 0;
+    // A question before deleting or destroying something: "Нет" is the
+    // default button, so a stray Enter destroys nothing.
+    virtual bool askDestructive(const QStringList &lines) = 0;
 
     // File dialogs return an empty path when cancelled; the current folder
     // is the same afterwards as before.
@@ -41,6 +44,7 @@ public:
     void warn(const QStringList &lines) override;
     void error(const QStringList &lines) override;
     bool ask(const QStringList &lines, bool warning = false) override;
+    bool askDestructive(const QStringList &lines) override;
     QString openFile(const QString &caption, const QString &folder, const QString &filter) override;
     QString saveFile(const QString &caption, const QString &path, const QString &filter) override;
     QString chooseFolder(const QString &caption, const QString &folder) override;

@@ -307,7 +307,7 @@ void MainForm::openCatalogue(int kind)
     pick.mode = VyborTG::Maintain;
     pick.kind = kind;
     // Kept from the main window, the catalogue is closed with "Ok!" only.
-    pick.extra.insert(QStringLiteral("hideCancel"), true);
+    pick.hideCancel = true;
     m_screens.open(pick);
     m_pages->setCurrentIndex(Settings);
 }

@@ -176,10 +176,10 @@ void TstFindtovarBarcode::findsByCode()
     QVERIFY(pick.chosen);
     QCOMPARE(pick.name, typed.trimmed());
     QCOMPARE(pick.id, id);
-    QCOMPARE(pick.extra.value(QStringLiteral("stnds")).toDouble(), stnds);
-    QCOMPARE(pick.extra.value(QStringLiteral("cenar")).toDouble(), cenar);
-    QCOMPARE(pick.extra.value(QStringLiteral("edizm")).toString(), edizm);
-    QCOMPARE(pick.extra.value(QStringLiteral("description")).toString(),
+    QCOMPARE(pick.goods.vatRate, Money::fromDouble(stnds));
+    QCOMPARE(pick.goods.price, Money::fromDouble(cenar));
+    QCOMPARE(pick.goods.unit, edizm);
+    QCOMPARE(pick.goods.description,
              name + QStringLiteral("\nГруппа: ") + group);
     QVERIFY(dialog.okFlag());
     QCOMPARE(dialog.enteredCode(), typed.trimmed());
@@ -253,7 +253,7 @@ void TstFindtovarBarcode::scannerDigitsFindOnlyWholeCodes()
     QVERIFY(!notFoundAt.contains(QStringLiteral("460000")));
     QVERIFY(pick.chosen);
     QCOMPARE(pick.id, 101.0);
-    QCOMPARE(pick.extra.value(QStringLiteral("edizm")).toString(), QStringLiteral("шт"));
+    QCOMPARE(pick.goods.unit, QStringLiteral("шт"));
 }
 
 void TstFindtovarBarcode::enterActsAsOk_data()
@@ -352,8 +352,8 @@ void TstFindtovarBarcode::cancelAnswersNothing()
     dialog.run(pick);
     QVERIFY(!pick.chosen);
     QCOMPARE(pick.id, -1.0);
-    QCOMPARE(pick.extra.value(QStringLiteral("stnds")).toDouble(), 0.0);
-    QCOMPARE(pick.extra.value(QStringLiteral("cenar")).toDouble(), 0.0);
+    QVERIFY(pick.goods.vatRate.isZero());
+    QVERIFY(pick.goods.price.isZero());
     QVERIFY(!dialog.okFlag());
     QCOMPARE(dialog.goodsId(), -1.0);
 }

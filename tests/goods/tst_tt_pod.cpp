@@ -1,7 +1,7 @@
 #include "goods/barcod.h"
 #include "goods/dubl_tovar.h"
 #include "goods/tt_pod.h"
-#include "goods_fixture.h"
+#include "fixture.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -46,7 +46,7 @@ private slots:
 
 namespace {
 
-struct CardFixture : GoodsFixture
+struct CardFixture : AppFixture
 {
     CardFixture() : card(ctx) {}
 
@@ -301,7 +301,7 @@ void TstTtPod::duplicates()
     QFETCH(QString, external);
     QFETCH(bool, listed);
     CardFixture f;
-    GoodsFixture::Item other;
+    AppFixture::Item other;
     other.name = QStringLiteral("Другой товар");
     other.code = otherCode;
     other.externalCode = otherExternal;
@@ -331,7 +331,7 @@ void TstTtPod::duplicates()
 void TstTtPod::externalCodeLock()
 {
     CardFixture f;
-    GoodsFixture::Item item;
+    AppFixture::Item item;
     item.name = QStringLiteral("Хлеб");
     item.externalCode = QStringLiteral("999999000007");
     const double locked = f.addItem(item);
@@ -564,7 +564,7 @@ void TstTtPod::cancelWritesNothing()
 void TstTtPod::grabCard()
 {
     CardFixture f;
-    GoodsFixture::Item item;
+    AppFixture::Item item;
     item.name = QStringLiteral("Кофе \"Jacobs\" молотый 250 г");
     item.code = QStringLiteral("4600000000008");
     item.maker = QStringLiteral("ООО \"Ромашка\"");

@@ -2,7 +2,7 @@
 #include "goods/dubl_tovar.h"
 #include "goods/tt_pod.h"
 #include "goods/vybort_g.h"
-#include "goods_fixture.h"
+#include "fixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -45,7 +45,7 @@ private slots:
 
 namespace {
 
-struct CatalogueFixture : GoodsFixture
+struct CatalogueFixture : AppFixture
 {
     CatalogueFixture() : screen(ctx) { screen.setDialogRunner([](VyborTG &) {}); }
 
@@ -57,7 +57,7 @@ struct CatalogueFixture : GoodsFixture
         pick.kind = kind;
         pick.currentId = currentId;
         if (hideCancel)
-            pick.extra.insert(QStringLiteral("hideCancel"), true);
+            pick.hideCancel = true;
         screen.run(pick);
         lastPick = pick;
     }
@@ -156,7 +156,7 @@ void TstVyborTG::kindsListTheirItems()
     CatalogueFixture f;
     f.session.OpenGroupFlag = 1;
     f.addItem(QStringLiteral("Сок"), f.addGroup(QStringLiteral("Напитки")));
-    GoodsFixture::Item service;
+    AppFixture::Item service;
     service.name = QStringLiteral("Доставка");
     service.usl = 1;
     service.group = f.addGroup(QStringLiteral("Работы"), 1);
@@ -196,7 +196,7 @@ void TstVyborTG::filtersInAnyCase()
     const double flour = f.addGroup(QStringLiteral("Мука и крупы"), 0, f.addSection(QStringLiteral("БАКАЛЕЯ")));
     f.addItem(QStringLiteral("Кофе O'Neil"), drinks);
     f.addItem(QStringLiteral("Сок"), drinks, 0, 0, QStringLiteral("xAB12"));
-    GoodsFixture::Item item;
+    AppFixture::Item item;
     item.name = QStringLiteral("Мука");
     item.group = flour;
     item.maker = QStringLiteral("ООО \"Ромашка\"");
@@ -254,7 +254,7 @@ void TstVyborTG::cellsArePainted()
     CatalogueFixture f;
     f.session.OpenGroupFlag = 1;
     const double group = f.addGroup(QStringLiteral("Напитки"), 0, f.addSection(QStringLiteral("ПРОДУКТЫ")));
-    GoodsFixture::Item item;
+    AppFixture::Item item;
     item.name = QStringLiteral("Сок");
     item.group = group;
     item.code = QStringLiteral("4600000000008");
@@ -299,7 +299,7 @@ void TstVyborTG::pickAnswersTheCaller()
 {
     CatalogueFixture f;
     f.session.OpenGroupFlag = 1;
-    GoodsFixture::Item item;
+    AppFixture::Item item;
     item.name = QStringLiteral("Сок");
     item.unit = QStringLiteral("л");
     item.price = 55.5;
@@ -315,9 +315,9 @@ void TstVyborTG::pickAnswersTheCaller()
     QVERIFY(f.lastPick.chosen);
     QCOMPARE(f.lastPick.id, id);
     QCOMPARE(f.lastPick.name, QStringLiteral("Сок"));
-    QCOMPARE(f.lastPick.extra.value(QStringLiteral("stnds")).toDouble(), 10.0);
-    QCOMPARE(f.lastPick.extra.value(QStringLiteral("edizm")).toString(), QStringLiteral("л"));
-    QCOMPARE(f.lastPick.extra.value(QStringLiteral("cenar")).toDouble(), 55.5);
+    QCOMPARE(f.lastPick.goods.vatRate, Money::fromCents(1000));
+    QCOMPARE(f.lastPick.goods.unit, QStringLiteral("л"));
+    QCOMPARE(f.lastPick.goods.price, Money::fromCents(5550));
     f.screen.setDialogRunner([](VyborTG &screen) { screen.cancelClicked(); });
     f.open(VyborTG::Select, VyborTG::Goods, id);
     QVERIFY(!f.lastPick.chosen);
@@ -466,7 +466,7 @@ void TstVyborTG::copyIsListedAsDuplicate()
 {
     CatalogueFixture f;
     f.session.OpenGroupFlag = 1;
-    GoodsFixture::Item item;
+    AppFixture::Item item;
     item.name = QStringLiteral("Сок");
     item.group = f.addGroup(QStringLiteral("Напитки"));
     item.code = QStringLiteral("abc1");
@@ -529,7 +529,7 @@ void TstVyborTG::copyOfServiceInCombinedList()
 {
     CatalogueFixture f;
     f.session.OpenGroupFlag = 1;
-    GoodsFixture::Item service;
+    AppFixture::Item service;
     service.name = QStringLiteral("Доставка");
     service.usl = 1;
     f.addItem(service);
@@ -574,7 +574,7 @@ void TstVyborTG::readOnlyLevels()
 {
     QFETCH(int, level);
     QFETCH(bool, readOnly);
-    GoodsFixture base;
+    AppFixture base;
     base.session.AccessLevel = level;
     base.session.OpenGroupFlag = 1;
     const double id = base.addItem(QStringLiteral("Сок"));
@@ -614,7 +614,7 @@ void TstVyborTG::grabCatalogue()
     CatalogueFixture f;
     const double drinks = f.addGroup(QStringLiteral("Напитки"), 0, f.addSection(QStringLiteral("ПРОДУКТЫ")));
     f.addGroup(QStringLiteral("Хозтовары"));
-    GoodsFixture::Item item;
+    AppFixture::Item item;
     item.group = drinks;
     item.name = QStringLiteral("Сок яблочный 1 л");
     item.code = QStringLiteral("4600000000008");

@@ -58,10 +58,10 @@ void TstDb::savepointRollbackKeepsEarlierWork()
 {
     TestDb t;
     t.db().exec(QStringLiteral("insert into sklad (id,name,name2) values (20,'before','BEFORE')"));
-    t.db().savepoint(QStringLiteral("card"));
+    const Db::Mark card = t.db().beginSavepoint();
     t.db().exec(QStringLiteral("insert into sklad (id,name,name2) values (21,'inside','INSIDE')"));
-    t.db().rollbackToSavepoint(QStringLiteral("card"));
-    t.db().releaseSavepoint(QStringLiteral("card"));
+    t.db().rollbackTo(card);
+    QVERIFY(t.db().hasPendingWork());
     t.db().commit();
     auto second = t.openSecond();
     QCOMPARE(count(*second, QStringLiteral("id=20")), 1);

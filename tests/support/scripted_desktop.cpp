@@ -43,6 +43,13 @@ void ScriptedDesktop::error(const QStringList &lines)
     m_messages.append({Kind::Error, joined(lines)});
 }
 
+bool ScriptedDesktop::askDestructive(const QStringList &lines)
+{
+    const bool yes = ask(lines);
+    m_messages.last().defaultNo = true;
+    return yes;
+}
+
 bool ScriptedDesktop::ask(const QStringList &lines, bool)
 {
     m_messages.append({Kind::Question, joined(lines)});

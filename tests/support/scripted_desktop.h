@@ -16,6 +16,7 @@ public:
     {
         Kind kind;
         QString text;
+        bool defaultNo = false; // a question asked with "Нет" as its default
     };
 
     ~ScriptedDesktop() override;
@@ -36,6 +37,7 @@ public:
     void warn(const QStringList &lines) override;
     void error(const QStringList &lines) override;
     bool ask(const QStringList &lines, bool warning = false) override;
+    bool askDestructive(const QStringList &lines) override;
     QString openFile(const QString &caption, const QString &folder, const QString &filter) override;
     QString saveFile(const QString &caption, const QString &path, const QString &filter) override;
     QString chooseFolder(const QString &caption, const QString &folder) override;

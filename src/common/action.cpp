@@ -1,0 +1,61 @@
+#include "common/action.h"
+
+#include "platform/desktop.h"
+#include "platform/xlsx.h"
+
+bool runAction(Db &db, Desktop &desktop, const std::function<void()> &action)
+{
+    QString failure;
+    Db::Mark mark;
+    try {
+        mark = db.beginSavepoint();
+        action();
+        db.release(mark);
+        return true;
+    } catch (const DbError &e) {
+        failure = e.message();
+    } catch (const XlsxError &e) {
+        failure = e.message();
+    }
+    try {
+        if (!mark.name.isEmpty())
+            db.rollbackTo(mark);
+    } catch (const DbError &) {
+        // The savepoint went with a lost transaction: undo all that is pending.
+        try {
+            db.rollback();
+        } catch (const DbError &) {
+        }
+    }
+    desktop.error({failure});
+    return false;
+}
+
+CardScope::CardScope(Db &db) : m_db(db), m_mark(db.beginSavepoint()) {}
+
+CardScope::~CardScope()
+{
+    if (!m_open)
+        return;
+    try {
+        cancel();
+    } catch (const DbError &) {
+        // Nothing can be shown from a destructor; the connection is gone.
+    }
+}
+
+void CardScope::keep()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_db.release(m_mark);
+}
+
+void CardScope::cancel()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_db.rollbackTo(m_mark);
+}

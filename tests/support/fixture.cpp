@@ -1,0 +1,106 @@
+#include "fixture.h"
+
+#include "common/sql_literals.h"
+#include "common/text_case.h"
+
+#include <QAbstractItemModel>
+
+AppFixture::AppFixture()
+{
+    session.WorkDir = t.folder();
+    session.AccessLevel = 1;
+}
+
+double AppFixture::addSection(const QString &name)
+{
+    const double id = t.db().newId(QStringLiteral("deti"));
+    addNamed(QStringLiteral("razdel"), id, name);
+    return id;
+}
+
+double AppFixture::addGroup(const QString &name, int usl, double section)
+{
+    const double id = t.db().newId(QStringLiteral("deti"));
+    t.db().exec(QStringLiteral("insert into gruppat (id,name,name2,idrazdel,usl) values (") + sqlId(id) +
+                QLatin1Char(',') + sqlText(name) + QLatin1Char(',') + sqlText(upperSearch(name)) + QLatin1Char(',') +
+                sqlId(section) + QLatin1Char(',') + QString::number(usl) + QLatin1Char(')'));
+    return id;
+}
+
+double AppFixture::addItem(const Item &item)
+{
+    const double id = t.db().newId(QStringLiteral("deti"));
+    t.db().exec(QStringLiteral("insert into tovar (id,name,name2,kod,kod2,kod5,kod52,atolkod,edizm,cenar,stnds,"
+                               "usl,idgruppa,price) values (") +
+                sqlId(id) + QLatin1Char(',') + sqlText(item.name) + QLatin1Char(',') +
+                sqlText(upperSearch(item.name)) + QLatin1Char(',') + sqlText(item.code) + QLatin1Char(',') +
+                sqlText(upperSearch(item.code)) + QLatin1Char(',') + sqlText(item.maker) + QLatin1Char(',') +
+                sqlText(upperSearch(item.maker)) + QLatin1Char(',') + sqlText(item.externalCode) + QLatin1Char(',') +
+                sqlText(item.unit) + QLatin1Char(',') + sqlNum(item.price) + QLatin1Char(',') + sqlNum(item.vat) +
+                QLatin1Char(',') + QString::number(item.usl) + QLatin1Char(',') + sqlId(item.group) +
+                QLatin1Char(',') + QString::number(item.priceList) + QLatin1Char(')'));
+    return id;
+}
+
+double AppFixture::addItem(const QString &name, double group, double price, double vat, const QString &code)
+{
+    Item item;
+    item.name = name;
+    item.group = group;
+    item.price = price;
+    item.vat = vat;
+    item.code = code;
+    return addItem(item);
+}
+
+void AppFixture::addReceipt(double itemId)
+{
+    t.db().exec(QStringLiteral("insert into obrt (id,idtovar,ttype,idoper,dat) values (") +
+                sqlId(t.db().newId(QStringLiteral("deti"))) + QLatin1Char(',') + sqlId(itemId) +
+                QStringLiteral(",1,1,'01.02.2026')"));
+}
+
+void AppFixture::addPost(double id, const QString &name, const QString &inn, const QString &adres)
+{
+    t.db().exec(QStringLiteral("insert into post (id,name,name2,inn,adres) values (") + sqlId(id) + QLatin1Char(',') +
+                sqlText(name) + QLatin1Char(',') + sqlText(upperSearch(name)) + QLatin1Char(',') + sqlText(inn) +
+                QLatin1Char(',') + sqlText(adres) + QLatin1Char(')'));
+}
+
+void AppFixture::addKart(double id, const QString &fam, const QString &im, const QString &ot,
+                         const QString &doljnost)
+{
+    const QString fio2 = QStringList{upperSearch(fam), upperSearch(im), upperSearch(ot)}.join(QLatin1Char(' '));
+    t.db().exec(QStringLiteral("insert into kart (id,fam,im,ot,fio2,doljnost,nday) values (") + sqlId(id) +
+                QLatin1Char(',') + sqlText(fam) + QLatin1Char(',') + sqlText(im) + QLatin1Char(',') + sqlText(ot) +
+                QLatin1Char(',') + sqlText(fio2) + QLatin1Char(',') + sqlText(doljnost) + QStringLiteral(",28)"));
+}
+
+void AppFixture::addNamed(const QString &table, double id, const QString &name)
+{
+    t.db().exec(QStringLiteral("insert into %1 (id,name,name2) values (").arg(table) + sqlId(id) + QLatin1Char(',') +
+                sqlText(name) + QLatin1Char(',') + sqlText(upperSearch(name)) + QLatin1Char(')'));
+}
+
+QSqlRecord AppFixture::committed(const QString &sql) const
+{
+    return t.openSecond()->query(sql).value(0);
+}
+
+QSqlRecord AppFixture::committedRow(const QString &table, double id) const
+{
+    return committed(QStringLiteral("select * from %1 where id=").arg(table) + sqlId(id));
+}
+
+int AppFixture::committedCount(const QString &sql) const
+{
+    return int(t.openSecond()->query(sql).size());
+}
+
+QStringList AppFixture::column(const QAbstractItemModel *model, int column)
+{
+    QStringList texts;
+    for (int r = 0; r < model->rowCount(); ++r)
+        texts << model->index(r, column).data().toString();
+    return texts;
+}

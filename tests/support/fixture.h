@@ -1,0 +1,74 @@
+#pragma once
+
+#include "common/money.h"
+#include "common/screen_registry.h"
+#include "common/sql_literals.h"
+#include "common/text_case.h"
+#include "common/session.h"
+#include "scripted_desktop.h"
+#include "test_db.h"
+
+#include <QSqlRecord>
+#include <QStringList>
+#include <QTest>
+
+class QAbstractItemModel;
+
+// Shown by QCOMPARE when two amounts differ.
+namespace QTest {
+inline char *toString(const Money &value)
+{
+    return qstrdup(value.toString().toUtf8().constData());
+}
+} // namespace QTest
+
+// What every rules and screen test starts from: a fresh database, a logged-in
+// administrator's session, the scripted desktop, an empty screen registry and
+// the context screens are built with; reads of committed rows through a
+// second connection; builders of reference rows.
+struct AppFixture
+{
+    AppFixture();
+
+    double addSection(const QString &name);
+    double addGroup(const QString &name, int usl = 0, double section = 0);
+
+    struct Item
+    {
+        QString name;
+        double group = 0;
+        double price = 0;
+        double vat = 0;
+        QString code;
+        int usl = 0;
+        QString maker;
+        QString externalCode;
+        QString unit = QStringLiteral("шт.");
+        int priceList = 0;
+    };
+    double addItem(const Item &item);
+    double addItem(const QString &name, double group = 0, double price = 0, double vat = 0,
+                   const QString &code = {});
+    // A receipt batch of the item, so that the item counts as used.
+    void addReceipt(double itemId);
+    void addPost(double id, const QString &name, const QString &inn = {}, const QString &adres = {});
+    void addKart(double id, const QString &fam, const QString &im, const QString &ot,
+                 const QString &doljnost = QString());
+    // A row of a reference table with only id, name and its search copy (sklad, sobstv, oplata, ...).
+    void addNamed(const QString &table, double id, const QString &name);
+
+    // What another workstation reads, so only committed work counts.
+    QSqlRecord committed(const QString &sql) const;
+    QSqlRecord committedRow(const QString &table, double id) const;
+    QSqlRecord committedItem(double id) const { return committedRow(QStringLiteral("tovar"), id); }
+    int committedCount(const QString &sql) const;
+
+    // The texts of one column of a grid's model, top to bottom.
+    static QStringList column(const QAbstractItemModel *model, int column = 0);
+
+    TestDb t;
+    Session session;
+    ScriptedDesktop desktop;
+    ScreenRegistry screens;
+    AppContext ctx{session, t.db(), desktop, screens};
+};
