@@ -1,6 +1,8 @@
 #include "common/sql_literals.h"
 #include "test_db.h"
 
+#include <QSqlRecord>
+
 #include <QTest>
 
 class TstDb : public QObject
@@ -17,6 +19,11 @@ private slots:
     void textRoundTrips();
     void unfitTextIsRefusedBeforeSending();
     void closingCommits();
+    void destroyingRollsBack();
+    void queryKeepsNamesAndValues();
+    void forEachStreamsEveryRow();
+    void existsFetchesOnlyTheFirst();
+    void markAfterCommitUndoesOnlyLaterWork();
 };
 
 namespace {
@@ -146,6 +153,74 @@ void TstDb::closingCommits()
     Db reopened;
     reopened.open(QStringLiteral("localhost"), t.path());
     QCOMPARE(count(reopened, QStringLiteral("id=50")), 1);
+}
+
+// A program that ends in any other way than an orderly close leaves nothing.
+void TstDb::destroyingRollsBack()
+{
+    TestDb t;
+    {
+        auto other = t.openSecond();
+        other->exec(QStringLiteral("insert into sklad (id,name,name2) values (51,'cut','CUT')"));
+    }
+    QCOMPARE(count(t.db(), QStringLiteral("id=51")), 0);
+}
+
+void TstDb::queryKeepsNamesAndValues()
+{
+    TestDb t;
+    for (int id = 60; id < 63; ++id)
+        t.db().exec(QStringLiteral("insert into sklad (id,name,name2) values (%1,'S%1','S%1')").arg(id));
+    const DbRows rows =
+        t.db().query(QStringLiteral("select id, name from sklad where id between 60 and 62 order by id"));
+    QCOMPARE(rows.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(rows[i].value(QStringLiteral("id")).toInt(), 60 + i);
+        QCOMPARE(rows[i].value(QStringLiteral("name")).toString(), QStringLiteral("S%1").arg(60 + i));
+    }
+    // Rows are independent copies, not views of the last one fetched.
+    QCOMPARE(rows[0].value(1).toString(), QStringLiteral("S60"));
+}
+
+void TstDb::forEachStreamsEveryRow()
+{
+    TestDb t;
+    for (int id = 70; id < 80; ++id)
+        t.db().exec(QStringLiteral("insert into sklad (id,name,name2) values (%1,'S','S')").arg(id));
+    QList<int> seen;
+    t.db().forEach(QStringLiteral("select id from sklad where id>=70 order by id desc"),
+                   [&seen](const QSqlRecord &r) { seen << r.value(QStringLiteral("id")).toInt(); });
+    QCOMPARE(seen.size(), 10);
+    QCOMPARE(seen.first(), 79);
+    QCOMPARE(seen.last(), 70);
+    QVERIFY_THROWS_EXCEPTION(DbError, t.db().forEach(QStringLiteral("select nothing from sklad"),
+                                                     [](const QSqlRecord &) {}));
+}
+
+void TstDb::existsFetchesOnlyTheFirst()
+{
+    TestDb t;
+    QVERIFY(!t.db().exists(QStringLiteral("select first 1 1 from sklad where id=90")));
+    t.db().exec(QStringLiteral("insert into sklad (id,name,name2) values (90,'S','S')"));
+    QVERIFY(t.db().exists(QStringLiteral("select first 1 1 from sklad where id=90")));
+    QVERIFY(!t.db().scalar(QStringLiteral("select name from sklad where id=91")).isValid());
+}
+
+// A commit inside a marked stretch ends the mark's transaction: rolling back
+// to the mark then undoes what came after the commit, and keeps the commit.
+void TstDb::markAfterCommitUndoesOnlyLaterWork()
+{
+    TestDb t;
+    const Db::Mark mark = t.db().beginSavepoint();
+    t.db().exec(QStringLiteral("insert into sklad (id,name,name2) values (95,'kept','KEPT')"));
+    t.db().commit();
+    t.db().exec(QStringLiteral("insert into sklad (id,name,name2) values (96,'undone','UNDONE')"));
+    t.db().rollbackTo(mark);
+    QVERIFY(!t.db().hasPendingWork());
+    t.db().commit();
+    auto second = t.openSecond();
+    QCOMPARE(count(*second, QStringLiteral("id=95")), 1);
+    QCOMPARE(count(*second, QStringLiteral("id=96")), 0);
 }
 
 QTEST_GUILESS_MAIN(TstDb)
