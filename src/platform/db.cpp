@@ -249,6 +249,19 @@ bool Db::exists(const QString &sql)
     return found;
 }
 
+bool Db::lockRows(const QString &sql)
+{
+    QSqlQuery q = run(sql);
+    // The lock is the transaction's work: later reads must not renew it away.
+    m_pending = true;
+    bool found = false;
+    while (q.next())
+        found = true;
+    if (q.lastError().isValid())
+        raise(q.lastError());
+    return found;
+}
+
 QVariant Db::scalar(const QString &sql)
 {
     QSqlQuery q = run(sql);

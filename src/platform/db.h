@@ -70,6 +70,11 @@ public:
     // True when the statement gives at least one row; only the first is
     // fetched. Write it as "select first 1 ...".
     bool exists(const QString &sql);
+    // Runs a "select ... with lock" and fetches its rows, which locks them
+    // against other desks until this transaction ends: a row that another
+    // desk has changed since, or holds, throws DbConflict. False when the
+    // statement gives no row.
+    bool lockRows(const QString &sql);
     // First column of the first row; invalid when there is no row.
     QVariant scalar(const QString &sql);
     double newId(const QString &generator);
