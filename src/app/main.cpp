@@ -1,50 +1,17 @@
+#include "app/command_line.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
-#include "shell/database_setup.h"
 #include "shell/main_form.h"
 #include "common/session.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-
-#include <cstdio>
+#include <QLibraryInfo>
+#include <QTextStream>
+#include <QTranslator>
 
 namespace {
-
-void printUsage()
-{
-    std::fprintf(stderr, "usage: tevo-sklad [--create-db PATH [--developer-password PASSWORD] | "
-                         "--create-kladr PATH]\n");
-}
-
-int runVerb(const QStringList &args)
-{
-    const QString verb = args.value(1);
-    const QString path = QFileInfo(args.value(2)).absoluteFilePath();
-    const bool developer = args.size() == 5 && args[3] == QLatin1String("--developer-password");
-    if (args.size() != 3 && !developer) {
-        printUsage();
-        return 2;
-    }
-    try {
-        if (verb == QLatin1String("--create-db")) {
-            database_setup::createMainDatabase(QStringLiteral("127.0.0.1"), path);
-            if (developer)
-                database_setup::addDeveloper(QStringLiteral("127.0.0.1"), path, args[4]);
-        } else if (verb == QLatin1String("--create-kladr") && !developer) {
-            database_setup::createKladrDatabase(QStringLiteral("127.0.0.1"), path);
-        } else {
-            printUsage();
-            return 2;
-        }
-        std::printf("%s\n", qUtf8Printable(QStringLiteral("Создана база данных ") + path));
-        return 0;
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(e.message()));
-        return 1;
-    }
-}
 
 // The scratch folder of filled spreadsheets starts every run empty;
 // files still open elsewhere stay.
@@ -56,6 +23,16 @@ void clearScratchFolder(const QString &folder)
         dir.remove(file);
 }
 
+// Qt's own dialogs (files, calendar, standard buttons) in Russian, and
+// Russian dates and numbers.
+void installRussian(QApplication &app, QTranslator &translator)
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    if (translator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&translator);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -63,10 +40,14 @@ int main(int argc, char *argv[])
     if (argc > 1) {
         // Command-line verbs need no display.
         const QCoreApplication app(argc, argv);
-        return runVerb(QCoreApplication::arguments());
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return runCommandLine(QCoreApplication::arguments(), out, err);
     }
 
     QApplication app(argc, argv);
+    QTranslator translator;
+    installRussian(app, translator);
     Session session;
     session.WorkDir = QDir::currentPath();
     session.fillNameTables();

@@ -1,0 +1,112 @@
+#include "app/command_line.h"
+
+#include "platform/db.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TstCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void usage_data();
+    void usage();
+    void helpListsTheVerbs();
+    void createDbMakesAWorkingDatabase();
+    void createDbKeepsAnExistingFile();
+};
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run run(QStringList arguments)
+{
+    arguments.prepend(QStringLiteral("tevo-sklad"));
+    Run r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    r.status = runCommandLine(arguments, out, err);
+    out.flush();
+    err.flush();
+    return r;
+}
+
+} // namespace
+
+void TstCommandLine::usage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << QStringLiteral("frobnicate");
+    QTest::newRow("db without a verb") << QStringList{QStringLiteral("--db"), QStringLiteral("x.fdb")}
+                                       << QStringLiteral("Не указана команда для базы данных.");
+    QTest::newRow("two creations") << QStringList{QStringLiteral("--create-db"), QStringLiteral("a"),
+                                                  QStringLiteral("--create-kladr"), QStringLiteral("b")}
+                                   << QStringLiteral("Укажите одну команду.");
+    QTest::newRow("developer password alone")
+        << QStringList{QStringLiteral("--create-kladr"), QStringLiteral("a"), QStringLiteral("--developer-password"),
+                       QStringLiteral("p")}
+        << QStringLiteral("--developer-password");
+    QTest::newRow("stray argument") << QStringList{QStringLiteral("--create-db"), QStringLiteral("a"),
+                                                   QStringLiteral("b")}
+                                    << QStringLiteral("Лишние аргументы: b");
+    QTest::newRow("missing path") << QStringList{QStringLiteral("--create-db")} << QStringLiteral("create-db");
+}
+
+void TstCommandLine::usage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, reason);
+    const Run r = run(arguments);
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains(reason), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+}
+
+void TstCommandLine::helpListsTheVerbs()
+{
+    const Run r = run({QStringLiteral("--help")});
+    QCOMPARE(r.status, 0);
+    for (const char *verb : {"--create-db", "--create-kladr", "--db", "--developer-password"})
+        QVERIFY2(r.out.contains(QLatin1String(verb)), verb);
+}
+
+void TstCommandLine::createDbMakesAWorkingDatabase()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("NEW.FDB"));
+    const Run r = run({QStringLiteral("--create-db"), path});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out.trimmed(), QStringLiteral("Создана база данных ") + path);
+    Db db;
+    db.open(QStringLiteral("127.0.0.1"), path);
+    QVERIFY(db.exists(QStringLiteral("select first 1 1 from userp where login='user1'")));
+    db.close();
+}
+
+void TstCommandLine::createDbKeepsAnExistingFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("OLD.FDB"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a database");
+    file.close();
+    const Run r = run({QStringLiteral("--create-db"), path});
+    QCOMPARE(r.status, 1);
+    QVERIFY(!r.err.isEmpty());
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("not a database"));
+}
+
+QTEST_GUILESS_MAIN(TstCommandLine)
+#include "tst_command_line.moc"
