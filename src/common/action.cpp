@@ -8,6 +8,9 @@ bool runAction(Db &db, Desktop &desktop, const std::function<void()> &action)
     QString failure;
     Db::Mark mark;
     try {
+        // A transaction that holds nothing is renewed, so the action reads
+        // what other desks have committed meanwhile.
+        db.renew();
         mark = db.beginSavepoint();
         action();
         db.release(mark);

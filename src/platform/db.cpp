@@ -192,14 +192,36 @@ void Db::execWithBlob(const QString &sql, const QString &placeholder, const QByt
         raise(q.lastError());
 }
 
+DbStatement Db::prepare(const QString &sql)
+{
+    refuseUnfitText(sql);
+    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+    if (!q.prepare(sql))
+        raise(q.lastError());
+    return DbStatement(*this, std::move(q));
+}
+
+void DbStatement::bind(int index, const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString)
+        refuseUnfitText(value.toString());
+    m_query.bindValue(index, value);
+}
+
+void DbStatement::exec()
+{
+    m_db->m_pending = true;
+    if (!m_query.exec())
+        raise(m_query.lastError());
+}
+
 QSqlQuery Db::run(const QString &sql)
 {
     refuseUnfitText(sql);
     // The driver's transactions are snapshots; one that has written nothing
     // and holds no savepoint is renewed so that a read sees what other
     // workstations have committed.
-    if (!m_pending && m_openMarks == 0)
-        commit();
+    renew();
     QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
     q.setForwardOnly(true);
     if (!q.exec(sql))
@@ -309,6 +331,12 @@ void Db::commit()
 void Db::rollback()
 {
     endTransaction(false);
+}
+
+void Db::renew()
+{
+    if (!m_pending && m_openMarks == 0)
+        commit();
 }
 
 // Savepoint statements change no data, so they leave m_pending as it is.

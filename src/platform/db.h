@@ -36,6 +36,24 @@ public:
 
 using DbRows = QVector<QSqlRecord>;
 
+class Db;
+
+// A statement prepared once with "?" placeholders and run many times with
+// bound values, for bulk writes. Values never pass through SQL text.
+class DbStatement final
+{
+public:
+    // Text the database cannot hold is refused here, as in SQL text.
+    void bind(int index, const QVariant &value);
+    void exec();
+
+private:
+    friend class Db;
+    DbStatement(Db &db, QSqlQuery query) : m_db(&db), m_query(std::move(query)) {}
+    Db *m_db;
+    QSqlQuery m_query;
+};
+
 // One connection with one open transaction. Statements run inside it until
 // commit() or rollback(), after which the next transaction is already open.
 // close() is the orderly end and commits; destroying an open connection rolls
@@ -62,6 +80,7 @@ public:
     // A statement with one named placeholder (":name") bound to binary data,
     // for writing a blob column.
     void execWithBlob(const QString &sql, const QString &placeholder, const QByteArray &data);
+    DbStatement prepare(const QString &sql);
     // All rows, for lists a screen shows.
     DbRows query(const QString &sql);
     // Streams the rows one by one without keeping them: the record passed to
@@ -81,6 +100,9 @@ public:
 
     void commit();
     void rollback();
+    // Starts a new transaction when the open one holds no work and no
+    // savepoint, so that what follows sees what other desks have committed.
+    void renew();
     // Savepoints bracket one action or one card inside the open transaction.
     // beginSavepoint() gives a mark; rollbackTo() undoes what came after it
     // (the whole transaction when a commit has ended the mark's transaction
@@ -111,6 +133,7 @@ public:
     static QStringList scriptStatements(const QString &script);
 
 private:
+    friend class DbStatement;
     void startTransaction();
     void endTransaction(bool commit);
     void check(bool ok) const;

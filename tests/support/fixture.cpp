@@ -3,6 +3,9 @@
 #include "common/sql_literals.h"
 #include "common/text_case.h"
 
+#include "warehouse/operations.h"
+#include "warehouse/stock.h"
+
 #include <QAbstractItemModel>
 
 AppFixture::AppFixture()
@@ -80,6 +83,46 @@ void AppFixture::addNamed(const QString &table, double id, const QString &name)
 {
     t.db().exec(QStringLiteral("insert into %1 (id,name,name2) values (").arg(table) + sqlId(id) + QLatin1Char(',') +
                 sqlText(name) + QLatin1Char(',') + sqlText(upperSearch(name)) + QLatin1Char(')'));
+}
+
+double AppFixture::addOperation(int ttype, int ttype2, const QDate &date)
+{
+    const double id = operations::newOperation(t.db(), ttype, ttype2, 0, date);
+    t.db().commit();
+    return id;
+}
+
+double AppFixture::addBatch(double operId, double goodsId, const QString &kolvo, const QString &cena, double idsklad,
+                            double idmol, const QString &stnds)
+{
+    const QDate date = t.db().scalar(QStringLiteral("select dat from oper where id=") + sqlId(operId)).toDate();
+    const double id = operations::newBatch(
+        t.db(), {operId, goodsId, date, QString(), 0, *Money::parse(stnds), *Money::parse(kolvo), *Money::parse(cena)});
+    if (Money::parse(kolvo)->isZero())
+        stock::SetOi(t.db(), id);
+    else
+        addLine(id, operId, stock::Receipt, kolvo, idsklad, 0, date, idmol, 0);
+    return id;
+}
+
+double AppFixture::addLine(double batchId, double operId, int ttype, const QString &kolvo, double idsklad,
+                           double idsklad2, const QDate &date, double idmol, double idmol2)
+{
+    stock::Line line;
+    line.idobrt = batchId;
+    line.idoper = operId;
+    line.ttype = ttype;
+    line.idsklad = idsklad;
+    line.idmol = idmol;
+    line.idsklad2 = idsklad2;
+    line.idmol2 = idmol2;
+    line.kolvo = *Money::parse(kolvo);
+    line.dat = date;
+    line.checkBalance = false;
+    const stock::LineOutcome outcome = stock::addLine(t.db(), line);
+    if (!outcome.written)
+        QTest::qFail("the rules refused a line the test builds", __FILE__, __LINE__);
+    return outcome.id;
 }
 
 QSqlRecord AppFixture::committed(const QString &sql) const

@@ -8,6 +8,7 @@
 #include "scripted_desktop.h"
 #include "test_db.h"
 
+#include <QDate>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QTest>
@@ -56,6 +57,18 @@ struct AppFixture
                  const QString &doljnost = QString());
     // A row of a reference table with only id, name and its search copy (sklad, sobstv, oplata, ...).
     void addNamed(const QString &table, double id, const QString &name);
+
+    // Warehouse builders, through the rules, so a test never holds stock that
+    // the recomputation could not produce. Each line step commits.
+    double addOperation(int ttype, int ttype2 = 0, const QDate &date = QDate(2026, 1, 15));
+    // A receipt batch of kolvo units at the price, received into warehouse
+    // and person by one receipt line (none when kolvo is zero).
+    double addBatch(double operId, double goodsId, const QString &kolvo, const QString &cena, double idsklad,
+                    double idmol = 0, const QString &stnds = QStringLiteral("0"));
+    // A line of the kind on the batch; the operation's date. Fails the test
+    // when the rules refuse it.
+    double addLine(double batchId, double operId, int ttype, const QString &kolvo, double idsklad, double idsklad2,
+                   const QDate &date = QDate(2026, 1, 15), double idmol = 0, double idmol2 = 0);
 
     // What another workstation reads, so only committed work counts.
     QSqlRecord committed(const QString &sql) const;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "common/money.h"
+
+#include <QDate>
+#include <QString>
+
+class Db;
+
+// Operation headers and the batches of receipts, as the journal and the
+// receipt editor create them. Nothing here commits: the caller's step does.
+namespace operations {
+
+// A new header of the kind (ttype 1..4, ttype2 1 for a return) dated date,
+// with its warehouses set to none and, for a receipt, not yet received.
+double newOperation(Db &db, int ttype, int ttype2, double oplata, const QDate &date);
+
+struct BatchHeader
+{
+    double idoper = 0;
+    double idtovar = 0;
+    QDate dat;
+    QString dokum;
+    double idpost = 0;
+    Money stnds;
+    Money kolvo;
+    Money cena;
+};
+
+// A new batch of a receipt; its stock comes from its receipt lines.
+double newBatch(Db &db, const BatchHeader &batch);
+
+} // namespace operations

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "common/money.h"
+
+#include <QDate>
+#include <QString>
+
+#include <map>
+#include <vector>
+
+class Db;
+
+// Stock read from movement lines: the balance rows of the batch selection,
+// balances on a date and movement over a period. Each aggregates in SQL and
+// reads names only for the rows it gives. Wherever an order decides a result,
+// lines count by date, then id.
+namespace stock {
+
+// The goods conditions of the filter screen: texts match as substrings of
+// the search copies, ids exactly (0 = any).
+struct GoodsFilter
+{
+    QString group;
+    QString name;
+    QString section;
+    QString code;
+    QString maker;
+    double goodsId = 0;
+    double groupId = 0;
+    double sectionId = 0;
+
+    // " and ..." conditions on t (tovar), g (gruppat) and r (razdel).
+    QString sqlConditions() const;
+};
+
+// A batch's balance with one responsible person in one warehouse.
+struct PlaceRow
+{
+    double idobrt = 0;
+    double idmol = 0;
+    double idsklad = 0;
+    QString namem; // surname, first name and patronymic
+    QString names; // warehouse
+    QString namep; // supplier
+    Money plus;
+    Money minus;
+    Money oi;
+    Money cenap; // the batch's purchase price
+    Money stnds; // its VAT rate
+};
+
+// The places of all batches of a goods item with a non-zero balance, in the
+// order they first appear in the item's lines; warehouse −1 = any.
+std::vector<PlaceRow> batchPlaceRows(Db &db, double goodsId, double warehouse = -1);
+
+// One goods item's row of "Остатки на дату".
+struct DateBalanceRow
+{
+    double idtovar = 0;
+    QString nameg;
+    QString namet;
+    QString edizm;
+    QString kodt;
+    QString kodt5;
+    Money cenar; // sale price with VAT
+    std::map<double, Money> warehouses; // balance by warehouse id, non-zero only
+    Money itogo;
+};
+
+// Quantities of every goods item in every warehouse at the end of a day;
+// items with a non-zero total, by group name, group, goods name, goods.
+std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const GoodsFilter &filter = {});
+
+// One goods item's row of "Движение по складу за период".
+struct MovementRow
+{
+    double idt = 0;
+    double idos = 0; // the batch of the item's earliest line
+    Money cena;      // that batch's purchase price
+    QString nameg;
+    QString namet;
+    QString sernum;
+    QString kod;
+    QString kod5;
+    QString edizm;
+    QString model;
+    Money ow;    // opening balance
+    Money plus;  // received within the period
+    Money minus; // issued within the period
+    Money oi;    // closing balance
+};
+
+struct Movement
+{
+    std::vector<MovementRow> rows; // items with any non-zero value, in the order of balancesOnDate
+    Money owSum;                   // Σ round2(price × quantity) of each column
+    Money plusSum;
+    Money minusSum;
+    Money oiSum;
+};
+
+Movement movementOverPeriod(Db &db, double warehouse, const QDate &from, const QDate &to,
+                            const GoodsFilter &filter = {});
+
+} // namespace stock
