@@ -1,13 +1,12 @@
 #include "common/sql_literals.h"
 #include "platform/db.h"
-#include "shell/database_setup.h"
+#include "test_db.h"
 
-#include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <atomic>
 #include <thread>
-#include <QTest>
 
 // Several workstations: connections through a Firebird server on this
 // computer. Skipped when no server listens on 127.0.0.1.
@@ -23,31 +22,21 @@ private slots:
     void secondWriterWaitsForTheFirst();
 
 private:
+    ServerTestDb m_server;
     QString m_path;
-    QTemporaryDir m_dir;
 };
 
 namespace {
 
-// The server's own address form, so the server (not this process) opens the file.
-const QString kServer = QStringLiteral("127.0.0.1/3050");
+const QString kServer = ServerTestDb::server();
 
 } // namespace
 
 void TstDbServer::initTestCase()
 {
-    // The server runs as its own user: the folder must be open to it.
-    QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                            | QFileDevice::ReadOther | QFileDevice::WriteOther
-                                            | QFileDevice::ExeOther | QFileDevice::ReadGroup
-                                            | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
-    m_path = m_dir.filePath(QStringLiteral("SERVER.FDB"));
-    try {
-        database_setup::createMainDatabase(kServer, m_path);
-    } catch (const DbError &e) {
-        QSKIP(qPrintable(QStringLiteral("no Firebird server on 127.0.0.1 (") + e.message().section('\n', 0, 0)
-                         + QStringLiteral("); .ci/run starts one")));
-    }
+    if (!m_server.available())
+        QSKIP(qPrintable(m_server.skipReason()));
+    m_path = m_server.path();
 }
 
 void TstDbServer::twoConnectionsSeeEachOthersCommits()

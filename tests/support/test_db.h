@@ -25,3 +25,24 @@ private:
     QString m_path;
     Db m_db;
 };
+
+// A fresh database on the Firebird server on this computer, for tests of
+// several desks; available() is false (with the reason) when no server runs.
+class ServerTestDb final
+{
+public:
+    ServerTestDb();
+    bool available() const { return m_reason.isEmpty(); }
+    QString skipReason() const { return m_reason; }
+    QString path() const { return m_path; }
+    // A connection through the server, as one desk has.
+    std::unique_ptr<Db> open() const;
+
+    // The server's own address form, so the server (not this process) opens the file.
+    static QString server() { return QStringLiteral("127.0.0.1/3050"); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    QString m_reason;
+};
