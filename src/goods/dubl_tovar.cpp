@@ -22,9 +22,9 @@ DublTovar::DublTovar(QWidget *parent) : QDialog(parent)
     label->setObjectName(QStringLiteral("Label1"));
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: maroon; font-weight: bold;"));
-    m_model = new RowsModel({QStringLiteral("Наименование товара"), QStringLiteral("Код товара"),
-                             QStringLiteral("Внешний код")},
-                            {QStringLiteral("name"), QStringLiteral("kod"), QStringLiteral("atolkod")}, this);
+    m_model = new RowsModel(
+        {QStringLiteral("Наименование товара"), QStringLiteral("Код товара"), QStringLiteral("Внешний код")},
+        {QStringLiteral("name"), QStringLiteral("kod"), QStringLiteral("atolkod")}, this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setModel(m_model);

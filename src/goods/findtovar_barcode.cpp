@@ -1,5 +1,6 @@
 #include "goods/findtovar_barcode.h"
 
+#include "common/action.h"
 #include "common/sql_literals.h"
 #include "common/text_case.h"
 #include "common/win1251.h"
@@ -136,12 +137,9 @@ void FindtovarBarcode::codeChanged(const QString &text)
         showResult(kSearching, kFoundColour);
         return;
     }
-    try {
-        search(code);
-    } catch (const DbError &e) {
+    if (!runAction(m_ctx.db, m_ctx.desktop, [this, &code] { search(code); })) {
         resetFound();
         showResult(kNotFound, kNotFoundColour);
-        m_ctx.desktop.error({e.message()});
     }
 }
 

@@ -1,14 +1,16 @@
 #include "goods/gruppa.h"
 
+#include "common/action.h"
 #include "common/rows_model.h"
 #include "common/sql_literals.h"
-#include "common/text_case.h"
+#include "goods/goods_rules.h"
 #include "goods/vvod_tt_rr.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -35,6 +37,14 @@ QString captionOf(const QString &table)
     };
     const QString caption = captions.value(table.toLower());
     return caption.left(1) + caption.mid(1).toLower();
+}
+
+bool isEnterPress(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 } // namespace
@@ -120,28 +130,28 @@ void Gruppa::connectActions()
     add(QStringLiteral("Редактировать запись"), &Gruppa::editRecord);
     add(QStringLiteral("Удалить запись"), &Gruppa::deleteRecord);
     buttons->addStretch();
-    // Enter anywhere in the screen acts as "Ok !".
+    // Enter acts as "Ok !", except in the filter box.
     add(QStringLiteral("Ok !"), &Gruppa::okClicked)->setDefault(true);
     add(QStringLiteral("Отмена"), &Gruppa::cancelClicked);
     static_cast<QVBoxLayout *>(layout())->addLayout(buttons);
 
     connect(m_grid, &QTableView::doubleClicked, this, &Gruppa::gridDoubleClicked);
-    connect(m_filter, &QLineEdit::textChanged, this, [this] {
-        try {
-            load();
-        } catch (const DbError &e) {
-            m_ctx.desktop.error({e.message()});
-        }
-    });
+    connect(m_filter, &QLineEdit::textChanged, this, [this] { refresh(0); });
+    m_filter->installEventFilter(this);
+}
+
+bool Gruppa::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_filter || !isEnterPress(event))
+        return QDialog::eventFilter(watched, event);
+    refresh(0);
+    m_grid->setFocus();
+    return true;
 }
 
 void Gruppa::run(Pick &pick)
 {
-    try {
-        prepare(pick);
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
+    runAction(m_ctx.db, m_ctx.desktop, [this, &pick] { prepare(pick); });
     m_runDialog(*this);
     m_kind = 0;
     pick.chosen = m_chosen;
@@ -160,6 +170,12 @@ void Gruppa::prepare(const Pick &pick)
     m_kind = pick.kind;
     m_chosen = false;
     setWindowTitle(captionOf(m_table));
+    // Each opening starts unfiltered: a filter typed for another table would hide this one's rows.
+    {
+        const QSignalBlocker blocker(m_filter);
+        m_filter->clear();
+    }
+    m_filter->setFocus();
     load();
     if (pick.currentId != 0)
         selectId(pick.currentId);
@@ -177,20 +193,19 @@ void Gruppa::prepare(const Pick &pick)
 void Gruppa::load()
 {
     const double keep = currentId();
-    const QString filter = upperSearch(m_filter->text());
-    const QString like = sqlText(QLatin1Char('%') + filter + QLatin1Char('%'));
+    const QString filter = m_filter->text().trimmed();
     QString sql;
     if (m_table == QLatin1String("gruppat")) {
         sql = QStringLiteral("select g.*, r.name as namer from gruppat g, razdel r where r.id=g.idrazdel") +
               (m_kind == 1 ? QStringLiteral(" and (g.usl=1 or g.id=0)")
                            : QStringLiteral(" and (g.usl=0 or g.id=0)"));
         if (!filter.isEmpty())
-            sql += QStringLiteral(" and g.name2 like ") + like;
+            sql += QStringLiteral(" and ") + sqlContains(QStringLiteral("g.name2"), filter);
         sql += QStringLiteral(" order by g.name");
     } else {
         sql = QStringLiteral("select * from ") + m_table;
         if (!filter.isEmpty())
-            sql += QStringLiteral(" where name2 like ") + like;
+            sql += QStringLiteral(" where ") + sqlContains(QStringLiteral("name2"), filter);
         sql += QStringLiteral(" order by name");
     }
     m_model->setWithSection(m_table == QLatin1String("gruppat"));
@@ -224,10 +239,13 @@ bool Gruppa::selectId(double id)
     return m_grid->selectId(id);
 }
 
-void Gruppa::reload(double id)
+void Gruppa::refresh(double id)
 {
-    load();
-    selectId(id);
+    runAction(m_ctx.db, m_ctx.desktop, [this, id] {
+        load();
+        if (id != 0)
+            selectId(id);
+    });
 }
 
 void Gruppa::okClicked()
@@ -254,29 +272,53 @@ void Gruppa::gridDoubleClicked()
         editRecord();
 }
 
-void Gruppa::editName(double id)
+bool Gruppa::editName(double id)
 {
     m_nameDialog->load(m_table, id);
     m_runNameDialog(*m_nameDialog);
+    return m_nameDialog->result() == QDialog::Accepted;
 }
 
-void Gruppa::addRecord()
+void Gruppa::editCounterparty(double id)
 {
-    try {
-        const double id = m_ctx.db.newId(QStringLiteral("deti"));
+    Pick card;
+    card.screen = QStringLiteral("kagent");
+    card.currentId = id;
+    m_ctx.screens.open(card);
+}
+
+double Gruppa::insertRow()
+{
+    const double id = m_ctx.db.newId(QStringLiteral("deti"));
+    if (m_table == QLatin1String("gruppat"))
+        m_ctx.db.exec(QStringLiteral("insert into gruppat (id,usl) values (") + sqlId(id) + QLatin1Char(',') +
+                      QString::number(m_kind) + QLatin1Char(')'));
+    else
         m_ctx.db.exec(QStringLiteral("insert into ") + m_table + QStringLiteral(" (id) values (") +
                       sqlId(id) + QLatin1Char(')'));
-        if (m_table == QLatin1String("gruppat"))
-            m_ctx.db.exec(QStringLiteral("update ") + m_table + QStringLiteral(" set usl=") +
-                          QString::number(m_kind) + QStringLiteral(" where id=") + sqlId(id));
-        editName(id);
+    return id;
+}
+
+// The new row is pending only while its name dialog is open: giving it up
+// takes the row back.
+void Gruppa::addRecord()
+{
+    double id = 0;
+    bool added = false;
+    runAction(m_ctx.db, m_ctx.desktop, [this, &id, &added] {
+        CardScope scope(m_ctx.db);
+        id = insertRow();
+        if (!editName(id)) {
+            scope.cancel();
+            return;
+        }
+        scope.keep();
         m_ctx.db.commit();
-        if (m_table == QLatin1String("sklad"))
-            emit warehouseAdded();
-        reload(id);
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
+        added = true;
+    });
+    if (added && m_table == QLatin1String("sklad"))
+        emit warehouseAdded();
+    refresh(added ? id : currentId());
 }
 
 void Gruppa::editRecord()
@@ -284,36 +326,14 @@ void Gruppa::editRecord()
     const double id = currentId();
     if (rowCount() == 0 || id == 0)
         return;
-    try {
-        if (sameTable(m_table, "post")) {
-            Pick card;
-            card.screen = QStringLiteral("kagent");
-            card.currentId = id;
-            m_ctx.screens.open(card);
-        } else {
+    runAction(m_ctx.db, m_ctx.desktop, [this, id] {
+        if (sameTable(m_table, "post"))
+            editCounterparty(id);
+        else
             editName(id);
-        }
         m_ctx.db.commit();
-        reload(id);
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
-}
-
-// Ownership categories are named by receipt batches, so they are checked
-// like the other tables; positions are referred to by text only.
-QString Gruppa::inUseQuery(double id) const
-{
-    static const QHash<QString, QString> queries = {
-        {QStringLiteral("gruppat"), QStringLiteral("select * from tovar where idgruppa=")},
-        {QStringLiteral("razdel"), QStringLiteral("select * from gruppat where idrazdel=")},
-        {QStringLiteral("sklad"), QStringLiteral("select * from obrt2 where idsklad=")},
-        {QStringLiteral("post"), QStringLiteral("select * from oper where idpost=")},
-        {QStringLiteral("oplata"), QStringLiteral("select * from oper where oplata=")},
-        {QStringLiteral("sobstv"), QStringLiteral("select * from obrt where idsobstv=")},
-    };
-    const QString query = queries.value(m_table);
-    return query.isEmpty() ? QString() : query + sqlId(id);
+    });
+    refresh(id);
 }
 
 void Gruppa::deleteRecord()
@@ -321,20 +341,21 @@ void Gruppa::deleteRecord()
     const double id = currentId();
     if (rowCount() == 0 || id == 0)
         return;
-    try {
-        const QString inUse = inUseQuery(id);
-        if (!inUse.isEmpty() && !m_ctx.db.query(inUse).isEmpty()) {
-            m_ctx.desktop.warn({QStringLiteral("Удаление невозможно, есть ссылки на данную запись")});
-            return;
-        }
-        if (!m_ctx.desktop.ask({QStringLiteral("Удалить запись")}, true))
-            return;
+    bool inUse = false;
+    if (!runAction(m_ctx.db, m_ctx.desktop,
+                   [this, id, &inUse] { inUse = goods::referenceInUse(m_ctx.db, m_table, id); }))
+        return;
+    if (inUse) {
+        m_ctx.desktop.warn({QStringLiteral("Удаление невозможно, есть ссылки на данную запись")});
+        return;
+    }
+    if (!m_ctx.desktop.askDestructive({QStringLiteral("Удалить запись")}))
+        return;
+    runAction(m_ctx.db, m_ctx.desktop, [this, id] {
         m_ctx.db.exec(QStringLiteral("delete from ") + m_table + QStringLiteral(" where id=") + sqlId(id));
         m_ctx.db.commit();
-        load();
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
+    });
+    refresh(0);
 }
 
 #include "gruppa.moc"

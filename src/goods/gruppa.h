@@ -14,8 +14,9 @@ class VvodTtRr;
 // The reference screen of the simple name tables (groups, sections,
 // warehouses, counterparties, ownership categories, payment kinds,
 // positions): a picker in select mode, a maintenance list in mode 2.
-// Every add, edit and delete commits; counterparties are edited by the
-// "kagent" card through the registry.
+// Every add, edit and delete commits; an add given up in the name dialog
+// leaves nothing. Counterparties are edited by the "kagent" card through the
+// registry.
 class Gruppa final : public QDialog
 {
     Q_OBJECT
@@ -26,7 +27,8 @@ public:
     explicit Gruppa(AppContext &ctx, QWidget *parent = nullptr);
 
     // Takes table, mode, kind, currentId and nameToFind from the pick,
-    // shows the list modally and answers chosen, id and trimmed name.
+    // shows the list modally with an empty filter and answers chosen, id and
+    // trimmed name.
     void run(Pick &pick);
 
     // The list query with the filter box's text; keeps the current row when it is still listed.
@@ -50,6 +52,10 @@ public:
     void setNameDialogRunner(std::function<void(VvodTtRr &)> runner) { m_runNameDialog = std::move(runner); }
     void setDialogRunner(std::function<void(Gruppa &)> runner) { m_runDialog = std::move(runner); }
 
+protected:
+    // Enter in the filter box applies the filter and moves on to the list.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     // A warehouse was added: the main window rebuilds its list of warehouse ids.
     void warehouseAdded();
@@ -58,10 +64,11 @@ private:
     void setupGrid();
     void connectActions();
     void prepare(const Pick &pick);
-    void reload(double id);
-    void editName(double id);
+    void refresh(double id);
+    double insertRow();
+    bool editName(double id);
+    void editCounterparty(double id);
     void gridDoubleClicked();
-    QString inUseQuery(double id) const;
 
     AppContext &m_ctx;
     QString m_table = QStringLiteral("gruppat");

@@ -1,8 +1,10 @@
 #include "goods/kagent.h"
 
+#include "common/action.h"
 #include "common/sql_literals.h"
 #include "common/text_case.h"
 #include "common/win1251.h"
+#include "goods/goods_rules.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 
@@ -97,16 +99,17 @@ void Kagent::connectActions()
 
 void Kagent::run(Pick &pick)
 {
-    try {
-        load(pick.currentId);
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
+    if (!runAction(m_ctx.db, m_ctx.desktop, [this, &pick] { load(pick.currentId); }))
         return;
-    }
     setResult(Rejected);
     m_fields.value(QStringLiteral("name"))->setFocus();
+    CardScope scope(m_ctx.db);
     m_runDialog(*this);
     pick.chosen = result() == Accepted;
+    if (pick.chosen)
+        scope.keep();
+    else
+        scope.cancel();
     pick.id = m_id;
     pick.name = m_fields.value(QStringLiteral("name"))->text().trimmed();
 }
@@ -122,17 +125,35 @@ void Kagent::load(double id)
     }
 }
 
-bool Kagent::save()
+void Kagent::refuse(const QString &column, const QString &message)
+{
+    m_ctx.desktop.warn({message});
+    m_fields.value(column)->setFocus();
+}
+
+bool Kagent::fieldsFit()
 {
     for (const Field &f : kFields) {
-        QLineEdit *edit = m_fields.value(QString::fromLatin1(f.column));
-        const QString message = win1251::unfitMessage(edit->text());
+        const QString column = QString::fromLatin1(f.column);
+        const QString message = win1251::unfitMessage(m_fields.value(column)->text());
         if (!message.isEmpty()) {
-            m_ctx.desktop.warn({message});
-            edit->setFocus();
+            refuse(column, message);
             return false;
         }
     }
+    if (m_fields.value(QStringLiteral("name"))->text().trimmed().isEmpty()) {
+        refuse(QStringLiteral("name"), QStringLiteral("Не указано наименование"));
+        return false;
+    }
+    if (!goods::innFits(m_fields.value(QStringLiteral("inn"))->text())) {
+        refuse(QStringLiteral("inn"), QStringLiteral("ИНН должен состоять из 10 или 12 цифр"));
+        return false;
+    }
+    return true;
+}
+
+QString Kagent::updateSql() const
+{
     const auto text = [this](const char *column) {
         return m_fields.value(QString::fromLatin1(column))->text();
     };
@@ -147,14 +168,12 @@ bool Kagent::save()
         if (column == QLatin1String("adres2"))
             sql += QStringLiteral(",adres3=") + sqlText(upperSearch(text("adres2")));
     }
-    sql += QStringLiteral(" where id=") + sqlId(m_id);
-    try {
-        m_ctx.db.exec(sql);
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-        return false;
-    }
-    return true;
+    return sql + QStringLiteral(" where id=") + sqlId(m_id);
+}
+
+bool Kagent::save()
+{
+    return fieldsFit() && runAction(m_ctx.db, m_ctx.desktop, [this] { m_ctx.db.exec(updateSql()); });
 }
 
 void Kagent::okClicked()
@@ -165,7 +184,7 @@ void Kagent::okClicked()
 
 void Kagent::cancelClicked()
 {
-    if (m_ctx.desktop.ask({QStringLiteral("Выйти без сохранения ?")}, true))
+    if (m_ctx.desktop.askDestructive({QStringLiteral("Выйти без сохранения ?")}))
         QDialog::reject();
 }
 

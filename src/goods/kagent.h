@@ -11,7 +11,8 @@ class QLineEdit;
 
 // "Контрагенты" card: the requisites of one counterparty row that already
 // exists. "Ok !" writes them with their upper-case copies; nothing is
-// committed here, the caller commits once the card has closed.
+// committed here, the caller commits once the card has closed. "Отмена"
+// takes back only what the card did.
 class Kagent final : public QDialog
 {
     Q_OBJECT
@@ -23,10 +24,11 @@ public:
     void run(Pick &pick);
 
     void load(double id);
-    // Writes the fields; false (and the card stays open) when a text is refused.
+    // Writes the fields; false (and the card stays open) when a value is
+    // refused or the server refuses the update.
     bool save();
     void okClicked();
-    // Asks "Выйти без сохранения ?" and closes only on Yes.
+    // Asks "Выйти без сохранения ?" ("Нет" by default) and closes only on Yes.
     void cancelClicked();
     void reject() override;
 
@@ -40,6 +42,9 @@ public:
 private:
     void setupFields();
     void connectActions();
+    bool fieldsFit();
+    void refuse(const QString &column, const QString &message);
+    QString updateSql() const;
 
     AppContext &m_ctx;
     double m_id = 0;

@@ -1,8 +1,7 @@
 #include "goods/tt_pod.h"
 
-#include "common/numtools.h"
+#include "common/action.h"
 #include "common/sql_literals.h"
-#include "common/text_case.h"
 #include "common/win1251.h"
 #include "goods/barcod.h"
 #include "goods/dubl_tovar.h"
@@ -33,14 +32,20 @@ const QRegularExpression &amountPattern()
     return pattern;
 }
 
-QString vatText(double vat)
+// "0.##": 18 for 18.00, 10.5 for 10.50.
+QString vatText(Money vat)
 {
-    QString text = QString::number(vat, 'f', 2);
+    QString text = vat.toString();
     while (text.endsWith(QLatin1Char('0')))
         text.chop(1);
     if (text.endsWith(QLatin1Char('.')))
         text.chop(1);
     return text;
+}
+
+Money amountOf(const QLineEdit *edit)
+{
+    return Money::parse(edit->text()).value_or(Money());
 }
 
 void paintBase(QLineEdit *edit, const QColor &colour)
@@ -190,13 +195,14 @@ void TtPod::setupFields()
 bool TtPod::run(double id, int kind, bool restricted)
 {
     m_saved = false;
-    try {
-        prepare(id, kind, restricted);
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-        return false;
+    if (runAction(m_ctx.db, m_ctx.desktop, [&] { prepare(id, kind, restricted); })) {
+        CardScope scope(m_ctx.db);
+        m_runDialog(*this);
+        if (m_saved)
+            scope.keep();
+        else
+            scope.cancel();
     }
-    m_runDialog(*this);
     // The next caller sets its own kind and restriction.
     m_kind = 0;
     setRestricted(false);
@@ -222,7 +228,7 @@ void TtPod::applyKind()
 {
     const bool goods = m_kind == 0;
     const bool services = m_kind == 1;
-    m_nameCaption->setText(goods       ? QStringLiteral("Наименование товара")
+    m_nameCaption->setText(goods      ? QStringLiteral("Наименование товара")
                            : services ? QStringLiteral("Наименование услуги")
                                       : QStringLiteral("Наименование"));
     m_groupCaption->setText(services ? QStringLiteral("Группа услуг") : QStringLiteral("Группа товаров"));
@@ -237,34 +243,46 @@ void TtPod::prepare(double id, int kind, bool restricted)
     m_kind = kind;
     applyKind();
     setRestricted(restricted);
-    const QSqlRecord row = m_ctx.db.query(QStringLiteral("select * from tovar where id=") + sqlId(id)).value(0);
-    m_oldPrice = row.value(QStringLiteral("cenar")).toDouble();
-    m_oldVat = row.value(QStringLiteral("stnds")).toDouble();
-    const auto text = [&row](const char *column) { return row.value(QLatin1String(column)).toString().trimmed(); };
+    const QSqlRecord row =
+        m_ctx.db.query(QStringLiteral("select * from tovar where id=") + sqlId(id)).value(0);
+    const auto text = [&row](const char *column) {
+        return row.value(QLatin1String(column)).toString().trimmed();
+    };
+    const auto amount = [&row](const char *column) {
+        return Money::fromDouble(row.value(QLatin1String(column)).toDouble());
+    };
+    m_oldPrice = {amount("cenar"), amount("stnds")};
     m_name->setText(text("name"));
     m_code->setText(text("kod"));
     m_maker->setText(text("kod5"));
     m_unit->setText(text("edizm"));
     m_externalCode->setText(text("atolkod"));
-    m_vat->setText(vatText(m_oldVat));
-    m_price->setText(QString::number(m_oldPrice, 'f', 2));
+    m_vat->setText(vatText(m_oldPrice.vatRate));
+    m_price->setText(m_oldPrice.price.toString());
     m_groupId = row.value(QStringLiteral("idgruppa")).toDouble();
     bool known = false;
     const int priceList = row.value(QStringLiteral("price")).toInt(&known);
     m_priceList->setCurrentIndex(known && (priceList == 0 || priceList == 1) ? priceList : 0);
 
     updatePriceWithVat();
-    m_group->setText(
-        m_ctx.db.scalar(QStringLiteral("select name from gruppat where id=") + sqlId(m_groupId)).toString().trimmed());
+    m_group->setText(m_ctx.db.scalar(QStringLiteral("select name from gruppat where id=") + sqlId(m_groupId))
+                         .toString()
+                         .trimmed());
     redrawBarcode();
-    if (m_name->isEnabled())
-        m_name->setFocus();
-
-    m_openedName = m_name->text().trimmed();
-    m_openedCode = m_code->text().trimmed();
-    m_openedMaker = m_maker->text().trimmed();
-    m_openedPriceWithVat = m_priceWithVat->text().toDouble();
+    focusFirstField();
+    m_opened = registerView(m_oldPrice);
     lockExternalCode(!m_externalCode->text().trimmed().isEmpty());
+}
+
+// Each opening starts at the top, wherever the cursor was left the last time.
+void TtPod::focusFirstField()
+{
+    for (QLineEdit *edit : {m_name, m_unit, m_vat}) {
+        if (edit->isEnabled()) {
+            edit->setFocus();
+            return;
+        }
+    }
 }
 
 void TtPod::lockExternalCode(bool locked)
@@ -276,11 +294,7 @@ void TtPod::lockExternalCode(bool locked)
 
 void TtPod::updatePriceWithVat()
 {
-    const auto value = [](const QLineEdit *edit) {
-        return QString(edit->text().trimmed()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-    };
-    const double price = value(m_price);
-    m_priceWithVat->setText(QString::number(DRound(2, price + price * value(m_vat) / 100), 'f', 2));
+    m_priceWithVat->setText(goods::priceWithVat(amountOf(m_price), amountOf(m_vat)).toString());
 }
 
 void TtPod::redrawBarcode()
@@ -312,13 +326,15 @@ void TtPod::unlockExternalCode()
 {
     if (!m_ctx.desktop.ask(
             {QStringLiteral("Разрешить редактирование внешнего кода ?"),
-             QStringLiteral("Внешний код товара важен для обмена с другими программами (например АТОЛ Кассы)"),
-             QStringLiteral("Изменение кода необходимо проводить внимательно, т.к. может привести к сбою обмена "
-                            "(например, задвоение товаров)")}))
+             QStringLiteral(
+                 "Внешний код товара важен для обмена с другими программами (например АТОЛ Кассы)"),
+             QStringLiteral(
+                 "Изменение кода необходимо проводить внимательно, т.к. может привести к сбою обмена "
+                 "(например, задвоение товаров)")}))
         return;
     lockExternalCode(false);
-    m_ctx.desktop.info(
-        {QStringLiteral("Внешний код товара открыт для редактирования !"), QStringLiteral("Будьте внимательный")});
+    m_ctx.desktop.info({QStringLiteral("Внешний код товара открыт для редактирования !"),
+                        QStringLiteral("Будьте внимательный")});
 }
 
 void TtPod::generateEan13()
@@ -368,7 +384,8 @@ void TtPod::copyToClipboard()
 {
     const QString code = m_code->text().trimmed();
     // A valid number written with separators has no picture: nothing would be copied.
-    const QImage picture = FValidBarCode(code) ? FBarCodeBitmap(code, Qt::black, 10, &m_ctx.desktop) : QImage();
+    const QImage picture =
+        FValidBarCode(code) ? FBarCodeBitmap(code, Qt::black, 10, &m_ctx.desktop) : QImage();
     if (picture.isNull()) {
         m_ctx.desktop.warn({QStringLiteral("Код товара /услуги не в формате EAN-13")});
         return;
@@ -377,25 +394,39 @@ void TtPod::copyToClipboard()
     m_ctx.desktop.info({QStringLiteral("Изображение штрих-кода EAN-13 скопировано в буфер обмена Windows")});
 }
 
-bool TtPod::readAmount(QLineEdit *edit, const QString &what, double &value)
+std::optional<Money> TtPod::readAmount(QLineEdit *edit, const QString &what)
 {
     const QString text = edit->text().trimmed();
-    bool ok = amountPattern().match(text).hasMatch() && text != QLatin1String(".") && text != QLatin1String(",");
-    value = ok ? QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok) : 0;
-    if (text.isEmpty()) {
-        value = 0;
-        ok = true;
+    if (text.isEmpty())
+        return Money();
+    if (amountPattern().match(text).hasMatch()) {
+        if (const std::optional<Money> value = Money::parse(text))
+            return value;
     }
-    if (!ok) {
-        m_ctx.desktop.warn({QStringLiteral("Неверное значение: ") + what,
-                            QStringLiteral("Допускается неотрицательное число не более чем с двумя знаками после "
-                                           "запятой")});
-        edit->setFocus();
-    }
-    return ok;
+    m_ctx.desktop.warn({QStringLiteral("Неверное значение: ") + what,
+                        QStringLiteral("Допускается неотрицательное число не более чем с двумя знаками после "
+                                       "запятой")});
+    edit->setFocus();
+    return std::nullopt;
 }
 
-bool TtPod::okClicked()
+std::optional<goods::ItemPrice> TtPod::readPrice()
+{
+    const std::optional<Money> vat = readAmount(m_vat, QStringLiteral("НДС, %"));
+    if (!vat)
+        return std::nullopt;
+    if (!goods::vatRateFits(*vat)) {
+        m_ctx.desktop.warn({QStringLiteral("Ставка НДС не может быть больше 100 %")});
+        m_vat->setFocus();
+        return std::nullopt;
+    }
+    const std::optional<Money> price = readAmount(m_price, QStringLiteral("Цена реализации (без НДС)"));
+    if (!price)
+        return std::nullopt;
+    return goods::ItemPrice{*price, *vat};
+}
+
+bool TtPod::textsFit()
 {
     for (QLineEdit *edit : {m_name, m_unit, m_code, m_maker, m_externalCode}) {
         const QString unfit = win1251::unfitMessage(edit->text());
@@ -405,75 +436,68 @@ bool TtPod::okClicked()
             return false;
         }
     }
-    double price = 0;
-    double vat = 0;
-    if (!readAmount(m_vat, QStringLiteral("НДС, %"), vat) ||
-        !readAmount(m_price, QStringLiteral("Цена реализации (без НДС)"), price))
-        return false;
-    try {
-        save(DRound(2, price), DRound(2, vat));
-    } catch (const DbError &e) {
-        // Nothing of this card stays half-written.
-        m_ctx.db.rollback();
-        m_ctx.desktop.error({e.message()});
+    // A restricted card cannot change the name, so it does not insist on one.
+    if (m_name->isEnabled() && m_name->text().trimmed().isEmpty()) {
+        m_ctx.desktop.warn({QStringLiteral("Не указано наименование")});
+        m_name->setFocus();
         return false;
     }
-    m_saved = true;
-    accept();
     return true;
 }
 
-void TtPod::save(double price, double vat)
+goods::ItemCard TtPod::cardValues(const goods::ItemPrice &price) const
 {
+    return {m_id,
+            m_name->text(),
+            m_groupId,
+            m_unit->text(),
+            m_code->text(),
+            m_maker->text(),
+            m_externalCode->text(),
+            price,
+            m_priceList->currentIndex()};
+}
+
+goods::RegisterView TtPod::registerView(const goods::ItemPrice &price) const
+{
+    return {m_name->text().trimmed(), m_code->text().trimmed(), m_maker->text().trimmed(),
+            goods::priceWithVat(price.price, price.vatRate)};
+}
+
+// What the save leads to is decided and shown first (the price-history note,
+// the duplicates list); only then the row is written and committed, so no
+// write waits on the user.
+bool TtPod::okClicked()
+{
+    if (!textsFit())
+        return false;
+    const std::optional<goods::ItemPrice> price = readPrice();
+    if (!price)
+        return false;
     updatePriceWithVat();
-    const double priceWithVat = m_priceWithVat->text().toDouble();
-
-    // Filling in the prices of a new item is not a change of price.
-    const double d1 = DRound(2, m_oldPrice - price);
-    const double d2 = DRound(2, m_oldVat - vat);
-    if ((d1 != 0 || d2 != 0) && (DRound(2, m_oldPrice) != 0 || DRound(2, m_oldVat) != 0)) {
+    const goods::ItemCard values = cardValues(*price);
+    const bool recordPrice = goods::priceChangeRecorded(m_oldPrice, *price);
+    const bool changed = goods::changedForRegisters(m_opened, registerView(*price));
+    DbRows duplicates;
+    if (!runAction(m_ctx.db, m_ctx.desktop, [&] {
+            duplicates = goods::duplicatesOf(m_ctx.db, m_id, values.code, values.externalCode);
+        }))
+        return false;
+    if (recordPrice)
         m_ctx.desktop.info({QStringLiteral("Зафиксировано изменение цены реализации либо ставки НДС")});
-        m_ctx.db.exec(QStringLiteral("insert into cenar (id,dat,idtovar,oldcenar,oldstnds,newcenar,newstnds) values (") +
-                      sqlId(m_ctx.db.newId(QStringLiteral("patent"))) + QLatin1Char(',') +
-                      sqlDate(QDate::currentDate()) + QLatin1Char(',') + sqlId(m_id) + QLatin1Char(',') +
-                      sqlNum(m_oldPrice) + QLatin1Char(',') + sqlNum(m_oldVat) + QLatin1Char(',') + sqlNum(price) +
-                      QLatin1Char(',') + sqlNum(vat) + QLatin1Char(')'));
-    }
-
-    const QString name = m_name->text().trimmed();
-    const QString code = m_code->text().trimmed();
-    const QString maker = m_maker->text().trimmed();
-    const QString externalCode = m_externalCode->text().trimmed();
-    // The cash registers reload an item whose name, codes or price changed.
-    const bool changed = name != m_openedName || code != m_openedCode || maker != m_openedMaker ||
-                         DRound(2, m_openedPriceWithVat - priceWithVat) != 0;
-    m_ctx.db.exec(QStringLiteral("update tovar set name=") + sqlText(name) +
-                  QStringLiteral(",name2=") + sqlText(upperSearch(name)) +
-                  QStringLiteral(",idgruppa=") + sqlId(m_groupId) +
-                  QStringLiteral(",edizm=") + sqlText(m_unit->text()) +
-                  QStringLiteral(",kod=") + sqlText(code) +
-                  QStringLiteral(",kod2=") + sqlText(upperSearch(code)) +
-                  QStringLiteral(",kod5=") + sqlText(maker) +
-                  QStringLiteral(",kod52=") + sqlText(upperSearch(maker)) +
-                  QStringLiteral(",atolkod=") + sqlText(externalCode) +
-                  QStringLiteral(",stnds=") + sqlNum(vat) +
-                  QStringLiteral(",cenar=") + sqlNum(price) +
-                  QStringLiteral(",price=") + QString::number(m_priceList->currentIndex()) +
-                  (changed ? QStringLiteral(",atolok='1'") : QString()) +
-                  QStringLiteral(" where id=") + sqlId(m_id));
-
-    QStringList same;
-    if (!externalCode.isEmpty())
-        same << QStringLiteral("trim(atolkod)=") + sqlText(externalCode);
-    if (!code.isEmpty())
-        same << QStringLiteral("trim(kod2)=") + sqlText(upperSearch(code));
-    if (same.isEmpty())
-        return;
-    const DbRows duplicates =
-        m_ctx.db.query(QStringLiteral("select name,kod, kod5, atolkod from tovar where id<>") + sqlId(m_id) +
-                       QStringLiteral(" and (") + same.join(QStringLiteral(" or ")) + QLatin1Char(')'));
     if (!duplicates.isEmpty())
         m_duplicates->run(duplicates);
+    const bool saved = runAction(m_ctx.db, m_ctx.desktop, [&] {
+        if (recordPrice)
+            goods::addPriceHistory(m_ctx.db, m_id, QDate::currentDate(), m_oldPrice, *price);
+        goods::saveItem(m_ctx.db, values, changed);
+        m_ctx.db.commit();
+    });
+    if (!saved)
+        return false;
+    m_saved = true;
+    accept();
+    return true;
 }
 
 void TtPod::cancelClicked()

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "common/money.h"
 #include "common/screen_registry.h"
+#include "goods/goods_rules.h"
 
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class DublTovar;
 class QComboBox;
@@ -15,8 +18,9 @@ class QToolButton;
 
 // "Ввод данных": the card of one goods or service row. It keeps the sale-price
 // history, marks changes for the cash registers, guards the external code and
-// warns about duplicate codes after saving. It writes without committing: the
-// caller commits after it closes.
+// warns about duplicate codes. "Ok !" first decides and shows what it found,
+// then writes and commits in one action; "Отменить" takes back only what the
+// card did, never its caller's work.
 class TtPod final : public QDialog
 {
     Q_OBJECT
@@ -33,7 +37,8 @@ public:
 
     // The opening steps without showing the card.
     void prepare(double id, int kind, bool restricted);
-    // "Ok !": writes the row and closes; false (card stays open) when a value is refused.
+    // "Ok !": writes the row, commits and closes; false (card stays open) when
+    // a value is refused or the server refuses the write.
     bool okClicked();
     void cancelClicked();
     void chooseGroup();
@@ -68,8 +73,12 @@ private:
     void applyKind();
     void lockExternalCode(bool locked);
     void redrawBarcode();
-    bool readAmount(QLineEdit *edit, const QString &what, double &value);
-    void save(double price, double vat);
+    void focusFirstField();
+    bool textsFit();
+    std::optional<Money> readAmount(QLineEdit *edit, const QString &what);
+    std::optional<goods::ItemPrice> readPrice();
+    goods::ItemCard cardValues(const goods::ItemPrice &price) const;
+    goods::RegisterView registerView(const goods::ItemPrice &price) const;
 
     AppContext &m_ctx;
     double m_id = 0;
@@ -77,12 +86,8 @@ private:
     bool m_restricted = false;
     bool m_saved = false;
     double m_groupId = 0;
-    double m_oldPrice = 0;
-    double m_oldVat = 0;
-    QString m_openedName;
-    QString m_openedCode;
-    QString m_openedMaker;
-    double m_openedPriceWithVat = 0;
+    goods::ItemPrice m_oldPrice;
+    goods::RegisterView m_opened;
 
     QLabel *m_nameCaption = nullptr;
     QLabel *m_groupCaption = nullptr;

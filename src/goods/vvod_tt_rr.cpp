@@ -1,5 +1,6 @@
 #include "goods/vvod_tt_rr.h"
 
+#include "common/action.h"
 #include "common/sql_literals.h"
 #include "common/text_case.h"
 #include "common/win1251.h"
@@ -49,10 +50,7 @@ void VvodTtRr::setupFields()
 
     auto *ok = new QPushButton(QStringLiteral("Ok !"), this);
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        if (save())
-            accept();
-    });
+    connect(ok, &QPushButton::clicked, this, &VvodTtRr::okClicked);
     auto *cancel = new QPushButton(QStringLiteral("Отменить"), this);
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -74,6 +72,7 @@ void VvodTtRr::load(const QString &table, double id)
 {
     m_table = table;
     m_id = id;
+    setResult(Rejected);
     m_nameLabel->setText(isGroups(table)     ? QStringLiteral("Наименование Группа")
                          : isSections(table) ? QStringLiteral("Наименование Раздел")
                                              : QStringLiteral("Наименование"));
@@ -81,6 +80,7 @@ void VvodTtRr::load(const QString &table, double id)
         m_db.query(QStringLiteral("select * from ") + table + QStringLiteral(" where id=") + sqlId(id))
             .value(0);
     m_name->setText(row.value(QStringLiteral("name")).toString().trimmed());
+    m_name->setFocus();
 
     m_sectionLabel->setVisible(isGroups(table));
     m_section->setVisible(isGroups(table));
@@ -108,26 +108,32 @@ double VvodTtRr::chosenSectionId()
     return id;
 }
 
-bool VvodTtRr::save()
+bool VvodTtRr::nameFits()
 {
-    const QString message = win1251::unfitMessage(m_name->text());
-    if (!message.isEmpty()) {
-        m_desktop.warn({message});
-        m_name->setFocus();
-        return false;
-    }
+    QString message = win1251::unfitMessage(m_name->text());
+    if (message.isEmpty() && m_name->text().trimmed().isEmpty())
+        message = QStringLiteral("Не указано наименование");
+    if (message.isEmpty())
+        return true;
+    m_desktop.warn({message});
+    m_name->setFocus();
+    return false;
+}
+
+void VvodTtRr::save()
+{
     // Section names are kept in capitals.
     const QString name =
         isSections(m_table) ? upperWin1251(m_name->text().trimmed()) : m_name->text().trimmed();
-    try {
-        QString sql = QStringLiteral("update ") + m_table + QStringLiteral(" set name=") + sqlText(name) +
-                      QStringLiteral(",name2=") + sqlText(upperSearch(name));
-        if (isGroups(m_table))
-            sql += QStringLiteral(",idrazdel=") + sqlId(chosenSectionId());
-        m_db.exec(sql + QStringLiteral(" where id=") + sqlId(m_id));
-    } catch (const DbError &e) {
-        m_desktop.error({e.message()});
-        return false;
-    }
-    return true;
+    QString sql = QStringLiteral("update ") + m_table + QStringLiteral(" set name=") + sqlText(name) +
+                  QStringLiteral(",name2=") + sqlText(upperSearch(name));
+    if (isGroups(m_table))
+        sql += QStringLiteral(",idrazdel=") + sqlId(chosenSectionId());
+    m_db.exec(sql + QStringLiteral(" where id=") + sqlId(m_id));
+}
+
+void VvodTtRr::okClicked()
+{
+    if (nameFits() && runAction(m_db, m_desktop, [this] { save(); }))
+        accept();
 }

@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 
 // "Ввод данных": the name of one row of a reference table and, for a group,
-// its section. save() writes one update and does not commit; the caller does.
+// its section. "Ok !" writes one update and closes; the caller commits.
 class VvodTtRr final : public QDialog
 {
     Q_OBJECT
@@ -19,8 +19,9 @@ public:
 
     // Throws DbError when the row or the sections cannot be read.
     void load(const QString &table, double id);
-    // "Ok !"; false (and the dialog stays open) when the input is refused.
-    bool save();
+    // "Ok !": writes and closes; the dialog stays open when the name is
+    // refused or the server refuses the update.
+    void okClicked();
 
     QLineEdit *nameEdit() const { return m_name; }
     QComboBox *sectionBox() const { return m_section; }
@@ -29,6 +30,8 @@ public:
 private:
     void setupFields();
     double chosenSectionId();
+    bool nameFits();
+    void save();
 
     Db &m_db;
     Desktop &m_desktop;

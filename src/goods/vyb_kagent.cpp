@@ -1,13 +1,14 @@
 #include "goods/vyb_kagent.h"
 
+#include "common/action.h"
 #include "common/rows_model.h"
 #include "common/sql_literals.h"
-#include "common/text_case.h"
-#include "common/win1251.h"
+#include "goods/goods_rules.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +17,14 @@
 namespace {
 
 enum Column { Name, Inn };
+
+bool isEnterPress(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 } // namespace
 
@@ -46,7 +55,7 @@ void VybKagent::setupGrid()
 
     auto *apply = new QPushButton(QStringLiteral("Применить"), this);
     apply->setAutoDefault(false);
-    connect(apply, &QPushButton::clicked, this, &VybKagent::filterChanged);
+    connect(apply, &QPushButton::clicked, this, [this] { refresh(0); });
     auto *filterRow = new QHBoxLayout;
     filterRow->addWidget(new QLabel(QStringLiteral("Наименование"), this));
     filterRow->addWidget(m_filter);
@@ -70,13 +79,23 @@ void VybKagent::connectActions()
     add(QStringLiteral("Редактировать запись"), &VybKagent::editRecord);
     add(QStringLiteral("Удалить запись"), &VybKagent::deleteRecord);
     buttons->addStretch();
-    // Enter in the filter box takes the counterparty found.
+    // Enter in the list takes the counterparty.
     add(QStringLiteral("Ok !"), &VybKagent::okClicked)->setDefault(true);
     add(QStringLiteral("Отмена"), &VybKagent::cancelClicked);
     static_cast<QVBoxLayout *>(layout())->addLayout(buttons);
 
     connect(m_grid, &QTableView::doubleClicked, this, &VybKagent::gridDoubleClicked);
-    connect(m_filter, &QLineEdit::textChanged, this, &VybKagent::filterChanged);
+    connect(m_filter, &QLineEdit::textChanged, this, [this] { refresh(0); });
+    m_filter->installEventFilter(this);
+}
+
+bool VybKagent::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_filter || !isEnterPress(event))
+        return QDialog::eventFilter(watched, event);
+    refresh(0);
+    m_grid->setFocus();
+    return true;
 }
 
 void VybKagent::run(Pick &pick)
@@ -90,12 +109,7 @@ void VybKagent::run(Pick &pick)
         const QSignalBlocker blocker(m_filter);
         m_filter->clear();
     }
-    try {
-        load();
-        selectId(m_currentId);
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
+    refresh(m_currentId);
     m_filter->setFocus();
     m_runDialog(*this);
     m_mode = Select;
@@ -106,27 +120,13 @@ void VybKagent::run(Pick &pick)
     }
 }
 
-void VybKagent::filterChanged()
-{
-    try {
-        load();
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
-}
-
 void VybKagent::load()
 {
     const double keep = currentId();
-    const QString filter = upperSearch(m_filter->text());
-    // A letter the database cannot hold matches no name; the server would refuse the statement.
-    if (!win1251::fits(filter)) {
-        m_grid->setRows({}, 0);
-        return;
-    }
+    const QString filter = m_filter->text().trimmed();
     QString sql = QStringLiteral("select p.* from post p where p.id>0");
     if (!filter.isEmpty())
-        sql += QStringLiteral(" and p.name2 like ") + sqlText(QLatin1Char('%') + filter + QLatin1Char('%'));
+        sql += QStringLiteral(" and ") + sqlContains(QStringLiteral("p.name2"), filter);
     sql += QStringLiteral(" order by p.name");
     m_grid->setRows(m_ctx.db.query(sql), keep);
 }
@@ -156,10 +156,13 @@ bool VybKagent::selectId(double id)
     return m_grid->selectId(id);
 }
 
-void VybKagent::reload(double id)
+void VybKagent::refresh(double id)
 {
-    load();
-    selectId(id);
+    runAction(m_ctx.db, m_ctx.desktop, [this, id] {
+        load();
+        if (id != 0)
+            selectId(id);
+    });
 }
 
 void VybKagent::okClicked()
@@ -188,25 +191,34 @@ void VybKagent::gridDoubleClicked()
         editRecord();
 }
 
-void VybKagent::openCard(double id)
+bool VybKagent::openCard(double id)
 {
     Pick card;
     card.screen = QStringLiteral("kagent");
     card.currentId = id;
     m_ctx.screens.open(card);
+    return card.chosen;
 }
 
+// The new row is pending only while its card is open: giving the card up
+// takes the row back.
 void VybKagent::addRecord()
 {
-    try {
-        const double id = m_ctx.db.newId(QStringLiteral("deti"));
+    double id = 0;
+    bool added = false;
+    runAction(m_ctx.db, m_ctx.desktop, [this, &id, &added] {
+        CardScope scope(m_ctx.db);
+        id = m_ctx.db.newId(QStringLiteral("deti"));
         m_ctx.db.exec(QStringLiteral("insert into post (id) values (") + sqlId(id) + QLatin1Char(')'));
-        openCard(id);
+        if (!openCard(id)) {
+            scope.cancel();
+            return;
+        }
+        scope.keep();
         m_ctx.db.commit();
-        reload(id);
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
+        added = true;
+    });
+    refresh(added ? id : currentId());
 }
 
 void VybKagent::editRecord()
@@ -214,13 +226,11 @@ void VybKagent::editRecord()
     if (rowCount() == 0)
         return;
     const double id = currentId();
-    try {
+    runAction(m_ctx.db, m_ctx.desktop, [this, id] {
         openCard(id);
         m_ctx.db.commit();
-        reload(id);
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
+    });
+    refresh(id);
 }
 
 void VybKagent::deleteRecord()
@@ -228,17 +238,19 @@ void VybKagent::deleteRecord()
     const double id = currentId();
     if (rowCount() == 0 || id == 0)
         return;
-    try {
-        if (!m_ctx.db.query(QStringLiteral("select * from oper where idpost=") + sqlId(id)).isEmpty()) {
-            m_ctx.desktop.warn({QStringLiteral("Удаление невозможно, есть ссылки на данную запись")});
-            return;
-        }
-        if (!m_ctx.desktop.ask({QStringLiteral("Удалить запись")}, true))
-            return;
+    bool inUse = false;
+    if (!runAction(m_ctx.db, m_ctx.desktop,
+                   [this, id, &inUse] { inUse = goods::counterpartyInUse(m_ctx.db, id); }))
+        return;
+    if (inUse) {
+        m_ctx.desktop.warn({QStringLiteral("Удаление невозможно, есть ссылки на данную запись")});
+        return;
+    }
+    if (!m_ctx.desktop.askDestructive({QStringLiteral("Удалить запись")}))
+        return;
+    runAction(m_ctx.db, m_ctx.desktop, [this, id] {
         m_ctx.db.exec(QStringLiteral("delete from post where id=") + sqlId(id));
         m_ctx.db.commit();
-        load();
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
+    });
+    refresh(0);
 }

@@ -11,7 +11,8 @@ class QLineEdit;
 
 // "Контрагенты" list: picks a counterparty for an operation (select mode)
 // or maintains the list (mode 2). The row with id 0 is never listed.
-// Add, edit and delete commit; the card "kagent" is opened through the registry.
+// Add, edit and delete commit; an add given up in the card leaves nothing.
+// The card "kagent" is opened through the registry.
 class VybKagent final : public QDialog
 {
     Q_OBJECT
@@ -45,13 +46,16 @@ public:
     // The list opens modally unless a test drives it without a window.
     void setDialogRunner(std::function<void(VybKagent &)> runner) { m_runDialog = std::move(runner); }
 
+protected:
+    // Enter in the filter box applies the filter and moves on to the list.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void setupGrid();
     void connectActions();
-    void reload(double id);
-    void openCard(double id);
+    void refresh(double id);
+    bool openCard(double id);
     void gridDoubleClicked();
-    void filterChanged();
 
     AppContext &m_ctx;
     int m_mode = Select;

@@ -1,12 +1,12 @@
 #include "goods/vybort_g.h"
 
+#include "common/action.h"
 #include "common/grid_delegate.h"
 #include "common/numtools.h"
 #include "common/rows_model.h"
 #include "common/session.h"
 #include "common/sql_literals.h"
-#include "common/text_case.h"
-#include "common/win1251.h"
+#include "goods/goods_rules.h"
 #include "goods/tt_pod.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
@@ -246,7 +246,7 @@ void VyborTG::connectActions()
     on(m_edit, &VyborTG::editRecord);
     on(m_delete, &VyborTG::deleteRecord);
     on(m_copy, &VyborTG::copyRecord);
-    connect(m_apply, &QPushButton::clicked, this, [this] { guarded([this] { loadItems(); }); });
+    connect(m_apply, &QPushButton::clicked, this, [this] { refreshItems(); });
     connect(m_nameSort, &QToolButton::clicked, this, &VyborTG::sortByName);
     connect(m_priceSort, &QToolButton::clicked, this, &VyborTG::sortByPrice);
     connect(m_allGroups, &QCheckBox::clicked, this, &VyborTG::allGroupsClicked);
@@ -257,7 +257,7 @@ void VyborTG::connectActions()
     for (QLineEdit *filter : m_filters) {
         connect(filter, &QLineEdit::textChanged, this, [this] {
             if (!m_loading)
-                guarded([this] { loadItems(); });
+                refreshItems();
         });
     }
 }
@@ -270,19 +270,14 @@ void VyborTG::applyAccessLevel()
         b->setVisible(!m_readOnly);
 }
 
-void VyborTG::guarded(const std::function<void()> &action)
+void VyborTG::refreshItems(double itemId)
 {
-    try {
-        action();
-    } catch (const DbError &e) {
-        m_ctx.db.rollback();
-        m_ctx.desktop.error({e.message()});
-    }
+    runAction(m_ctx.db, m_ctx.desktop, [this, itemId] { loadItems(itemId); });
 }
 
 void VyborTG::run(Pick &pick)
 {
-    guarded([this, &pick] { prepare(pick); });
+    runAction(m_ctx.db, m_ctx.desktop, [this, &pick] { prepare(pick); });
     const bool cancelShown = m_cancel->isVisibleTo(this);
     if (pick.hideCancel)
         m_cancel->setVisible(false);
@@ -293,7 +288,8 @@ void VyborTG::run(Pick &pick)
     if (m_chosen) {
         pick.id = m_chosenId;
         pick.name = m_chosenName;
-        pick.goods = {Money::fromDouble(m_chosenVat), m_chosenUnit, Money::fromDouble(m_chosenPrice), QString()};
+        pick.goods = {Money::fromDouble(m_chosenVat), m_chosenUnit, Money::fromDouble(m_chosenPrice),
+                      QString()};
     }
 }
 
@@ -368,10 +364,9 @@ QString VyborTG::itemSql() const
         sql += QStringLiteral(" and t.usl<>1");
     static const char *const copies[5] = {"t.name2", "g.name2", "r.name2", "t.kod2", "t.kod52"};
     for (int i = 0; i < 5; ++i) {
-        const QString text = upperSearch(m_filters[i]->text());
+        const QString text = m_filters[i]->text().trimmed();
         if (!text.isEmpty())
-            sql += QStringLiteral(" and ") + QLatin1String(copies[i]) + QStringLiteral(" like ") +
-                   sqlText(QLatin1Char('%') + text + QLatin1Char('%'));
+            sql += QStringLiteral(" and ") + sqlContains(QLatin1String(copies[i]), text);
     }
     if (!m_allGroups->isChecked() && groupCount() > 0)
         sql += QStringLiteral(" and g.id=") + sqlId(currentGroupId());
@@ -389,13 +384,6 @@ QString VyborTG::itemSql() const
 void VyborTG::loadItems(double itemId)
 {
     const double keep = itemId != 0 ? itemId : currentId();
-    // A letter the database cannot hold matches nothing; the server would refuse the statement.
-    for (const QLineEdit *filter : m_filters) {
-        if (!win1251::fits(filter->text())) {
-            m_itemGrid->setRows({}, 0);
-            return;
-        }
-    }
     m_itemGrid->setRows(m_ctx.db.query(itemSql()), keep);
 }
 
@@ -449,13 +437,13 @@ void VyborTG::groupChanged()
 {
     if (m_loading || m_allGroups->isChecked())
         return;
-    guarded([this] { loadItems(); });
+    refreshItems();
 }
 
 void VyborTG::allGroupsClicked()
 {
     m_groupGrid->setVisible(!m_allGroups->isChecked());
-    guarded([this] { loadItems(); });
+    refreshItems();
 }
 
 void VyborTG::showSortState(QToolButton *button, int order)
@@ -469,14 +457,14 @@ void VyborTG::sortByName()
 {
     m_nameOrder = nextOrder(m_nameOrder);
     showSortState(m_nameSort, m_nameOrder);
-    guarded([this] { loadItems(currentId()); });
+    refreshItems(currentId());
 }
 
 void VyborTG::sortByPrice()
 {
     m_priceOrder = nextOrder(m_priceOrder);
     showSortState(m_priceSort, m_priceOrder);
-    guarded([this] { loadItems(currentId()); });
+    refreshItems(currentId());
 }
 
 void VyborTG::gridActivated()
@@ -509,113 +497,82 @@ void VyborTG::cancelClicked()
     reject();
 }
 
-// Every service has its one pseudo-receipt, through which it is sold.
-void VyborTG::addPseudoReceipt(double itemId)
+// The new row (a service with its pseudo-receipt) is pending only while the
+// card is open: giving the card up takes it back. Should a picker inside the
+// card have committed it meanwhile, it is removed instead.
+void VyborTG::addThroughCard(const std::function<double()> &insert)
 {
-    m_ctx.db.exec(QStringLiteral("insert into obrt (dat,dokum,id,idtovar,ttype,idsklad,idmol,idoper,idpost,"
-                                 "idsobstv,stnds) values ('31.12.1999','',") +
-                  sqlId(m_ctx.db.newId(QStringLiteral("deti"))) + QLatin1Char(',') + sqlId(itemId) +
-                  QStringLiteral(",-1,0,0,-1,0,0,18)"));
-    m_ctx.db.commit();
+    const double group = currentGroupId();
+    double id = 0;
+    bool added = false;
+    runAction(m_ctx.db, m_ctx.desktop, [&] {
+        CardScope scope(m_ctx.db);
+        id = insert();
+        added = m_card->run(id, m_kind);
+        if (added) {
+            scope.keep();
+        } else {
+            scope.cancel();
+            goods::removeNewItem(m_ctx.db, id);
+        }
+        m_ctx.db.commit();
+    });
+    runAction(m_ctx.db, m_ctx.desktop, [&] { reloadAll(group, added ? id : currentId()); });
 }
 
 void VyborTG::addRecord()
 {
     if (m_readOnly)
         return;
-    guarded([this] {
-        const double group = m_allGroups->isChecked() ? 0 : currentGroupId();
-        if (!m_ctx.desktop.ask({QStringLiteral("Добавить новую запись в Справочник"), QString()})) {
-            loadItems(currentId());
-            return;
-        }
-        // A new item of the combined list is goods.
-        const int usl = m_kind == Services ? 1 : 0;
-        const double id = m_ctx.db.newId(QStringLiteral("deti"));
-        m_ctx.db.exec(QStringLiteral("insert into tovar (id,idgruppa,edizm,usl) values (") + sqlId(id) +
-                      QLatin1Char(',') + sqlId(group) + QStringLiteral(",'шт.',") + QString::number(usl) +
-                      QLatin1Char(')'));
-        m_ctx.db.commit();
-        m_card->run(id, m_kind);
-        m_ctx.db.commit();
-        if (usl == 1)
-            addPseudoReceipt(id);
-        reloadAll(group, id);
-    });
+    if (!m_ctx.desktop.ask({QStringLiteral("Добавить новую запись в Справочник"), QString()})) {
+        refreshItems(currentId());
+        return;
+    }
+    const double group = m_allGroups->isChecked() ? 0 : currentGroupId();
+    // A new item of the combined list is goods.
+    const int usl = m_kind == Services ? 1 : 0;
+    addThroughCard([this, group, usl] { return goods::addItem(m_ctx.db, group, usl); });
 }
 
 void VyborTG::editRecord()
 {
     if (m_readOnly || rowCount() == 0)
         return;
-    guarded([this] {
-        const double id = currentId();
-        const double group = currentGroupId();
+    const double id = currentId();
+    const double group = currentGroupId();
+    runAction(m_ctx.db, m_ctx.desktop, [this, id] {
         m_card->run(id, m_kind);
         m_ctx.db.commit();
-        reloadAll(group, id);
     });
+    runAction(m_ctx.db, m_ctx.desktop, [this, group, id] { reloadAll(group, id); });
 }
 
 void VyborTG::deleteRecord()
 {
     if (m_readOnly || rowCount() == 0)
         return;
-    guarded([this] {
-        const double id = currentId();
-        if (!m_ctx.desktop.ask({QStringLiteral("Удалить запись ?")}, true))
-            return;
-        if (!m_ctx.db.query(QStringLiteral("select * from obrt where idtovar=") + sqlId(id)).isEmpty()) {
+    const double id = currentId();
+    if (!m_ctx.desktop.askDestructive({QStringLiteral("Удалить запись ?")}))
+        return;
+    runAction(m_ctx.db, m_ctx.desktop, [this, id] {
+        if (goods::itemInUse(m_ctx.db, id)) {
             m_ctx.desktop.warn({QStringLiteral("Удаление невозможно, имеются ссылки в карточках операций")});
             return;
         }
         m_ctx.db.exec(QStringLiteral("delete from tovar where id=") + sqlId(id));
         m_ctx.db.commit();
-        reloadAll(currentGroupId(), 0);
     });
+    runAction(m_ctx.db, m_ctx.desktop, [this] { reloadAll(currentGroupId(), 0); });
 }
 
 void VyborTG::copyRecord()
 {
     if (m_readOnly || rowCount() == 0)
         return;
-    guarded([this] {
-        const QSqlRecord source = m_itemGrid->currentRecord();
-        const double sourceId = number(source, "id");
-        if (!m_ctx.desktop.ask({QStringLiteral("Копировать запись ?")}, true))
-            return;
-        // In the combined list the copy is of the source's own kind, so a copied
-        // service gets its pseudo-receipt too.
-        const int usl =
-            m_kind == Both
-                ? (m_ctx.db.scalar(QStringLiteral("select usl from tovar where id=") + sqlId(sourceId))
-                               .toInt() == 1
-                       ? 1
-                       : 0)
-                : (m_kind == Services ? 1 : 0);
-        // The marker must fit into the hundred characters of a name.
-        const QString name = field(source, "namet").left(100 - 6) + QStringLiteral("#КОПИЯ");
-        const QString code = field(source, "kodt");
-        const double id = m_ctx.db.newId(QStringLiteral("deti"));
-        m_ctx.db.exec(QStringLiteral("insert into tovar (id,idgruppa,edizm,usl) values (") + sqlId(id) +
-                      QLatin1Char(',') + sqlId(number(source, "idgruppa")) + QLatin1Char(',') +
-                      sqlText(field(source, "edizm")) + QLatin1Char(',') + QString::number(usl) +
-                      QLatin1Char(')'));
-        m_ctx.db.exec(QStringLiteral("update tovar set name=") + sqlText(name) + QStringLiteral(",name2=") +
-                      sqlText(upperSearch(name)) + QStringLiteral(",kod=") + sqlText(code) +
-                      QStringLiteral(",kod2=") + sqlText(upperSearch(code)) + QStringLiteral(",stnds=") +
-                      sqlNum(number(source, "stnds")) + QStringLiteral(",cenar=") +
-                      sqlNum(number(source, "cenar")) + QStringLiteral(",price=") +
-                      QString::number(source.value(QStringLiteral("price")).toInt()) +
-                      QStringLiteral(" where id=") + sqlId(id));
-        m_ctx.db.commit();
-        const double group = currentGroupId();
-        m_card->run(id, m_kind);
-        m_ctx.db.commit();
-        if (usl == 1)
-            addPseudoReceipt(id);
-        reloadAll(group, id);
-    });
+    const double sourceId = currentId();
+    if (!m_ctx.desktop.ask({QStringLiteral("Копировать запись ?")}, true))
+        return;
+    addThroughCard([this, sourceId] { return goods::copyItem(m_ctx.db, sourceId); });
 }
 
 #include "vybort_g.moc"

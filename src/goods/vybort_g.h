@@ -18,7 +18,8 @@ class TtPod;
 // "Справочник товаров" / "Справочник услуг": the one list of goods and
 // services. In select mode operation screens pick an item from it (id, name,
 // VAT rate, unit, price); in maintenance mode items are added, copied, edited
-// and deleted here, each change committed.
+// and deleted here, each change committed. An add or copy given up in the
+// goods card leaves nothing; a failed action never takes back the caller's work.
 class VyborTG final : public QDialog
 {
     Q_OBJECT
@@ -90,11 +91,10 @@ private:
     void allGroupsClicked();
     void gridActivated();
     void reloadAll(double groupId, double itemId);
-    void addPseudoReceipt(double itemId);
+    void refreshItems(double itemId = 0);
+    void addThroughCard(const std::function<double()> &insert);
     void showSortState(QToolButton *button, int order);
     int nextOrder(int order) const { return (order + 1) % 3; }
-    // A catch-all for the actions: a server error ends the action with nothing half-written.
-    void guarded(const std::function<void()> &action);
 
     AppContext &m_ctx;
     int m_mode = Select;

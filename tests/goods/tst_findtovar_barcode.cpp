@@ -1,10 +1,5 @@
-#include "common/screen_registry.h"
-#include "common/session.h"
-#include "common/sql_literals.h"
-#include "common/text_case.h"
+#include "fixture.h"
 #include "goods/findtovar_barcode.h"
-#include "scripted_desktop.h"
-#include "test_db.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -38,11 +33,10 @@ namespace {
 const QString kHint = QStringLiteral("Нажмите кнопку Enter либо нажмите на кнопку Ok для выбора");
 const QColor kNavy(0, 0, 128);
 
-struct Fixture
+struct Fixture : AppFixture
 {
     Fixture()
     {
-        session.WorkDir = t.folder();
         t.db().exec(QStringLiteral("insert into gruppat (id,name,name2,idrazdel,usl) values (10,") +
                     sqlText(QStringLiteral("Крепёж")) + QLatin1Char(',') +
                     sqlText(upperSearch(QStringLiteral("Крепёж"))) + QStringLiteral(",0,0)"));
@@ -72,12 +66,6 @@ struct Fixture
                     sqlNum(cenar) + QLatin1Char(',') + sqlNum(stnds) + QLatin1Char(',') +
                     QStringLiteral("0,") + sqlId(idgruppa) + QStringLiteral(",0)"));
     }
-
-    TestDb t;
-    Session session;
-    ScriptedDesktop desktop;
-    ScreenRegistry screens;
-    AppContext ctx{session, t.db(), desktop, screens};
 };
 
 QPushButton *button(const FindtovarBarcode &dialog, const QString &text)
@@ -179,8 +167,7 @@ void TstFindtovarBarcode::findsByCode()
     QCOMPARE(pick.goods.vatRate, Money::fromDouble(stnds));
     QCOMPARE(pick.goods.price, Money::fromDouble(cenar));
     QCOMPARE(pick.goods.unit, edizm);
-    QCOMPARE(pick.goods.description,
-             name + QStringLiteral("\nГруппа: ") + group);
+    QCOMPARE(pick.goods.description, name + QStringLiteral("\nГруппа: ") + group);
     QVERIFY(dialog.okFlag());
     QCOMPARE(dialog.enteredCode(), typed.trimmed());
     QCOMPARE(dialog.goodsId(), id);

@@ -1,12 +1,8 @@
-#include "common/screen_registry.h"
-#include "common/session.h"
-#include "common/sql_literals.h"
-#include "common/text_case.h"
+#include "fixture.h"
 #include "goods/gruppa.h"
 #include "goods/vvod_tt_rr.h"
-#include "scripted_desktop.h"
-#include "test_db.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,7 +32,16 @@ private slots:
     void apostropheRoundTrips();
     void groupSectionIsChosenByName();
     void selectModeAnswersThePick();
-    void unfitNameIsRefused();
+    void nameIsRefused_data();
+    void nameIsRefused();
+    void addGivenUpLeavesNothing_data();
+    void addGivenUpLeavesNothing();
+    void eachOpeningStartsUnfiltered();
+    void enterInFilterAppliesIt();
+    void wildcardsMatchLiterally_data();
+    void wildcardsMatchLiterally();
+    void nameDialogFocusesNameAgain();
+    void grabScreen();
 };
 
 namespace {
@@ -45,11 +50,10 @@ const QStringList kTables = {QStringLiteral("gruppat"), QStringLiteral("razdel")
                              QStringLiteral("post"),    QStringLiteral("sobstv"), QStringLiteral("oplata"),
                              QStringLiteral("doljnost")};
 
-struct Fixture
+struct Fixture : AppFixture
 {
     Fixture()
     {
-        session.WorkDir = t.folder();
         // Counterparties are edited by their own card; here it renames the row it is given.
         screens.add(QStringLiteral("kagent"), [this](Pick &pick) {
             cardPicks.append(pick);
@@ -60,13 +64,13 @@ struct Fixture
 
     void insertRow(const QString &table, double id, const QString &name, int usl = 0)
     {
-        QString sql = QStringLiteral("insert into %1 (id,name,name2").arg(table);
-        sql += table == QLatin1String("gruppat") ? QStringLiteral(",idrazdel,usl) values (")
-                                                 : QStringLiteral(") values (");
-        sql += sqlId(id) + QLatin1Char(',') + sqlText(name) + QLatin1Char(',') + sqlText(upperSearch(name));
-        if (table == QLatin1String("gruppat"))
-            sql += QStringLiteral(",0,") + QString::number(usl);
-        t.db().exec(sql + QLatin1Char(')'));
+        if (table != QLatin1String("gruppat")) {
+            addNamed(table, id, name);
+            return;
+        }
+        t.db().exec(QStringLiteral("insert into gruppat (id,name,name2,idrazdel,usl) values (") + sqlId(id) +
+                    QLatin1Char(',') + sqlText(name) + QLatin1Char(',') + sqlText(upperSearch(name)) +
+                    QStringLiteral(",0,") + QString::number(usl) + QLatin1Char(')'));
     }
 
     // Opens the screen on a table the way a caller does, leaving it ready for actions.
@@ -82,30 +86,18 @@ struct Fixture
         screen.run(pick);
     }
 
-    // What another workstation reads, so only committed work counts.
-    QSqlRecord committedRow(const QString &table, double id) const
-    {
-        return t.openSecond()
-            ->query(QStringLiteral("select * from %1 where id=").arg(table) + sqlId(id))
-            .value(0);
-    }
+    static QStringList listed(const Gruppa &screen) { return column(screen.grid()->model()); }
 
-    QStringList listed(const Gruppa &screen) const
-    {
-        QStringList names;
-        const QAbstractItemModel *model = screen.grid()->model();
-        for (int r = 0; r < model->rowCount(); ++r)
-            names << model->index(r, 0).data().toString();
-        return names;
-    }
-
-    TestDb t;
-    Session session;
-    ScriptedDesktop desktop;
-    ScreenRegistry screens;
-    AppContext ctx{session, t.db(), desktop, screens};
     QList<Pick> cardPicks;
 };
+
+// The name dialog's "Ok !" with a name typed in.
+void saveName(VvodTtRr &dialog, const QString &name)
+{
+    dialog.nameEdit()->setText(name);
+    dialog.okClicked();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
 
 void addTables()
 {
@@ -136,8 +128,7 @@ void TstGruppa::addRow()
     const int before = screen.rowCount();
     screen.setNameDialogRunner([](VvodTtRr &dialog) {
         QCOMPARE(dialog.nameEdit()->text(), QString());
-        dialog.nameEdit()->setText(QStringLiteral("  Новая Запись  "));
-        QVERIFY(dialog.save());
+        saveName(dialog, QStringLiteral("  Новая Запись  "));
     });
     screen.addRecord();
 
@@ -173,8 +164,7 @@ void TstGruppa::renameRow()
     } else {
         screen.setNameDialogRunner([](VvodTtRr &dialog) {
             QCOMPARE(dialog.nameEdit()->text(), QStringLiteral("Старое имя"));
-            dialog.nameEdit()->setText(QStringLiteral("Ящик 7"));
-            QVERIFY(dialog.save());
+            saveName(dialog, QStringLiteral("Ящик 7"));
         });
     }
     screen.editRecord();
@@ -284,6 +274,7 @@ void TstGruppa::deleteRefusedWhileInUse()
     f.desktop.answer(false);
     screen.deleteRecord();
     QCOMPARE(f.desktop.lastText(), QStringLiteral("Удалить запись"));
+    QVERIFY(f.desktop.messages().last().defaultNo);
     QVERIFY(!f.committedRow(table, 3000).isEmpty());
 
     f.desktop.answer(true);
@@ -327,10 +318,7 @@ void TstGruppa::serviceGroupListedOnlyWithServices()
     services.mode = Gruppa::Maintain;
     services.kind = 1;
     double id = 0;
-    screen.setNameDialogRunner([](VvodTtRr &dialog) {
-        dialog.nameEdit()->setText(QStringLiteral("Ремонт"));
-        QVERIFY(dialog.save());
-    });
+    screen.setNameDialogRunner([](VvodTtRr &dialog) { saveName(dialog, QStringLiteral("Ремонт")); });
     screen.setDialogRunner([&](Gruppa &s) {
         QCOMPARE(f.listed(s), (QStringList{QString()}));
         s.addRecord();
@@ -366,8 +354,7 @@ void TstGruppa::sectionNameStoredUpperCase()
     screen.setNameDialogRunner([](VvodTtRr &dialog) {
         QCOMPARE(dialog.nameLabel()->text(), QStringLiteral("Наименование Раздел"));
         QVERIFY(dialog.sectionBox()->isHidden());
-        dialog.nameEdit()->setText(QStringLiteral("бытовая химия ёлки"));
-        QVERIFY(dialog.save());
+        saveName(dialog, QStringLiteral("бытовая химия ёлки"));
     });
     screen.editRecord();
     const QSqlRecord row = f.committedRow(QStringLiteral("razdel"), 3000);
@@ -388,10 +375,7 @@ void TstGruppa::apostropheRoundTrips()
     Fixture f;
     Gruppa screen(f.ctx);
     f.open(screen, table);
-    screen.setNameDialogRunner([&name](VvodTtRr &dialog) {
-        dialog.nameEdit()->setText(name);
-        QVERIFY(dialog.save());
-    });
+    screen.setNameDialogRunner([&name](VvodTtRr &dialog) { saveName(dialog, name); });
     screen.addRecord();
     const double id = screen.currentId();
     QCOMPARE(f.committedRow(table, id).value(QStringLiteral("name")).toString(), name);
@@ -424,7 +408,8 @@ void TstGruppa::groupSectionIsChosenByName()
         QCOMPARE(dialog.sectionBox()->currentText(), QStringLiteral("ХИМИЯ"));
         QCOMPARE(dialog.sectionBox()->count(), 3);
         dialog.sectionBox()->setCurrentText(QStringLiteral("ПРОДУКТЫ"));
-        QVERIFY(dialog.save());
+        dialog.okClicked();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
     });
     screen.editRecord();
     QCOMPARE(f.committedRow(QStringLiteral("gruppat"), 3000).value(QStringLiteral("idrazdel")).toDouble(),
@@ -435,7 +420,8 @@ void TstGruppa::groupSectionIsChosenByName()
     // A section removed behind the dialog's back leaves the group without one.
     screen.setNameDialogRunner([&f](VvodTtRr &dialog) {
         f.t.db().exec(QStringLiteral("update razdel set name='ОВОЩИ' where id=3100"));
-        QVERIFY(dialog.save());
+        dialog.okClicked();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
     });
     screen.editRecord();
     QCOMPARE(f.committedRow(QStringLiteral("gruppat"), 3000).value(QStringLiteral("idrazdel")).toDouble(),
@@ -480,21 +466,184 @@ void TstGruppa::selectModeAnswersThePick()
     QVERIFY(!maintain.chosen);
 }
 
-void TstGruppa::unfitNameIsRefused()
+void TstGruppa::nameIsRefused_data()
 {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("letter the database lacks")
+        << "Склад ☺"
+        << "Текст содержит символы, которые нельзя сохранить в базе данных: ☺";
+    QTest::newRow("blank") << "   "
+                           << "Не указано наименование";
+}
+
+void TstGruppa::nameIsRefused()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
     Fixture f;
     f.insertRow(QStringLiteral("sklad"), 3000, QStringLiteral("Склад"));
     Gruppa screen(f.ctx);
     f.open(screen, QStringLiteral("sklad"), Gruppa::Maintain, 0, 3000);
-    screen.setNameDialogRunner([](VvodTtRr &dialog) {
-        dialog.nameEdit()->setText(QStringLiteral("Склад ☺"));
-        QVERIFY(!dialog.save());
+    screen.setNameDialogRunner([&typed](VvodTtRr &dialog) {
+        dialog.nameEdit()->setText(typed);
+        dialog.okClicked();
+        QVERIFY(dialog.result() != QDialog::Accepted);
     });
     screen.editRecord();
-    QCOMPARE(f.desktop.lastText(),
-             QStringLiteral("Текст содержит символы, которые нельзя сохранить в базе данных: ☺"));
+    QCOMPARE(f.desktop.texts(), QStringList{message});
+    QCOMPARE(f.desktop.messages().first().kind, ScriptedDesktop::Kind::Warning);
     QCOMPARE(f.committedRow(QStringLiteral("sklad"), 3000).value(QStringLiteral("name")).toString(),
              QStringLiteral("Склад"));
+}
+
+void TstGruppa::addGivenUpLeavesNothing_data()
+{
+    addTables();
+}
+
+void TstGruppa::addGivenUpLeavesNothing()
+{
+    QFETCH(QString, table);
+    Fixture f;
+    f.insertRow(table, 3000, QStringLiteral("Запись"));
+    f.t.db().commit();
+    Gruppa screen(f.ctx);
+    QSignalSpy added(&screen, &Gruppa::warehouseAdded);
+    f.open(screen, table, Gruppa::Maintain, 0, 3000);
+    const QString count = QStringLiteral("select count(*) from ") + table;
+    const int before = f.t.db().scalar(count).toInt();
+    const QStringList listed = Fixture::listed(screen);
+    screen.setNameDialogRunner([](VvodTtRr &dialog) {
+        dialog.nameEdit()->setText(QStringLiteral("Передумал"));
+        dialog.reject();
+    });
+    screen.addRecord();
+    QCOMPARE(f.t.db().scalar(count).toInt(), before);
+    QVERIFY(!f.t.db().hasPendingWork());
+    QCOMPARE(Fixture::listed(screen), listed);
+    QCOMPARE(screen.currentId(), 3000.0);
+    QCOMPARE(added.count(), 0);
+    QVERIFY(f.desktop.messages().isEmpty());
+}
+
+void TstGruppa::eachOpeningStartsUnfiltered()
+{
+    Fixture f;
+    f.insertRow(QStringLiteral("sklad"), 3000, QStringLiteral("Основной склад"));
+    f.insertRow(QStringLiteral("gruppat"), 3001, QStringLiteral("Напитки"));
+    Gruppa screen(f.ctx);
+    f.open(screen, QStringLiteral("sklad"));
+    screen.filterEdit()->setText(QStringLiteral("основ"));
+    QCOMPARE(Fixture::listed(screen), QStringList{QStringLiteral("Основной склад")});
+    f.open(screen, QStringLiteral("gruppat"));
+    QCOMPARE(screen.filterEdit()->text(), QString());
+    QCOMPARE(Fixture::listed(screen), (QStringList{QString(), QStringLiteral("Напитки")}));
+}
+
+void TstGruppa::enterInFilterAppliesIt()
+{
+    Fixture f;
+    f.insertRow(QStringLiteral("sklad"), 3000, QStringLiteral("Основной склад"));
+    f.insertRow(QStringLiteral("sklad"), 3001, QStringLiteral("Магазин"));
+    Gruppa screen(f.ctx);
+    Pick pick;
+    pick.table = QStringLiteral("sklad");
+    screen.setDialogRunner([](Gruppa &s) {
+        s.show();
+        QCOMPARE(s.focusWidget(), s.filterEdit());
+        s.filterEdit()->setText(QStringLiteral("маг"));
+        QTest::keyClick(s.filterEdit(), Qt::Key_Return);
+        QVERIFY(s.isVisible());
+        QCOMPARE(Fixture::listed(s), QStringList{QStringLiteral("Магазин")});
+        // The list has the focus now: the next Enter takes the row.
+        QCOMPARE(s.focusWidget(), s.grid());
+        QTest::keyClick(s.grid(), Qt::Key_Return);
+        QVERIFY(!s.isVisible());
+    });
+    screen.run(pick);
+    QVERIFY(pick.chosen);
+    QCOMPARE(pick.id, 3001.0);
+}
+
+void TstGruppa::wildcardsMatchLiterally_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("listed");
+    for (const QString &table : {QStringLiteral("gruppat"), QStringLiteral("sklad")}) {
+        QTest::newRow(qPrintable(table + QStringLiteral(" percent")))
+            << table << "%" << QStringList{QStringLiteral("Скидка 5%")};
+        QTest::newRow(qPrintable(table + QStringLiteral(" underscore")))
+            << table << "_" << QStringList{QStringLiteral("Склад_2")};
+        QTest::newRow(qPrintable(table + QStringLiteral(" backslash")))
+            << table << "\\" << QStringList{QStringLiteral("А\\Б")};
+    }
+}
+
+void TstGruppa::wildcardsMatchLiterally()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, filter);
+    QFETCH(QStringList, listed);
+    Fixture f;
+    f.insertRow(table, 3000, QStringLiteral("Скидка 5%"));
+    f.insertRow(table, 3001, QStringLiteral("Склад_2"));
+    f.insertRow(table, 3002, QStringLiteral("А\\Б"));
+    f.insertRow(table, 3003, QStringLiteral("Склад 3"));
+    Gruppa screen(f.ctx);
+    f.open(screen, table);
+    screen.filterEdit()->setText(filter);
+    QCOMPARE(Fixture::listed(screen), listed);
+    QVERIFY(f.desktop.messages().isEmpty());
+}
+
+void TstGruppa::nameDialogFocusesNameAgain()
+{
+    Fixture f;
+    f.insertRow(QStringLiteral("gruppat"), 3000, QStringLiteral("Мыло"));
+    Gruppa screen(f.ctx);
+    f.open(screen, QStringLiteral("gruppat"), Gruppa::Maintain, 0, 3000);
+    screen.setNameDialogRunner([](VvodTtRr &dialog) {
+        dialog.show();
+        dialog.sectionBox()->setFocus();
+        QCOMPARE(dialog.focusWidget(), dialog.sectionBox());
+        dialog.reject();
+    });
+    screen.editRecord();
+    screen.setNameDialogRunner([](VvodTtRr &dialog) {
+        dialog.show();
+        QCOMPARE(dialog.focusWidget(), dialog.nameEdit());
+        dialog.reject();
+    });
+    screen.editRecord();
+}
+
+void TstGruppa::grabScreen()
+{
+    Fixture f;
+    const double section = f.addSection(QStringLiteral("ПРОДУКТЫ"));
+    for (const QString &name :
+         {QStringLiteral("Напитки"), QStringLiteral("Бакалея"), QStringLiteral("Молочные")})
+        f.addGroup(name, 0, section);
+    Gruppa screen(f.ctx);
+    Pick pick;
+    pick.table = QStringLiteral("gruppat");
+    screen.setDialogRunner([](Gruppa &s) {
+        s.show();
+        QVERIFY(s.width() <= 1280 && s.height() <= 1024);
+        QVERIFY(s.grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/gruppa.png")));
+        s.hide();
+    });
+    screen.run(pick);
+    screen.setNameDialogRunner([](VvodTtRr &dialog) {
+        dialog.show();
+        QVERIFY(dialog.grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/vvod_tt_rr.png")));
+        dialog.reject();
+    });
+    f.open(screen, QStringLiteral("gruppat"));
+    screen.setCurrentRow(1);
+    screen.editRecord();
 }
 
 QTEST_MAIN(TstGruppa)

@@ -1,11 +1,6 @@
-#include "common/screen_registry.h"
-#include "common/session.h"
-#include "common/sql_literals.h"
-#include "common/text_case.h"
+#include "fixture.h"
 #include "goods/kagent.h"
 #include "goods/vyb_kagent.h"
-#include "scripted_desktop.h"
-#include "test_db.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -27,38 +22,33 @@ private slots:
     void nameRoundTrips();
     void cancelAnsweredNoKeepsCardOpen();
     void cancelAnsweredYesWritesNothing();
-    void unfitTextIsRefused_data();
-    void unfitTextIsRefused();
+    void valuesRefused_data();
+    void valuesRefused();
     void fieldsKeepEditLimits_data();
     void fieldsKeepEditLimits();
     void deleteRefusedWhileInUse_data();
     void deleteRefusedWhileInUse();
     void selectModeAnswersThePick_data();
     void selectModeAnswersThePick();
-    void addThenCancelLeavesEmptyRow();
+    void addGivenUpLeavesNothing();
     void maintenanceDoubleClickEdits();
+    void enterInFilterAppliesIt();
+    void cardFocusesNameAgain();
+    void grabCard();
 };
 
 namespace {
 
-struct Fixture
+struct Fixture : AppFixture
 {
     Fixture()
     {
-        session.WorkDir = t.folder();
         screens.add(QStringLiteral("kagent"), [this](Pick &pick) {
             ++cardOpenings;
             card.run(pick);
         });
         card.setDialogRunner([](Kagent &) {});
         list.setDialogRunner([](VybKagent &) {});
-    }
-
-    void insertPost(double id, const QString &name, const QString &inn = {}, const QString &adres = {})
-    {
-        t.db().exec(QStringLiteral("insert into post (id,name,name2,inn,adres) values (") + sqlId(id) +
-                    QLatin1Char(',') + sqlText(name) + QLatin1Char(',') + sqlText(upperSearch(name)) +
-                    QLatin1Char(',') + sqlText(inn) + QLatin1Char(',') + sqlText(adres) + QLatin1Char(')'));
     }
 
     Pick open(int mode, double id = 0)
@@ -71,26 +61,9 @@ struct Fixture
         return pick;
     }
 
-    QStringList listedNames() const
-    {
-        QStringList names;
-        const QAbstractItemModel *model = list.grid()->model();
-        for (int r = 0; r < model->rowCount(); ++r)
-            names << model->index(r, 0).data().toString();
-        return names;
-    }
+    QStringList listedNames() const { return column(list.grid()->model()); }
+    QSqlRecord committedPost(double id) const { return committedRow(QStringLiteral("post"), id); }
 
-    // What another workstation reads, so only committed work counts.
-    QSqlRecord committedPost(double id) const
-    {
-        return t.openSecond()->query(QStringLiteral("select * from post where id=") + sqlId(id)).value(0);
-    }
-
-    TestDb t;
-    Session session;
-    ScriptedDesktop desktop;
-    ScreenRegistry screens;
-    AppContext ctx{session, t.db(), desktop, screens};
     Kagent card{ctx};
     VybKagent list{ctx};
     int cardOpenings = 0;
@@ -125,8 +98,8 @@ void TstKagent::zeroRowNeverListed()
         f.t.db().exec(QStringLiteral("update post set name=") + sqlText(zeroName) +
                       QStringLiteral(",name2=") + sqlText(upperSearch(zeroName)) +
                       QStringLiteral(" where id=0"));
-    f.insertPost(5001, QStringLiteral("Бета"));
-    f.insertPost(5000, QStringLiteral("Альфа"));
+    f.addPost(5001, QStringLiteral("Бета"));
+    f.addPost(5000, QStringLiteral("Альфа"));
     // The main menu opens the list in maintenance mode positioned on id 0.
     f.open(VybKagent::Maintain, 0);
     f.list.filterEdit()->setText(filter);
@@ -146,6 +119,8 @@ void TstKagent::filterInAnyCase_data()
     QTest::newRow("yo") << QStringLiteral("ёлк") << QStringList{QStringLiteral("ЁЛКИ")};
     QTest::newRow("nothing found") << QStringLiteral("лютик") << QStringList{};
     QTest::newRow("letter the database lacks") << QStringLiteral("☺") << QStringList{};
+    QTest::newRow("percent sign") << QStringLiteral("%") << QStringList{QStringLiteral("Скидка 5%")};
+    QTest::newRow("underscore") << QStringLiteral("_") << QStringList{QStringLiteral("ИП_Петров")};
 }
 
 void TstKagent::filterInAnyCase()
@@ -153,19 +128,21 @@ void TstKagent::filterInAnyCase()
     QFETCH(QString, filter);
     QFETCH(QStringList, listed);
     Fixture f;
-    f.insertPost(5000, QStringLiteral("ООО Ромашка"));
-    f.insertPost(5001, QStringLiteral("ромашка-2"));
-    f.insertPost(5002, QStringLiteral("O'Brien"));
-    f.insertPost(5003, QStringLiteral("ЁЛКИ"));
+    f.addPost(5000, QStringLiteral("ООО Ромашка"));
+    f.addPost(5001, QStringLiteral("ромашка-2"));
+    f.addPost(5002, QStringLiteral("O'Brien"));
+    f.addPost(5003, QStringLiteral("ЁЛКИ"));
+    f.addPost(5004, QStringLiteral("Скидка 5%"));
+    f.addPost(5005, QStringLiteral("ИП_Петров"));
     f.open(VybKagent::Select);
-    QCOMPARE(f.list.rowCount(), 4);
+    QCOMPARE(f.list.rowCount(), 6);
     f.list.filterEdit()->setText(filter);
     QCOMPARE(f.listedNames(), listed);
     QVERIFY(f.desktop.messages().isEmpty());
     // Opening again clears the filter.
     f.open(VybKagent::Select);
     QCOMPARE(f.list.filterEdit()->text(), QString());
-    QCOMPARE(f.list.rowCount(), 4);
+    QCOMPARE(f.list.rowCount(), 6);
 }
 
 void TstKagent::actualAddressCopyUpperCased_data()
@@ -190,7 +167,7 @@ void TstKagent::actualAddressCopyUpperCased()
     QFETCH(QString, adres2);
     QFETCH(QString, adres3);
     Fixture f;
-    f.insertPost(5000, QStringLiteral("Альфа"));
+    f.addPost(5000, QStringLiteral("Альфа"));
     f.t.db().exec(QStringLiteral("update post set adres2='старый', adres3='СТАРЫЙ' where id=5000"));
     f.open(VybKagent::Maintain, 5000);
     f.card.setDialogRunner([typed](Kagent &card) {
@@ -223,7 +200,7 @@ void TstKagent::nameRoundTrips()
     QFETCH(QString, typed);
     QFETCH(QString, stored);
     Fixture f;
-    f.insertPost(5000, QStringLiteral("Альфа"));
+    f.addPost(5000, QStringLiteral("Альфа"));
     f.open(VybKagent::Maintain, 5000);
     f.card.setDialogRunner([typed](Kagent &card) {
         card.field(QStringLiteral("name"))->setText(typed);
@@ -255,13 +232,14 @@ void TstKagent::nameRoundTrips()
 void TstKagent::cancelAnsweredNoKeepsCardOpen()
 {
     Fixture f;
-    f.insertPost(5000, QStringLiteral("Альфа"), QStringLiteral("6901000000"));
+    f.addPost(5000, QStringLiteral("Альфа"), QStringLiteral("6901000000"));
     f.card.setDialogRunner([&f](Kagent &card) {
         card.show();
         card.field(QStringLiteral("inn"))->setText(QStringLiteral("6902111111"));
         f.desktop.answer(false);
         card.cancelClicked();
         QCOMPARE(f.desktop.lastText(), QStringLiteral("Выйти без сохранения ?"));
+        QVERIFY(f.desktop.messages().last().defaultNo);
         QVERIFY(card.isVisible());
         QCOMPARE(card.field(QStringLiteral("inn"))->text(), QStringLiteral("6902111111"));
         // Escape asks the same question.
@@ -285,7 +263,9 @@ void TstKagent::cancelAnsweredNoKeepsCardOpen()
 void TstKagent::cancelAnsweredYesWritesNothing()
 {
     Fixture f;
-    f.insertPost(5000, QStringLiteral("Альфа"), QStringLiteral("6901000000"));
+    f.addPost(5000, QStringLiteral("Альфа"), QStringLiteral("6901000000"));
+    // The caller's own work, not yet committed, is none of the card's business.
+    f.t.db().exec(QStringLiteral("insert into oper (id,ttype,ttype2,idpost) values (7000,4,0,5000)"));
     f.card.setDialogRunner([&f](Kagent &card) {
         card.show();
         card.field(QStringLiteral("inn"))->setText(QStringLiteral("6902111111"));
@@ -300,30 +280,48 @@ void TstKagent::cancelAnsweredYesWritesNothing()
     QVERIFY(!pick.chosen);
     QCOMPARE(f.t.db().scalar(QStringLiteral("select inn from post where id=5000")).toString(),
              QStringLiteral("6901000000"));
+    QVERIFY(f.t.db().exists(QStringLiteral("select first 1 id from oper where id=7000")));
 }
 
-void TstKagent::unfitTextIsRefused_data()
+void TstKagent::valuesRefused_data()
 {
     QTest::addColumn<QString>("column");
-    QTest::newRow("name") << QStringLiteral("name");
-    QTest::newRow("actual address") << QStringLiteral("adres2");
-    QTest::newRow("signatory") << QStringLiteral("vlicefio");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    const QString unfit = QStringLiteral("Текст содержит символы, которые нельзя сохранить в базе данных: ☺");
+    const QString inn = QStringLiteral("ИНН должен состоять из 10 или 12 цифр");
+    QTest::newRow("name the database cannot hold") << "name"
+                                                   << "Зоя ☺" << unfit;
+    QTest::newRow("actual address the database cannot hold") << "adres2"
+                                                             << "Зоя ☺" << unfit;
+    QTest::newRow("signatory the database cannot hold") << "vlicefio"
+                                                        << "Зоя ☺" << unfit;
+    QTest::newRow("blank name") << "name"
+                                << "   "
+                                << "Не указано наименование";
+    QTest::newRow("ИНН with letters") << "inn"
+                                      << "69010000АБ" << inn;
+    QTest::newRow("ИНН of 11 digits") << "inn"
+                                      << "69010000001" << inn;
 }
 
-void TstKagent::unfitTextIsRefused()
+void TstKagent::valuesRefused()
 {
     QFETCH(QString, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
     Fixture f;
-    f.insertPost(5000, QStringLiteral("Альфа"));
+    f.addPost(5000, QStringLiteral("Альфа"));
     f.card.load(5000);
-    f.card.field(QStringLiteral("inn"))->setText(QStringLiteral("6901000000"));
-    f.card.field(column)->setText(QStringLiteral("Зоя ☺"));
+    f.card.field(QStringLiteral("kpp"))->setText(QStringLiteral("690101001"));
+    f.card.field(column)->setText(typed);
     f.card.okClicked();
-    QCOMPARE(f.desktop.lastText(),
-             QStringLiteral("Текст содержит символы, которые нельзя сохранить в базе данных: ☺"));
+    QCOMPARE(f.desktop.texts(), QStringList{message});
+    QCOMPARE(f.desktop.messages().first().kind, ScriptedDesktop::Kind::Warning);
     QVERIFY(f.card.result() != QDialog::Accepted);
+    QCOMPARE(f.card.focusWidget(), f.card.field(column));
     const QSqlRecord row = f.t.db().query(QStringLiteral("select * from post where id=5000")).value(0);
-    QCOMPARE(row.value(QStringLiteral("inn")).toString(), QString());
+    QCOMPARE(row.value(QStringLiteral("kpp")).toString(), QString());
     QCOMPARE(row.value(QStringLiteral("name")).toString(), QStringLiteral("Альфа"));
 }
 
@@ -344,13 +342,16 @@ void TstKagent::fieldsKeepEditLimits()
     QFETCH(QString, column);
     QFETCH(int, limit);
     Fixture f;
-    f.insertPost(5000, QStringLiteral("Альфа"));
+    f.addPost(5000, QStringLiteral("Альфа"));
     f.card.load(5000);
     QLineEdit *edit = f.card.field(column);
     QVERIFY(edit);
     edit->clear();
     edit->insert(QString(limit + 5, QChar(u'я')));
     QCOMPARE(edit->text().size(), limit);
+    // An ИНН is ten or twelve digits, so its longest text is never stored.
+    if (column == QLatin1String("inn"))
+        return;
     // The longest text the card takes fits the column, upper-case copies included.
     QVERIFY(f.card.save());
     QCOMPARE(f.t.db()
@@ -375,8 +376,8 @@ void TstKagent::deleteRefusedWhileInUse()
     QFETCH(bool, answer);
     QFETCH(bool, deleted);
     Fixture f;
-    f.insertPost(5000, QStringLiteral("Альфа"));
-    f.insertPost(5001, QStringLiteral("Бета"));
+    f.addPost(5000, QStringLiteral("Альфа"));
+    f.addPost(5001, QStringLiteral("Бета"));
     // An operation naming the other counterparty must not block this one.
     f.t.db().exec(QStringLiteral("insert into oper (id,ttype,ttype2,idpost) values (7001,4,0,5001)"));
     if (inUse)
@@ -412,9 +413,9 @@ void TstKagent::selectModeAnswersThePick()
     QFETCH(bool, ok);
     QFETCH(bool, chosen);
     Fixture f;
-    f.insertPost(5000, QStringLiteral("Альфа"));
+    f.addPost(5000, QStringLiteral("Альфа"));
     f.t.db().exec(QStringLiteral("insert into post (id,name,name2) values (5001,'Бета   ','БЕТА')"));
-    f.insertPost(5002, QStringLiteral("Гамма"));
+    f.addPost(5002, QStringLiteral("Гамма"));
     f.list.setDialogRunner([ok](VybKagent &list) {
         QCOMPARE(list.currentId(), 5001.0);
         ok ? list.okClicked() : list.cancelClicked();
@@ -427,24 +428,26 @@ void TstKagent::selectModeAnswersThePick()
     QCOMPARE(f.cardOpenings, 0);
 }
 
-void TstKagent::addThenCancelLeavesEmptyRow()
+void TstKagent::addGivenUpLeavesNothing()
 {
     Fixture f;
-    f.insertPost(5000, QStringLiteral("Альфа"));
+    f.addPost(5000, QStringLiteral("Альфа"));
+    f.t.db().commit();
     f.open(VybKagent::Maintain, 0);
     f.card.setDialogRunner([&f](Kagent &card) {
         QCOMPARE(card.field(QStringLiteral("name"))->text(), QString());
+        // "Ok !" with no name is refused; the card stays open.
+        card.okClicked();
+        QCOMPARE(f.desktop.lastText(), QStringLiteral("Не указано наименование"));
         card.field(QStringLiteral("name"))->setText(QStringLiteral("Не сохранится"));
         f.desktop.answer(true);
         card.cancelClicked();
     });
     f.list.addRecord();
-    const double id = f.list.currentId();
-    QVERIFY(id > 0 && id != 5000);
-    QCOMPARE(f.list.rowCount(), 2);
-    const QSqlRecord row = f.committedPost(id);
-    QVERIFY(!row.isEmpty());
-    QVERIFY(row.value(QStringLiteral("name")).isNull());
+    QCOMPARE(f.list.rowCount(), 1);
+    QCOMPARE(f.list.currentId(), 5000.0);
+    QCOMPARE(f.t.db().scalar(QStringLiteral("select count(*) from post where id<>0")).toInt(), 1);
+    QCOMPARE(f.committedCount(QStringLiteral("select * from post where id<>0")), 1);
 
     // Adding and saving positions the list on the new row.
     f.card.setDialogRunner([](Kagent &card) {
@@ -452,16 +455,16 @@ void TstKagent::addThenCancelLeavesEmptyRow()
         card.okClicked();
     });
     f.list.addRecord();
-    const double second = f.list.currentId();
-    QVERIFY(second != id);
+    const double added = f.list.currentId();
+    QVERIFY(added != 5000);
     QCOMPARE(f.list.currentName(), QStringLiteral("ааа первый"));
-    QCOMPARE(f.committedPost(second).value(QStringLiteral("name2")).toString(), QStringLiteral("ААА ПЕРВЫЙ"));
+    QCOMPARE(f.committedPost(added).value(QStringLiteral("name2")).toString(), QStringLiteral("ААА ПЕРВЫЙ"));
 }
 
 void TstKagent::maintenanceDoubleClickEdits()
 {
     Fixture f;
-    f.insertPost(5000, QStringLiteral("Альфа"));
+    f.addPost(5000, QStringLiteral("Альфа"));
     f.card.setDialogRunner([](Kagent &card) {
         QCOMPARE(card.id(), 5000.0);
         card.field(QStringLiteral("phone"))->setText(QStringLiteral("8 (4822) 00-00-00"));
@@ -476,6 +479,69 @@ void TstKagent::maintenanceDoubleClickEdits()
     QCOMPARE(f.cardOpenings, 1);
     QCOMPARE(f.committedPost(5000).value(QStringLiteral("phone")).toString(),
              QStringLiteral("8 (4822) 00-00-00"));
+}
+
+void TstKagent::enterInFilterAppliesIt()
+{
+    Fixture f;
+    f.addPost(5000, QStringLiteral("Альфа"));
+    f.addPost(5001, QStringLiteral("Бета"));
+    f.list.setDialogRunner([](VybKagent &list) {
+        list.show();
+        QCOMPARE(list.focusWidget(), list.filterEdit());
+        list.filterEdit()->setText(QStringLiteral("бет"));
+        QTest::keyClick(list.filterEdit(), Qt::Key_Return);
+        QVERIFY(list.isVisible());
+        QCOMPARE(list.rowCount(), 1);
+        QCOMPARE(list.focusWidget(), list.grid());
+        QTest::keyClick(list.grid(), Qt::Key_Return);
+        QVERIFY(!list.isVisible());
+    });
+    const Pick pick = f.open(VybKagent::Select, 5000);
+    QVERIFY(pick.chosen);
+    QCOMPARE(pick.id, 5001.0);
+}
+
+void TstKagent::cardFocusesNameAgain()
+{
+    Fixture f;
+    f.addPost(5000, QStringLiteral("Альфа"));
+    f.card.setDialogRunner([](Kagent &card) {
+        card.show();
+        QCOMPARE(card.focusWidget(), card.field(QStringLiteral("name")));
+        card.field(QStringLiteral("bank"))->setFocus();
+        card.okClicked();
+    });
+    f.open(VybKagent::Maintain, 5000);
+    f.list.editRecord();
+    f.card.setDialogRunner([](Kagent &card) {
+        card.show();
+        QCOMPARE(card.focusWidget(), card.field(QStringLiteral("name")));
+        card.okClicked();
+    });
+    f.list.editRecord();
+    QCOMPARE(f.cardOpenings, 2);
+}
+
+void TstKagent::grabCard()
+{
+    Fixture f;
+    f.addPost(5000, QStringLiteral("ООО \"Ромашка\""), QStringLiteral("6901000000"),
+              QStringLiteral("170000, г. Тверь, ул. Советская, д. 5"));
+    f.open(VybKagent::Maintain, 5000);
+    f.card.setDialogRunner([](Kagent &card) {
+        card.show();
+        QVERIFY(card.width() <= 1280 && card.height() <= 1024);
+        QVERIFY(card.grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/kagent.png")));
+        card.okClicked();
+    });
+    f.list.editRecord();
+    f.list.setDialogRunner([](VybKagent &list) {
+        list.show();
+        QVERIFY(list.grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/vyb_kagent.png")));
+        list.hide();
+    });
+    f.open(VybKagent::Maintain, 5000);
 }
 
 QTEST_MAIN(TstKagent)

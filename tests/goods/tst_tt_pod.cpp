@@ -1,7 +1,8 @@
+#include "fixture.h"
 #include "goods/barcod.h"
 #include "goods/dubl_tovar.h"
 #include "goods/tt_pod.h"
-#include "fixture.h"
+#include "server_refusal.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -41,6 +42,14 @@ private slots:
     void captionsByKind();
     void groupChoice();
     void cancelWritesNothing();
+    void vatRateLimit_data();
+    void vatRateLimit();
+    void nameRequired_data();
+    void nameRequired();
+    void cancelTakesBackOnlyTheCardsWork();
+    void refusedSaveKeepsTheCallersWork();
+    void duplicatesShownBeforeWriting();
+    void focusOnFirstFieldAgain();
     void grabCard();
 };
 
@@ -71,12 +80,24 @@ void TstTtPod::priceWithVatOnLeaving_data()
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("vat");
     QTest::addColumn<QString>("withVat");
-    QTest::newRow("100.00 with 18 %") << "100.00" << "18" << "118.00";
-    QTest::newRow("half a kopeck rounds up") << "0.05" << "10" << "0.06";
-    QTest::newRow("comma as decimal point") << "10,55" << "20" << "12.66";
-    QTest::newRow("no VAT") << "99.99" << "0" << "99.99";
-    QTest::newRow("empty VAT") << "40" << "" << "40.00";
-    QTest::newRow("fractional rate") << "200" << "10.5" << "221.00";
+    QTest::newRow("100.00 with 18 %") << "100.00"
+                                      << "18"
+                                      << "118.00";
+    QTest::newRow("half a kopeck rounds up") << "0.05"
+                                             << "10"
+                                             << "0.06";
+    QTest::newRow("comma as decimal point") << "10,55"
+                                            << "20"
+                                            << "12.66";
+    QTest::newRow("no VAT") << "99.99"
+                            << "0"
+                            << "99.99";
+    QTest::newRow("empty VAT") << "40"
+                               << ""
+                               << "40.00";
+    QTest::newRow("fractional rate") << "200"
+                                     << "10.5"
+                                     << "221.00";
 }
 
 void TstTtPod::priceWithVatOnLeaving()
@@ -101,10 +122,14 @@ void TstTtPod::badAmountsRefusedAtInput_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("minus sign") << "-5" << "5";
-    QTest::newRow("third decimal") << "12.345" << "12.34";
-    QTest::newRow("letters") << "1a2" << "12";
-    QTest::newRow("second point") << "1.2.3" << "1.23";
+    QTest::newRow("minus sign") << "-5"
+                                << "5";
+    QTest::newRow("third decimal") << "12.345"
+                                   << "12.34";
+    QTest::newRow("letters") << "1a2"
+                             << "12";
+    QTest::newRow("second point") << "1.2.3"
+                                  << "1.23";
 }
 
 void TstTtPod::badAmountsRefusedAtInput()
@@ -147,12 +172,18 @@ void TstTtPod::priceHistory_data()
     QTest::addColumn<QString>("newPrice");
     QTest::addColumn<QString>("newVat");
     QTest::addColumn<bool>("written");
-    QTest::newRow("new item filled in") << 0.0 << 0.0 << "100.00" << "18" << false;
-    QTest::newRow("price raised") << 100.0 << 18.0 << "120.50" << "18" << true;
-    QTest::newRow("rate changed") << 100.0 << 18.0 << "100" << "20" << true;
-    QTest::newRow("price set where only a rate was") << 0.0 << 20.0 << "50" << "20" << true;
-    QTest::newRow("nothing changed") << 100.0 << 18.0 << "100.00" << "18" << false;
-    QTest::newRow("price cleared") << 100.0 << 0.0 << "0" << "0" << true;
+    QTest::newRow("new item filled in") << 0.0 << 0.0 << "100.00"
+                                        << "18" << false;
+    QTest::newRow("price raised") << 100.0 << 18.0 << "120.50"
+                                  << "18" << true;
+    QTest::newRow("rate changed") << 100.0 << 18.0 << "100"
+                                  << "20" << true;
+    QTest::newRow("price set where only a rate was") << 0.0 << 20.0 << "50"
+                                                     << "20" << true;
+    QTest::newRow("nothing changed") << 100.0 << 18.0 << "100.00"
+                                     << "18" << false;
+    QTest::newRow("price cleared") << 100.0 << 0.0 << "0"
+                                   << "0" << true;
 }
 
 void TstTtPod::priceHistory()
@@ -171,9 +202,10 @@ void TstTtPod::priceHistory()
     }));
     const DbRows history = f.t.openSecond()->query(QStringLiteral("select * from cenar"));
     QCOMPARE(history.size(), written ? 1 : 0);
-    QCOMPARE(f.desktop.texts(), written ? QStringList{QStringLiteral("Зафиксировано изменение цены реализации либо "
-                                                                     "ставки НДС")}
-                                        : QStringList{});
+    QCOMPARE(f.desktop.texts(),
+             written ? QStringList{QStringLiteral("Зафиксировано изменение цены реализации либо "
+                                                  "ставки НДС")}
+                     : QStringList{});
     if (!written)
         return;
     const QSqlRecord &row = history.first();
@@ -192,15 +224,24 @@ void TstTtPod::changeMarker_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("marked");
-    QTest::newRow("unit only") << "unit" << "кг" << false;
-    QTest::newRow("price with VAT") << "price" << "110" << true;
-    QTest::newRow("VAT rate") << "vat" << "20" << true;
-    QTest::newRow("name") << "name" << "Сахар-песок" << true;
-    QTest::newRow("code") << "code" << "2000000000015" << true;
-    QTest::newRow("manufacturer") << "maker" << "Завод" << true;
-    QTest::newRow("name with blanks around only") << "name" << "  Сахар  " << false;
-    QTest::newRow("price-list flag only") << "priceList" << "1" << false;
-    QTest::newRow("nothing") << "" << "" << false;
+    QTest::newRow("unit only") << "unit"
+                               << "кг" << false;
+    QTest::newRow("price with VAT") << "price"
+                                    << "110" << true;
+    QTest::newRow("VAT rate") << "vat"
+                              << "20" << true;
+    QTest::newRow("name") << "name"
+                          << "Сахар-песок" << true;
+    QTest::newRow("code") << "code"
+                          << "2000000000015" << true;
+    QTest::newRow("manufacturer") << "maker"
+                                  << "Завод" << true;
+    QTest::newRow("name with blanks around only") << "name"
+                                                  << "  Сахар  " << false;
+    QTest::newRow("price-list flag only") << "priceList"
+                                          << "1" << false;
+    QTest::newRow("nothing") << ""
+                             << "" << false;
 }
 
 void TstTtPod::changeMarker()
@@ -229,7 +270,8 @@ void TstTtPod::changeMarker()
         QVERIFY(card.okClicked());
     }));
     const QSqlRecord row = f.committedItem(id);
-    QCOMPARE(row.value(QStringLiteral("atolok")).toString().trimmed(), marked ? QStringLiteral("1") : QString());
+    QCOMPARE(row.value(QStringLiteral("atolok")).toString().trimmed(),
+             marked ? QStringLiteral("1") : QString());
     if (field == QLatin1String("unit"))
         QCOMPARE(row.value(QStringLiteral("edizm")).toString(), value);
     if (field == QLatin1String("priceList"))
@@ -252,7 +294,8 @@ void TstTtPod::textsStoredAsTyped()
     }));
     const QSqlRecord row = f.committedItem(id);
     QCOMPARE(row.value(QStringLiteral("name")).toString().trimmed(), name);
-    QCOMPARE(row.value(QStringLiteral("name2")).toString().trimmed(), QStringLiteral("КОФЕ \"JACOBS\" O'NEIL"));
+    QCOMPARE(row.value(QStringLiteral("name2")).toString().trimmed(),
+             QStringLiteral("КОФЕ \"JACOBS\" O'NEIL"));
     QCOMPARE(row.value(QStringLiteral("kod")).toString(), QStringLiteral("ab'12"));
     QCOMPARE(row.value(QStringLiteral("kod2")).toString(), QStringLiteral("AB'12"));
     QCOMPARE(row.value(QStringLiteral("kod5")).toString().trimmed(), QStringLiteral("ООО \"Ромашка\""));
@@ -286,11 +329,26 @@ void TstTtPod::duplicates_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("external");
     QTest::addColumn<bool>("listed");
-    QTest::newRow("same code in another letter case") << "abc-123" << "" << "ABC-123" << "" << true;
-    QTest::newRow("same external code") << "111" << "999999000001" << "222" << "999999000001" << true;
-    QTest::newRow("different codes") << "111" << "9001" << "222" << "9002" << false;
-    QTest::newRow("both blank") << "" << "" << "" << "" << false;
-    QTest::newRow("blank code is no duplicate") << "" << "9001" << "" << "9002" << false;
+    QTest::newRow("same code in another letter case") << "abc-123"
+                                                      << ""
+                                                      << "ABC-123"
+                                                      << "" << true;
+    QTest::newRow("same external code") << "111"
+                                        << "999999000001"
+                                        << "222"
+                                        << "999999000001" << true;
+    QTest::newRow("different codes") << "111"
+                                     << "9001"
+                                     << "222"
+                                     << "9002" << false;
+    QTest::newRow("both blank") << ""
+                                << ""
+                                << ""
+                                << "" << false;
+    QTest::newRow("blank code is no duplicate") << ""
+                                                << "9001"
+                                                << ""
+                                                << "9002" << false;
 }
 
 void TstTtPod::duplicates()
@@ -314,15 +372,17 @@ void TstTtPod::duplicates()
         list.hide();
         const QAbstractItemModel *model = list.grid()->model();
         for (int r = 0; r < model->rowCount(); ++r)
-            shown << model->index(r, 0).data().toString() + QLatin1Char('|') + model->index(r, 1).data().toString() +
-                         QLatin1Char('|') + model->index(r, 2).data().toString();
+            shown << model->index(r, 0).data().toString() + QLatin1Char('|') +
+                         model->index(r, 1).data().toString() + QLatin1Char('|') +
+                         model->index(r, 2).data().toString();
     });
     QVERIFY(f.open(id, 0, [&](TtPod &card) {
         card.codeEdit()->setText(code);
         card.externalCodeEdit()->setText(external);
         QVERIFY(card.okClicked());
     }));
-    QCOMPARE(shown, listed ? QStringList{QStringLiteral("Другой товар|") + otherCode + QLatin1Char('|') + otherExternal}
+    QCOMPARE(shown, listed ? QStringList{QStringLiteral("Другой товар|") + otherCode + QLatin1Char('|') +
+                                         otherExternal}
                            : QStringList{});
     // The save stands either way.
     QCOMPARE(f.committedItem(id).value(QStringLiteral("kod")).toString(), code);
@@ -348,16 +408,17 @@ void TstTtPod::externalCodeLock()
         QVERIFY(!card.externalCodeEdit()->isReadOnly());
         QVERIFY(card.externalCodeEdit()->palette().color(QPalette::Base) != QColor(230, 255, 213));
     });
-    QCOMPARE(f.desktop.texts(),
-             (QStringList{QStringLiteral("Разрешить редактирование внешнего кода ?\nВнешний код товара важен для "
-                                         "обмена с другими программами (например АТОЛ Кассы)\nИзменение кода "
-                                         "необходимо проводить внимательно, т.к. может привести к сбою обмена "
-                                         "(например, задвоение товаров)"),
-                          QStringLiteral("Разрешить редактирование внешнего кода ?\nВнешний код товара важен для "
-                                         "обмена с другими программами (например АТОЛ Кассы)\nИзменение кода "
-                                         "необходимо проводить внимательно, т.к. может привести к сбою обмена "
-                                         "(например, задвоение товаров)"),
-                          QStringLiteral("Внешний код товара открыт для редактирования !\nБудьте внимательный")}));
+    QCOMPARE(
+        f.desktop.texts(),
+        (QStringList{QStringLiteral("Разрешить редактирование внешнего кода ?\nВнешний код товара важен для "
+                                    "обмена с другими программами (например АТОЛ Кассы)\nИзменение кода "
+                                    "необходимо проводить внимательно, т.к. может привести к сбою обмена "
+                                    "(например, задвоение товаров)"),
+                     QStringLiteral("Разрешить редактирование внешнего кода ?\nВнешний код товара важен для "
+                                    "обмена с другими программами (например АТОЛ Кассы)\nИзменение кода "
+                                    "необходимо проводить внимательно, т.к. может привести к сбою обмена "
+                                    "(например, задвоение товаров)"),
+                     QStringLiteral("Внешний код товара открыт для редактирования !\nБудьте внимательный")}));
     // A blank external code is open from the start; the lock comes back with the next item.
     f.open(open, 0, [](TtPod &card) {
         QVERIFY(!card.externalCodeEdit()->isReadOnly());
@@ -391,7 +452,8 @@ void TstTtPod::generateEan13()
     const QString question = QStringLiteral("Сгенерировать новый штрих-код товара в стандарте EAN-13 вместо "
                                             "имеющегося кода\nABC");
     QCOMPARE(f.desktop.texts(),
-             (QStringList{question, question, QStringLiteral("Сгенерировать штрих-код товара в стандарте EAN-13")}));
+             (QStringList{question, question,
+                          QStringLiteral("Сгенерировать штрих-код товара в стандарте EAN-13")}));
     QVERIFY(FValidBarCode(f.committedItem(id).value(QStringLiteral("kod")).toString()));
 }
 
@@ -401,9 +463,12 @@ void TstTtPod::readFromScanner_data()
     QTest::addColumn<QString>("entered");
     QTest::addColumn<QString>("code");
     QTest::addColumn<bool>("picture");
-    QTest::newRow("scanned code") << true << "4600000000008 " << "4600000000008" << true;
-    QTest::newRow("typed text") << true << "A-17" << "A-17" << false;
-    QTest::newRow("cancelled") << false << "4600000000008" << "ABC" << false;
+    QTest::newRow("scanned code") << true << "4600000000008 "
+                                  << "4600000000008" << true;
+    QTest::newRow("typed text") << true << "A-17"
+                                << "A-17" << false;
+    QTest::newRow("cancelled") << false << "4600000000008"
+                               << "ABC" << false;
 }
 
 void TstTtPod::readFromScanner()
@@ -428,7 +493,8 @@ void TstTtPod::readFromScanner()
     });
     QCOMPARE(asked.mode, 2);
     QCOMPARE(asked.name, QStringLiteral("Считать штрих-код со сканера"));
-    QCOMPARE(f.desktop.texts(), QStringList{QStringLiteral("Считать новый штрих-код со сканера вместо имеющегося\nABC")});
+    QCOMPARE(f.desktop.texts(),
+             QStringList{QStringLiteral("Считать новый штрих-код со сканера вместо имеющегося\nABC")});
 }
 
 void TstTtPod::copyToClipboard_data()
@@ -449,8 +515,8 @@ void TstTtPod::copyToClipboard()
     const double id = f.addItem(QStringLiteral("Мыло"), 0, 0, 0, code);
     f.open(id, 0, [&](TtPod &card) { card.copyToClipboard(); });
     if (copied) {
-        QCOMPARE(f.desktop.texts(),
-                 QStringList{QStringLiteral("Изображение штрих-кода EAN-13 скопировано в буфер обмена Windows")});
+        QCOMPARE(f.desktop.texts(), QStringList{QStringLiteral(
+                                        "Изображение штрих-кода EAN-13 скопировано в буфер обмена Windows")});
         QCOMPARE(f.desktop.clipboard(), FBarCodeBitmap(code, Qt::black, 10));
     } else {
         QCOMPARE(f.desktop.texts(), QStringList{QStringLiteral("Код товара /услуги не в формате EAN-13")});
@@ -466,8 +532,9 @@ void TstTtPod::restrictedMode()
     QVERIFY(f.open(
         id, 0,
         [](TtPod &card) {
-            for (QWidget *w : std::initializer_list<QWidget *>{card.nameEdit(), card.unitEdit(), card.codeEdit(),
-                                                               card.groupEdit(), card.priceListChoice()})
+            for (QWidget *w :
+                 std::initializer_list<QWidget *>{card.nameEdit(), card.unitEdit(), card.codeEdit(),
+                                                  card.groupEdit(), card.priceListChoice()})
                 QVERIFY(!w->isEnabled());
             QVERIFY(card.priceEdit()->isEnabled());
             QVERIFY(card.vatEdit()->isEnabled());
@@ -490,9 +557,15 @@ void TstTtPod::captionsByKind_data()
     QTest::addColumn<QString>("nameCaption");
     QTest::addColumn<QString>("codeCaption");
     QTest::addColumn<QString>("groupCaption");
-    QTest::newRow("goods") << 0 << "Наименование товара" << "Код товара" << "Группа товаров";
-    QTest::newRow("services") << 1 << "Наименование услуги" << "Код услуги" << "Группа услуг";
-    QTest::newRow("both") << 9 << "Наименование" << "Код товара" << "";
+    QTest::newRow("goods") << 0 << "Наименование товара"
+                           << "Код товара"
+                           << "Группа товаров";
+    QTest::newRow("services") << 1 << "Наименование услуги"
+                              << "Код услуги"
+                              << "Группа услуг";
+    QTest::newRow("both") << 9 << "Наименование"
+                          << "Код товара"
+                          << "";
 }
 
 void TstTtPod::captionsByKind()
@@ -511,7 +584,8 @@ void TstTtPod::captionsByKind()
         }
         QVERIFY2(visible.contains(nameCaption), qPrintable(visible.join(QLatin1Char(','))));
         QVERIFY(visible.contains(codeCaption));
-        QCOMPARE(visible.contains(QStringLiteral("Группа товаров")) || visible.contains(QStringLiteral("Группа услуг")),
+        QCOMPARE(visible.contains(QStringLiteral("Группа товаров")) ||
+                     visible.contains(QStringLiteral("Группа услуг")),
                  !groupCaption.isEmpty());
         if (!groupCaption.isEmpty())
             QVERIFY(visible.contains(groupCaption));
@@ -579,6 +653,168 @@ void TstTtPod::grabCard()
         QVERIFY(!card.barcodePicture()->pixmap().isNull());
         card.hide();
     });
+}
+
+void TstTtPod::vatRateLimit_data()
+{
+    QTest::addColumn<QString>("vat");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("100 %") << "100" << true;
+    QTest::newRow("100.01 %") << "100.01" << false;
+    QTest::newRow("1800 %") << "1800" << false;
+}
+
+void TstTtPod::vatRateLimit()
+{
+    QFETCH(QString, vat);
+    QFETCH(bool, saved);
+    CardFixture f;
+    const double id = f.addItem(QStringLiteral("Чай"), 0, 10, 18);
+    f.t.db().commit();
+    QCOMPARE(f.open(id, 0,
+                    [&](TtPod &card) {
+                        card.vatEdit()->setText(vat);
+                        QCOMPARE(card.okClicked(), saved);
+                        if (!saved) {
+                            QCOMPARE(card.focusWidget(), card.vatEdit());
+                            card.cancelClicked();
+                        }
+                    }),
+             saved);
+    QCOMPARE(f.committedItem(id).value(QStringLiteral("stnds")).toDouble(), saved ? vat.toDouble() : 18.0);
+    if (!saved) {
+        QCOMPARE(f.desktop.texts(), QStringList{QStringLiteral("Ставка НДС не может быть больше 100 %")});
+        QCOMPARE(f.desktop.messages().first().kind, ScriptedDesktop::Kind::Warning);
+    }
+}
+
+void TstTtPod::nameRequired_data()
+{
+    QTest::addColumn<bool>("restricted");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("open card") << false << false;
+    // A restricted card cannot give a name, so it does not ask for one.
+    QTest::newRow("restricted card") << true << true;
+}
+
+void TstTtPod::nameRequired()
+{
+    QFETCH(bool, restricted);
+    QFETCH(bool, saved);
+    CardFixture f;
+    const double id = f.addItem(QString());
+    f.t.db().commit();
+    QCOMPARE(f.open(
+                 id, 1,
+                 [&](TtPod &card) {
+                     card.nameEdit()->setText(QStringLiteral("   "));
+                     card.priceEdit()->setText(QStringLiteral("5"));
+                     QCOMPARE(card.okClicked(), saved);
+                     if (!saved)
+                         card.cancelClicked();
+                 },
+                 restricted),
+             saved);
+    QCOMPARE(f.desktop.texts(),
+             saved ? QStringList{} : QStringList{QStringLiteral("Не указано наименование")});
+    QCOMPARE(f.committedItem(id).value(QStringLiteral("cenar")).toDouble(), saved ? 5.0 : 0.0);
+}
+
+void TstTtPod::cancelTakesBackOnlyTheCardsWork()
+{
+    CardFixture f;
+    const double id = f.addItem(QStringLiteral("Мыло"), 0, 10, 18);
+    const double history = f.t.db().newId(QStringLiteral("patent"));
+    f.t.db().exec(QStringLiteral("insert into cenar (id,idtovar,oldcenar,newcenar) values (") +
+                  sqlId(history) + QLatin1Char(',') + sqlId(id) + QStringLiteral(",8,10)"));
+    f.t.db().commit();
+    // The caller's work, pending when the card opens.
+    f.t.db().exec(QStringLiteral("insert into oper (id,ttype,ttype2) values (7000,4,0)"));
+    f.card.setDialogRunner([&](TtPod &card) {
+        // Work done from inside the card, as its price history window deletes a row.
+        f.t.db().exec(QStringLiteral("delete from cenar where id=") + sqlId(history));
+        card.cancelClicked();
+    });
+    QVERIFY(!f.card.run(id, 0, false));
+    QVERIFY(f.t.db().exists(QStringLiteral("select first 1 id from cenar where id=") + sqlId(history)));
+    QVERIFY(f.t.db().exists(QStringLiteral("select first 1 id from oper where id=7000")));
+    QCOMPARE(f.committedCount(QStringLiteral("select * from oper where id=7000")), 0);
+}
+
+void TstTtPod::refusedSaveKeepsTheCallersWork()
+{
+    CardFixture f;
+    refuseOnServer(f.t.db(), QStringLiteral("tovar"), QStringLiteral("update"));
+    const double id = f.addItem(QStringLiteral("Мыло"), 0, 10, 18);
+    f.t.db().commit();
+    f.t.db().exec(QStringLiteral("insert into oper (id,ttype,ttype2) values (7000,4,0)"));
+    f.card.setDialogRunner([&](TtPod &card) {
+        card.priceEdit()->setText(QStringLiteral("12"));
+        QVERIFY(!card.okClicked());
+        QCOMPARE(f.desktop.messages().last().kind, ScriptedDesktop::Kind::Error);
+        QVERIFY(f.desktop.lastText().contains(QStringLiteral("Refused by the server")));
+        card.cancelClicked();
+    });
+    QVERIFY(!f.card.run(id, 0, false));
+    QVERIFY(f.t.db().exists(QStringLiteral("select first 1 id from oper where id=7000")));
+    // The refused save left no price history behind.
+    QVERIFY(!f.t.db().exists(QStringLiteral("select first 1 id from cenar")));
+    QCOMPARE(f.t.db().scalar(QStringLiteral("select cenar from tovar where id=") + sqlId(id)).toDouble(),
+             10.0);
+}
+
+// The duplicates list is a dialog: no write of the card waits on it.
+void TstTtPod::duplicatesShownBeforeWriting()
+{
+    CardFixture f;
+    f.addItem(QStringLiteral("Другой"), 0, 0, 0, QStringLiteral("ABC"));
+    const double id = f.addItem(QStringLiteral("Этот"), 0, 10, 18);
+    f.t.db().commit();
+    bool shown = false;
+    f.card.duplicates()->setDialogRunner([&](DublTovar &list) {
+        shown = true;
+        QCOMPARE(list.rowCount(), 1);
+        QVERIFY(!f.t.db().hasPendingWork());
+        QCOMPARE(f.committedItem(id).value(QStringLiteral("kod")).toString(), QString());
+    });
+    f.card.setDialogRunner([](TtPod &card) {
+        card.codeEdit()->setText(QStringLiteral("abc"));
+        card.priceEdit()->setText(QStringLiteral("20"));
+        QVERIFY(card.okClicked());
+    });
+    QVERIFY(f.card.run(id, 0, false));
+    QVERIFY(shown);
+    // "Ok !" commits the card's work itself.
+    QVERIFY(!f.t.db().hasPendingWork());
+    QCOMPARE(f.committedItem(id).value(QStringLiteral("kod")).toString(), QStringLiteral("abc"));
+    QCOMPARE(f.committedCount(QStringLiteral("select * from cenar")), 1);
+}
+
+void TstTtPod::focusOnFirstFieldAgain()
+{
+    CardFixture f;
+    const double id = f.addItem(QStringLiteral("Мыло"));
+    f.open(id, 0, [](TtPod &card) {
+        card.show();
+        QCOMPARE(card.focusWidget(), card.nameEdit());
+        card.priceEdit()->setFocus();
+        card.cancelClicked();
+    });
+    f.open(id, 0, [](TtPod &card) {
+        card.show();
+        QCOMPARE(card.focusWidget(), card.nameEdit());
+        card.priceEdit()->setFocus();
+        card.cancelClicked();
+    });
+    // With the name closed the first open field is the VAT rate.
+    f.open(
+        id, 0,
+        [](TtPod &card) {
+            card.show();
+            QCOMPARE(card.focusWidget(), card.vatEdit());
+            card.cancelClicked();
+        },
+        true);
 }
 
 QTEST_MAIN(TstTtPod)

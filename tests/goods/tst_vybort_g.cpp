@@ -1,8 +1,9 @@
 #include "common/grid_delegate.h"
+#include "fixture.h"
 #include "goods/dubl_tovar.h"
 #include "goods/tt_pod.h"
 #include "goods/vybort_g.h"
-#include "fixture.h"
+#include "server_refusal.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -40,6 +41,11 @@ private slots:
     void readOnlyLevels_data();
     void readOnlyLevels();
     void cancelHiddenForOneCall();
+    void addGivenUpLeavesNothing_data();
+    void addGivenUpLeavesNothing();
+    void copyGivenUpLeavesNothing();
+    void addGivenUpAfterACommitInsideTheCard();
+    void failureInPickerKeepsCallersWork();
     void grabCatalogue();
 };
 
@@ -47,7 +53,10 @@ namespace {
 
 struct CatalogueFixture : AppFixture
 {
-    CatalogueFixture() : screen(ctx) { screen.setDialogRunner([](VyborTG &) {}); }
+    CatalogueFixture() : screen(ctx)
+    {
+        screen.setDialogRunner([](VyborTG &) {});
+    }
 
     void open(int mode, int kind, double currentId = 0, bool hideCancel = false)
     {
@@ -127,9 +136,10 @@ void TstVyborTG::allGroupsTickedFromSettings()
     QCOMPARE(f.screen.currentGroupId(), 0.0);
     QCOMPARE(f.names(), QStringList{});
     f.screen.setCurrentGroupRow(2);
-    QCOMPARE(f.names(), QStringList{QStringLiteral("Овощи") == f.screen.groupGrid()->currentIndex().data().toString()
-                                        ? QStringLiteral("Морковь")
-                                        : QStringLiteral("Сок")});
+    QCOMPARE(f.names(),
+             QStringList{QStringLiteral("Овощи") == f.screen.groupGrid()->currentIndex().data().toString()
+                             ? QStringLiteral("Морковь")
+                             : QStringLiteral("Сок")});
 }
 
 void TstVyborTG::kindsListTheirItems_data()
@@ -177,12 +187,16 @@ void TstVyborTG::filtersInAnyCase_data()
     QTest::addColumn<QStringList>("items");
     QTest::newRow("name, lower case") << 0 << "кофе" << QStringList{QStringLiteral("Кофе O'Neil")};
     QTest::newRow("name with apostrophe") << 0 << "o'ne" << QStringList{QStringLiteral("Кофе O'Neil")};
-    QTest::newRow("group") << 1 << "напит" << QStringList{QStringLiteral("Кофе O'Neil"), QStringLiteral("Сок")};
+    QTest::newRow("group") << 1 << "напит"
+                           << QStringList{QStringLiteral("Кофе O'Neil"), QStringLiteral("Сок"),
+                                          QStringLiteral("Сок 100%")};
     QTest::newRow("section") << 2 << "бакал" << QStringList{QStringLiteral("Мука")};
     QTest::newRow("code") << 3 << "ab1" << QStringList{QStringLiteral("Сок")};
     QTest::newRow("manufacturer") << 4 << "ромаш" << QStringList{QStringLiteral("Мука")};
     QTest::newRow("nothing matches") << 0 << "ёж" << QStringList{};
     QTest::newRow("letters the database cannot hold") << 3 << "中" << QStringList{};
+    QTest::newRow("percent sign in a name") << 0 << "%" << QStringList{QStringLiteral("Сок 100%")};
+    QTest::newRow("underscore in a code") << 3 << "_" << QStringList{QStringLiteral("Сок 100%")};
 }
 
 void TstVyborTG::filtersInAnyCase()
@@ -193,16 +207,18 @@ void TstVyborTG::filtersInAnyCase()
     CatalogueFixture f;
     f.session.OpenGroupFlag = 1;
     const double drinks = f.addGroup(QStringLiteral("Напитки"), 0, f.addSection(QStringLiteral("ПРОДУКТЫ")));
-    const double flour = f.addGroup(QStringLiteral("Мука и крупы"), 0, f.addSection(QStringLiteral("БАКАЛЕЯ")));
+    const double flour =
+        f.addGroup(QStringLiteral("Мука и крупы"), 0, f.addSection(QStringLiteral("БАКАЛЕЯ")));
     f.addItem(QStringLiteral("Кофе O'Neil"), drinks);
     f.addItem(QStringLiteral("Сок"), drinks, 0, 0, QStringLiteral("xAB12"));
+    f.addItem(QStringLiteral("Сок 100%"), drinks, 0, 0, QStringLiteral("A_1"));
     AppFixture::Item item;
     item.name = QStringLiteral("Мука");
     item.group = flour;
     item.maker = QStringLiteral("ООО \"Ромашка\"");
     f.addItem(item);
     f.prepare(VyborTG::Select, VyborTG::Goods);
-    QCOMPARE(f.names().size(), 3);
+    QCOMPARE(f.names().size(), 4);
     QLineEdit *edits[] = {f.screen.nameFilter(), f.screen.groupFilter(), f.screen.sectionFilter(),
                           f.screen.codeFilter(), f.screen.makerFilter()};
     edits[filter]->setText(text);
@@ -215,7 +231,7 @@ void TstVyborTG::sortCycle()
     CatalogueFixture f;
     f.session.OpenGroupFlag = 1;
     f.addItem(QStringLiteral("Бублик"), 0, 30, 0);
-    f.addItem(QStringLiteral("апельсин"), 0, 10, 20);  // 12.00 with VAT
+    f.addItem(QStringLiteral("апельсин"), 0, 10, 20); // 12.00 with VAT
     f.addItem(QStringLiteral("Вафли"), 0, 11, 0);
     f.addItem(QStringLiteral("Апельсин"), 0, 9, 0);
     f.prepare(VyborTG::Select, VyborTG::Goods);
@@ -223,26 +239,26 @@ void TstVyborTG::sortCycle()
     QCOMPARE(f.screen.priceOrder(), int(VyborTG::Ascending));
     QCOMPARE(f.screen.nameSortButton()->arrowType(), Qt::UpArrow);
     // Same names in another case are ordered by price with VAT.
-    QCOMPARE(f.names(), (QStringList{QStringLiteral("Апельсин"), QStringLiteral("апельсин"), QStringLiteral("Бублик"),
-                                     QStringLiteral("Вафли")}));
+    QCOMPARE(f.names(), (QStringList{QStringLiteral("Апельсин"), QStringLiteral("апельсин"),
+                                     QStringLiteral("Бублик"), QStringLiteral("Вафли")}));
     f.screen.selectItem(f.screen.currentId());
     f.screen.setCurrentRow(2);
     const double kept = f.screen.currentId();
     f.screen.nameSortButton()->click();
     QCOMPARE(f.screen.nameOrder(), int(VyborTG::Descending));
     QCOMPARE(f.screen.nameSortButton()->arrowType(), Qt::DownArrow);
-    QCOMPARE(f.names(), (QStringList{QStringLiteral("Вафли"), QStringLiteral("Бублик"), QStringLiteral("Апельсин"),
-                                     QStringLiteral("апельсин")}));
+    QCOMPARE(f.names(), (QStringList{QStringLiteral("Вафли"), QStringLiteral("Бублик"),
+                                     QStringLiteral("Апельсин"), QStringLiteral("апельсин")}));
     QCOMPARE(f.screen.currentId(), kept);
     f.screen.nameSortButton()->click();
     QCOMPARE(f.screen.nameOrder(), int(VyborTG::NoOrder));
     QCOMPARE(f.screen.nameSortButton()->arrowType(), Qt::NoArrow);
     QVERIFY(!f.screen.itemSql().contains(QStringLiteral("t.name2")));
-    QCOMPARE(f.names(), (QStringList{QStringLiteral("Апельсин"), QStringLiteral("Вафли"), QStringLiteral("апельсин"),
-                                     QStringLiteral("Бублик")}));
+    QCOMPARE(f.names(), (QStringList{QStringLiteral("Апельсин"), QStringLiteral("Вафли"),
+                                     QStringLiteral("апельсин"), QStringLiteral("Бублик")}));
     f.screen.priceSortButton()->click();
-    QCOMPARE(f.names(), (QStringList{QStringLiteral("Бублик"), QStringLiteral("апельсин"), QStringLiteral("Вафли"),
-                                     QStringLiteral("Апельсин")}));
+    QCOMPARE(f.names(), (QStringList{QStringLiteral("Бублик"), QStringLiteral("апельсин"),
+                                     QStringLiteral("Вафли"), QStringLiteral("Апельсин")}));
     f.screen.priceSortButton()->click();
     QVERIFY(!f.screen.itemSql().contains(QStringLiteral("order by")));
     f.screen.nameSortButton()->click();
@@ -374,7 +390,8 @@ void TstVyborTG::add()
     CatalogueFixture f;
     const double group = f.addGroup(QStringLiteral("Группа"), usl);
     f.addItem(QStringLiteral("Старый"), group);
-    f.t.db().exec(QStringLiteral("update tovar set usl=") + QString::number(usl) + QStringLiteral(" where id>0"));
+    f.t.db().exec(QStringLiteral("update tovar set usl=") + QString::number(usl) +
+                  QStringLiteral(" where id>0"));
     f.prepare(VyborTG::Maintain, kind);
     QCOMPARE(f.screen.currentGroupId(), group);
     f.cardSaves(QStringLiteral("Новый O'Neil"));
@@ -458,6 +475,7 @@ void TstVyborTG::deleteItem()
     if (yes && !deleted)
         expected << QStringLiteral("Удаление невозможно, имеются ссылки в карточках операций");
     QCOMPARE(f.desktop.texts(), expected);
+    QVERIFY(f.desktop.messages().first().defaultNo);
     QCOMPARE(f.committedItem(id).isEmpty(), deleted);
     QCOMPARE(f.screen.rowCount(), deleted ? 0 : 1);
 }
@@ -517,12 +535,13 @@ void TstVyborTG::copyOfLongNameFits()
     const QString longName = QString(100, QChar(0x0416));
     f.addItem(longName);
     f.prepare(VyborTG::Maintain, VyborTG::Goods);
-    f.screen.card()->setDialogRunner([](TtPod &card) { card.cancelClicked(); });
+    f.screen.card()->setDialogRunner([](TtPod &card) { QVERIFY(card.okClicked()); });
     f.desktop.answer(true);
     f.screen.copyRecord();
     QCOMPARE(f.desktop.texts(), QStringList{QStringLiteral("Копировать запись ?")});
     const QSqlRecord row = f.committedItem(f.screen.currentId());
-    QCOMPARE(row.value(QStringLiteral("name")).toString().trimmed(), longName.left(94) + QStringLiteral("#КОПИЯ"));
+    QCOMPARE(row.value(QStringLiteral("name")).toString().trimmed(),
+             longName.left(94) + QStringLiteral("#КОПИЯ"));
 }
 
 void TstVyborTG::copyOfServiceInCombinedList()
@@ -539,7 +558,8 @@ void TstVyborTG::copyOfServiceInCombinedList()
     f.screen.copyRecord();
     const double copy = f.screen.currentId();
     QCOMPARE(f.committedItem(copy).value(QStringLiteral("usl")).toInt(), 1);
-    QCOMPARE(f.committedCount(QStringLiteral("select * from obrt where idoper=-1 and idtovar=") + sqlId(copy)), 1);
+    QCOMPARE(
+        f.committedCount(QStringLiteral("select * from obrt where idoper=-1 and idtovar=") + sqlId(copy)), 1);
 }
 
 void TstVyborTG::editOpensTheCard()
@@ -555,7 +575,8 @@ void TstVyborTG::editOpensTheCard()
     const QModelIndex index = f.screen.itemGrid()->currentIndex();
     emit f.screen.itemGrid()->doubleClicked(index);
     QCOMPARE(f.cardKinds, QList<int>{0});
-    QCOMPARE(f.committedItem(id).value(QStringLiteral("name")).toString().trimmed(), QStringLiteral("Сок яблочный"));
+    QCOMPARE(f.committedItem(id).value(QStringLiteral("name")).toString().trimmed(),
+             QStringLiteral("Сок яблочный"));
     QCOMPARE(f.screen.currentId(), id);
     QCOMPARE(f.names(), (QStringList{QStringLiteral("Вода"), QStringLiteral("Сок яблочный")}));
 }
@@ -579,7 +600,8 @@ void TstVyborTG::readOnlyLevels()
     base.session.OpenGroupFlag = 1;
     const double id = base.addItem(QStringLiteral("Сок"));
     VyborTG screen(base.ctx);
-    for (const QPushButton *b : {screen.addButton(), screen.editButton(), screen.deleteButton(), screen.copyButton()})
+    for (const QPushButton *b :
+         {screen.addButton(), screen.editButton(), screen.deleteButton(), screen.copyButton()})
         QCOMPARE(b->isVisibleTo(&screen), !readOnly);
     if (!readOnly)
         return;
@@ -601,12 +623,117 @@ void TstVyborTG::cancelHiddenForOneCall()
 {
     CatalogueFixture f;
     bool shown = true;
-    f.screen.setDialogRunner([&shown](VyborTG &screen) { shown = screen.cancelButton()->isVisibleTo(&screen); });
+    f.screen.setDialogRunner(
+        [&shown](VyborTG &screen) { shown = screen.cancelButton()->isVisibleTo(&screen); });
     f.open(VyborTG::Maintain, VyborTG::Goods, 0, true);
     QVERIFY(!shown);
     QVERIFY(f.screen.cancelButton()->isVisibleTo(&f.screen));
     f.open(VyborTG::Select, VyborTG::Goods);
     QVERIFY(shown);
+}
+
+void TstVyborTG::addGivenUpLeavesNothing_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("goods") << 0;
+    QTest::newRow("service") << 1;
+}
+
+void TstVyborTG::addGivenUpLeavesNothing()
+{
+    QFETCH(int, kind);
+    CatalogueFixture f;
+    f.session.OpenGroupFlag = 1;
+    AppFixture::Item item;
+    item.name = QStringLiteral("Старый");
+    item.usl = kind;
+    const double old = f.addItem(item);
+    f.t.db().commit();
+    f.prepare(VyborTG::Maintain, kind);
+    f.screen.card()->setDialogRunner([](TtPod &card) {
+        QCOMPARE(card.nameEdit()->text(), QString());
+        card.priceEdit()->setText(QStringLiteral("5"));
+        card.cancelClicked();
+    });
+    f.desktop.answer(true);
+    f.screen.addRecord();
+    QCOMPARE(f.names(), QStringList{QStringLiteral("Старый")});
+    QCOMPARE(f.screen.currentId(), old);
+    QVERIFY(!f.t.db().hasPendingWork());
+    QCOMPARE(f.committedCount(QStringLiteral("select * from tovar where id<>0")), 1);
+    QCOMPARE(f.committedCount(QStringLiteral("select * from obrt")), 0);
+}
+
+void TstVyborTG::copyGivenUpLeavesNothing()
+{
+    CatalogueFixture f;
+    f.session.OpenGroupFlag = 1;
+    AppFixture::Item service;
+    service.name = QStringLiteral("Доставка");
+    service.usl = 1;
+    f.addItem(service);
+    f.t.db().commit();
+    f.prepare(VyborTG::Maintain, VyborTG::Services);
+    f.screen.card()->setDialogRunner([](TtPod &card) {
+        QCOMPARE(card.nameEdit()->text(), QStringLiteral("Доставка#КОПИЯ"));
+        card.cancelClicked();
+    });
+    f.desktop.answer(true);
+    f.screen.copyRecord();
+    QCOMPARE(f.names(), QStringList{QStringLiteral("Доставка")});
+    QCOMPARE(f.committedCount(QStringLiteral("select * from tovar where id<>0")), 1);
+    QCOMPARE(f.committedCount(QStringLiteral("select * from obrt")), 0);
+}
+
+// A group added from the card commits the new item with it; giving the card
+// up still leaves nothing.
+void TstVyborTG::addGivenUpAfterACommitInsideTheCard()
+{
+    CatalogueFixture f;
+    f.session.OpenGroupFlag = 1;
+    f.screens.add(QStringLiteral("gruppa"), [&f](Pick &pick) {
+        f.t.db().exec(QStringLiteral("insert into gruppat (id,name,name2,idrazdel,usl) values (4000,'Новая',"
+                                     "'НОВАЯ',0,1)"));
+        f.t.db().commit();
+        pick.chosen = true;
+        pick.id = 4000;
+        pick.name = QStringLiteral("Новая");
+    });
+    f.prepare(VyborTG::Maintain, VyborTG::Services);
+    f.screen.card()->setDialogRunner([](TtPod &card) {
+        card.chooseGroup();
+        card.cancelClicked();
+    });
+    f.desktop.answer(true);
+    f.screen.addRecord();
+    QCOMPARE(f.committedCount(QStringLiteral("select * from tovar where id<>0")), 0);
+    QCOMPARE(f.committedCount(QStringLiteral("select * from obrt")), 0);
+    QCOMPARE(f.committedCount(QStringLiteral("select * from gruppat where id=4000")), 1);
+}
+
+// Opened from an operation card with work pending, the catalogue's own
+// failure takes back only what the catalogue did.
+void TstVyborTG::failureInPickerKeepsCallersWork()
+{
+    CatalogueFixture f;
+    refuseOnServer(f.t.db(), QStringLiteral("tovar"), QStringLiteral("delete"));
+    f.session.OpenGroupFlag = 1;
+    const double id = f.addItem(QStringLiteral("Сок"));
+    f.t.db().commit();
+    f.t.db().exec(QStringLiteral("insert into oper (id,ttype,ttype2) values (7000,4,0)"));
+    f.screen.setDialogRunner([&f, id](VyborTG &screen) {
+        f.desktop.answer(true);
+        screen.deleteRecord();
+        QCOMPARE(f.desktop.messages().last().kind, ScriptedDesktop::Kind::Error);
+        QVERIFY(f.desktop.lastText().contains(QStringLiteral("Refused by the server")));
+        QCOMPARE(screen.currentId(), id);
+        screen.okClicked();
+    });
+    f.open(VyborTG::Select, VyborTG::Goods, id);
+    QVERIFY(f.lastPick.chosen);
+    QVERIFY(f.t.db().hasPendingWork());
+    QVERIFY(f.t.db().exists(QStringLiteral("select first 1 id from oper where id=7000")));
+    QCOMPARE(f.committedCount(QStringLiteral("select * from oper where id=7000")), 0);
 }
 
 void TstVyborTG::grabCatalogue()
