@@ -1,5 +1,6 @@
 #include "personnel/kart_ed2.h"
 
+#include "common/action.h"
 #include "common/sql_literals.h"
 #include "common/text_case.h"
 #include "common/win1251.h"
@@ -63,6 +64,7 @@ void KartEd2::load(double id)
     m_im->setText(kart.value(QStringLiteral("im")).toString().trimmed());
     m_ot->setText(kart.value(QStringLiteral("ot")).toString().trimmed());
     m_doljnost->setText(kart.value(QStringLiteral("doljnost")).toString().trimmed());
+    setResult(Rejected);
     m_fam->setFocus();
 }
 
@@ -80,7 +82,7 @@ bool KartEd2::save()
     const QString fio2 =
         QStringList{upperSearch(m_fam->text()), upperSearch(m_im->text()), upperSearch(m_ot->text())}.join(
             QLatin1Char(' '));
-    try {
+    return runAction(m_db, m_desktop, [&] {
         m_db.exec(QStringLiteral("update kart set fam=") + sqlText(m_fam->text()) + QLatin1Char('\n') +
                   QStringLiteral(",im=") + sqlText(m_im->text()) + QLatin1Char('\n') +
                   QStringLiteral(",ot=") + sqlText(m_ot->text()) + QLatin1Char('\n') +
@@ -88,11 +90,7 @@ bool KartEd2::save()
                   QStringLiteral(",fio2=") + sqlText(fio2) + QLatin1Char('\n') + QStringLiteral("where id=") +
                   sqlId(m_id));
         m_db.commit();
-    } catch (const DbError &e) {
-        m_desktop.error({e.message()});
-        return false;
-    }
-    return true;
+    });
 }
 
 void KartEd2::okClicked()
@@ -103,7 +101,7 @@ void KartEd2::okClicked()
 
 void KartEd2::reject()
 {
-    if (m_desktop.ask(
+    if (m_desktop.askDestructive(
             {QStringLiteral("Выйти без сохранения. Все изменения в карточке сотрудника будут утеряны.")}))
         QDialog::reject();
 }

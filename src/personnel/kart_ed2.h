@@ -7,8 +7,9 @@ class Desktop;
 class QLineEdit;
 
 // "Сотрудник": the short card of the employee directory, surname, first name,
-// patronymic and position. "Ok !" writes them with the search copy and
-// commits; "Отмена" only closes, after the user agrees to lose the changes.
+// patronymic and position. "Ok !" writes them with the search copy, commits
+// and accepts; "Отмена" rejects after the user agrees to lose the changes,
+// and the caller undoes the card's work.
 class KartEd2 final : public QDialog
 {
     Q_OBJECT
@@ -18,9 +19,10 @@ public:
 
     KartEd2(Db &db, Desktop &desktop, QWidget *parent = nullptr);
 
+    // Fills the card for the next opening, which starts at "Фамилия".
     void load(double id);
-    // "Ok !"; false (and the card stays open) when the input is refused or the server fails.
-    bool save();
+    // "Ok !": the card stays open when the input is refused or the server fails.
+    void okClicked();
     double id() const { return m_id; }
 
     QLineEdit *famEdit() const { return m_fam; }
@@ -34,7 +36,7 @@ public slots:
 
 private:
     void setupFields();
-    void okClicked();
+    bool save();
 
     Db &m_db;
     Desktop &m_desktop;

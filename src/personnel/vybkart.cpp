@@ -1,5 +1,6 @@
 #include "personnel/vybkart.h"
 
+#include "common/action.h"
 #include "common/rows_model.h"
 #include "common/sql_literals.h"
 #include "common/text_case.h"
@@ -7,30 +8,21 @@
 #include "platform/db.h"
 #include "platform/desktop.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-VybKart::VybKart(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
-{
-    setObjectName(QStringLiteral("TForm20"));
-    setWindowTitle(QStringLiteral("Выбор сотрудника"));
-    m_card = new KartEd2(m_ctx.db, m_ctx.desktop, this);
-    m_runCard = [](KartEd2 &card) { card.exec(); };
-    m_runDialog = [](VybKart &screen) { screen.exec(); };
-    setupGrid();
-    connectActions();
-    resize(560, 600);
-}
-
-void VybKart::setupGrid()
+KartList::KartList(AppContext &ctx, const QString &fioTitle, QWidget *parent) : QWidget(parent), m_ctx(ctx)
 {
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("JvEdit1"));
     m_search->setMaxLength(100);
-    m_grid = new ListGrid(new RowsModel({QStringLiteral("ФИО"), QStringLiteral("Должность")},
+    m_search->installEventFilter(this);
+    m_grid = new ListGrid(new RowsModel({fioTitle, QStringLiteral("Должность")},
                                         {QStringLiteral("fio2"), QStringLiteral("doljnost")}, this),
                           this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
@@ -40,8 +32,86 @@ void VybKart::setupGrid()
     searchRow->addWidget(new QLabel(QStringLiteral("Поиск по ФИО"), this));
     searchRow->addWidget(m_search);
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins({});
     layout->addLayout(searchRow);
     layout->addWidget(m_grid);
+    setTabOrder(m_search, m_grid);
+
+    connect(m_search, &QLineEdit::textChanged, this, &KartList::searchChanged);
+}
+
+void KartList::load()
+{
+    const double keep = currentId();
+    QString sql = QStringLiteral("select * from kart where id>=0");
+    if (!upperSearch(m_search->text()).isEmpty())
+        sql += QStringLiteral(" and ") + sqlContains(QStringLiteral("fio2"), m_search->text());
+    sql += QStringLiteral(" order by fio2");
+    m_grid->setRows(m_ctx.db.query(sql), keep);
+}
+
+void KartList::searchChanged()
+{
+    runAction(m_ctx.db, m_ctx.desktop, [this] { load(); });
+}
+
+int KartList::rowCount() const
+{
+    return m_grid->rowCount();
+}
+
+double KartList::currentId() const
+{
+    return m_grid->currentId(-1);
+}
+
+QString KartList::currentFio() const
+{
+    return m_grid->currentText(QStringLiteral("fio2"));
+}
+
+double KartList::idAt(int row) const
+{
+    return m_grid->rows()->row(row).value(QStringLiteral("id")).toDouble();
+}
+
+bool KartList::selectId(double id)
+{
+    return m_grid->selectId(id);
+}
+
+void KartList::focusSearch()
+{
+    m_search->setFocus();
+}
+
+bool KartList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_search && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            QCoreApplication::sendEvent(m_grid, event);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+VybKart::VybKart(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("TForm20"));
+    setWindowTitle(QStringLiteral("Выбор сотрудника"));
+    m_card = new KartEd2(m_ctx.db, m_ctx.desktop, this);
+    m_runCard = [](KartEd2 &card) { card.exec(); };
+    m_runDialog = [](VybKart &screen) { screen.exec(); };
+    m_list = new KartList(m_ctx, QStringLiteral("ФИО"), this);
+    connectActions();
+    resize(560, 600);
 }
 
 void VybKart::connectActions()
@@ -59,24 +129,23 @@ void VybKart::connectActions()
     add(QStringLiteral("Удалить"), &VybKart::deleteRecord);
     buttons->addStretch();
     add(QStringLiteral("Ok !"), &VybKart::okClicked)->setDefault(true);
-    static_cast<QVBoxLayout *>(layout())->addLayout(buttons);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_list);
+    layout->addLayout(buttons);
 
-    connect(m_grid, &QTableView::doubleClicked, this, &VybKart::gridDoubleClicked);
-    connect(m_search, &QLineEdit::textChanged, this, &VybKart::searchChanged);
+    connect(m_list->grid(), &QTableView::doubleClicked, this, &VybKart::gridDoubleClicked);
 }
 
 void VybKart::run(Pick &pick)
 {
     m_mode = pick.mode == Directory ? Directory : Select;
     m_chosen = false;
-    try {
-        load();
+    runAction(m_ctx.db, m_ctx.desktop, [this, &pick] {
+        m_list->load();
         if (m_mode == Select)
-            selectId(pick.currentId);
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
-    m_grid->setFocus();
+            m_list->selectId(pick.currentId);
+    });
+    m_list->focusSearch();
     m_runDialog(*this);
     pick.chosen = m_chosen;
     if (m_chosen) {
@@ -85,63 +154,13 @@ void VybKart::run(Pick &pick)
     }
 }
 
-void VybKart::load()
-{
-    const double keep = currentId();
-    const QString text = upperSearch(m_search->text());
-    QString sql = QStringLiteral("select * from kart where id>=0");
-    if (!text.isEmpty())
-        sql += QStringLiteral(" and fio2 like ") + sqlText(QLatin1Char('%') + text + QLatin1Char('%'));
-    sql += QStringLiteral(" order by fio2");
-    m_grid->setRows(m_ctx.db.query(sql), keep);
-}
-
-void VybKart::searchChanged()
-{
-    try {
-        load();
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
-}
-
-int VybKart::rowCount() const
-{
-    return m_grid->rowCount();
-}
-
-double VybKart::idAt(int row) const
-{
-    return m_grid->rows()->row(row).value(QStringLiteral("id")).toDouble();
-}
-
-double VybKart::currentId() const
-{
-    return m_grid->currentId(-1);
-}
-
-QString VybKart::currentFio() const
-{
-    return m_grid->currentText(QStringLiteral("fio2"));
-}
-
-void VybKart::setCurrentRow(int row)
-{
-    m_grid->setCurrentRow(row);
-}
-
-bool VybKart::selectId(double id)
-{
-    return m_grid->selectId(id);
-}
-
 void VybKart::okClicked()
 {
     if (m_mode == Select) {
-        if (rowCount() == 0)
+        if (m_list->rowCount() == 0)
             return;
-        m_chosenId = currentId();
-        m_chosenFio = currentFio();
+        m_chosenId = m_list->currentId();
+        m_chosenFio = m_list->currentFio();
         m_chosen = true;
     }
     accept();
@@ -155,69 +174,76 @@ void VybKart::gridDoubleClicked()
         editRecord();
 }
 
-void VybKart::editCard(double id)
+bool VybKart::realEmployeeCurrent() const
+{
+    return m_list->currentId() > 0;
+}
+
+void VybKart::runCard(double id, CardScope &scope)
 {
     m_card->load(id);
     m_runCard(*m_card);
-    load();
-    selectId(id);
+    if (m_card->result() == QDialog::Accepted)
+        scope.keep();
+    else
+        scope.cancel();
+    m_list->load();
+    m_list->selectId(id);
 }
 
 void VybKart::addRecord()
 {
     if (!m_ctx.desktop.ask({QStringLiteral("Добавить нового Сотрудника")}))
         return;
-    try {
+    runAction(m_ctx.db, m_ctx.desktop, [this] {
+        // Taken before the insert, so that leaving the card removes the empty row again.
+        CardScope scope(m_ctx.db);
         const double id = m_ctx.db.newId(QStringLiteral("kart"));
         m_ctx.db.exec(QStringLiteral("insert into kart (id,nday) values (") + sqlId(id) +
                       QStringLiteral(",28)"));
-        editCard(id);
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
+        runCard(id, scope);
+    });
 }
 
 void VybKart::editRecord()
 {
-    if (rowCount() == 0 || currentId() <= 0)
+    if (!realEmployeeCurrent())
         return;
-    try {
-        editCard(currentId());
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
+    const double id = m_list->currentId();
+    runAction(m_ctx.db, m_ctx.desktop, [this, id] {
+        CardScope scope(m_ctx.db);
+        runCard(id, scope);
+    });
 }
 
 QString VybKart::referenceMessage(double id)
 {
     const QString kartId = sqlId(id);
-    if (!m_ctx.db
-             .query(QStringLiteral("select * from obrt2 where idmol=") + kartId +
-                    QStringLiteral(" or idmol2=") + kartId)
-             .isEmpty())
+    if (m_ctx.db.exists(QStringLiteral("select first 1 1 from obrt2 where idmol=") + kartId +
+                        QStringLiteral(" or idmol2=") + kartId))
         return QStringLiteral("У данного сотрудника имеются ссылки на МОЛ");
-    if (!m_ctx.db.query(QStringLiteral("select * from oper where prodavec=") + kartId).isEmpty())
+    if (m_ctx.db.exists(QStringLiteral("select first 1 1 from oper where prodavec=") + kartId))
         return QStringLiteral("У данного сотрудника имеются ссылки продажу товара (Продавец)");
     return {};
 }
 
 void VybKart::deleteRecord()
 {
-    if (rowCount() == 0 || currentId() <= 0)
+    if (!realEmployeeCurrent())
         return;
-    const double id = currentId();
-    try {
-        const QString refused = referenceMessage(id);
-        if (!refused.isEmpty()) {
-            m_ctx.desktop.warn({refused});
-            return;
-        }
-        if (!m_ctx.desktop.ask({QStringLiteral("Удалить запись ?")}))
-            return;
+    const double id = m_list->currentId();
+    QString refused;
+    if (!runAction(m_ctx.db, m_ctx.desktop, [&] { refused = referenceMessage(id); }))
+        return;
+    if (!refused.isEmpty()) {
+        m_ctx.desktop.warn({refused});
+        return;
+    }
+    if (!m_ctx.desktop.askDestructive({QStringLiteral("Удалить запись ?")}))
+        return;
+    runAction(m_ctx.db, m_ctx.desktop, [this, id] {
         m_ctx.db.exec(QStringLiteral("delete from kart where id=") + sqlId(id));
         m_ctx.db.commit();
-        load();
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
+        m_list->load();
+    });
 }

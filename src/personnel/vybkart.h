@@ -7,14 +7,52 @@
 
 #include <functional>
 
+class CardScope;
 class KartEd2;
 class QLineEdit;
 
-// "Выбор сотрудника": the employee list with its search. In selection mode
-// "Ok !" and double-click answer the pick with the employee's id and fio2; in
-// directory mode "Ok !" only closes and double-click edits. Both modes add,
-// edit (through the short card, which commits) and delete (committed here);
-// the placeholder employee 0 is listed but never edited or deleted.
+// The employee list both employee pickers show: "Поиск по ФИО" over the grid
+// of fio2 and position, the placeholder employee 0 included, ordered by fio2.
+// Every change of the search reruns the query, keeping the current employee
+// when he is still listed; a text the database cannot hold lists nobody.
+class KartList final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    KartList(AppContext &ctx, const QString &fioTitle, QWidget *parent);
+
+    // Throws DbError; callers run it inside their action.
+    void load();
+
+    int rowCount() const;
+    // -1 without a row: 0 is an employee here (the placeholder).
+    double currentId() const;
+    QString currentFio() const;
+    double idAt(int row) const;
+    bool selectId(double id);
+    // The search field takes the focus; the arrow keys there still move through the list.
+    void focusSearch();
+    QLineEdit *searchEdit() const { return m_search; }
+    ListGrid *grid() const { return m_grid; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void searchChanged();
+
+    AppContext &m_ctx;
+    QLineEdit *m_search = nullptr;
+    ListGrid *m_grid = nullptr;
+};
+
+// "Выбор сотрудника": the employee list. In selection mode "Ok !" and
+// double-click answer the pick with the employee's id and fio2; in directory
+// mode "Ok !" only closes and double-click edits. Both modes add and edit
+// through the short card (which commits on "Ok !"; its "Отмена" undoes only
+// the card's work, the row added for it included) and delete (committed
+// here); the placeholder employee 0 is listed but never edited or deleted.
 class VybKart final : public QDialog
 {
     Q_OBJECT
@@ -28,22 +66,13 @@ public:
     // answers chosen, id and name (fio2).
     void run(Pick &pick);
 
-    // The list query with the search text; keeps the current employee when still listed.
-    void load();
     void okClicked();
     void addRecord();
     void editRecord();
     void deleteRecord();
 
     int mode() const { return m_mode; }
-    int rowCount() const;
-    double currentId() const;
-    QString currentFio() const;
-    double idAt(int row) const;
-    void setCurrentRow(int row);
-    bool selectId(double id);
-    QLineEdit *searchEdit() const { return m_search; }
-    QTableView *grid() const { return m_grid; }
+    KartList *list() const { return m_list; }
     KartEd2 *card() const { return m_card; }
 
     // Both open modally unless a test drives them without a window.
@@ -51,11 +80,12 @@ public:
     void setDialogRunner(std::function<void(VybKart &)> runner) { m_runDialog = std::move(runner); }
 
 private:
-    void setupGrid();
     void connectActions();
     void gridDoubleClicked();
-    void searchChanged();
-    void editCard(double id);
+    // A listed employee other than the placeholder is current.
+    bool realEmployeeCurrent() const;
+    // Shows the card for the employee; its work stays only when it is saved.
+    void runCard(double id, CardScope &scope);
     // The warning that refuses deleting an employee still named by movement lines or sales; empty when none.
     QString referenceMessage(double id);
 
@@ -64,8 +94,7 @@ private:
     bool m_chosen = false;
     double m_chosenId = 0;
     QString m_chosenFio;
-    ListGrid *m_grid = nullptr;
-    QLineEdit *m_search = nullptr;
+    KartList *m_list = nullptr;
     KartEd2 *m_card = nullptr;
     std::function<void(KartEd2 &)> m_runCard;
     std::function<void(VybKart &)> m_runDialog;

@@ -1,13 +1,10 @@
-#include "common/screen_registry.h"
-#include "common/session.h"
-#include "common/sql_literals.h"
-#include "common/text_case.h"
 #include "personnel/kart_ed2.h"
 #include "personnel/vybkart.h"
 #include "personnel/vybormol.h"
-#include "scripted_desktop.h"
-#include "test_db.h"
 
+#include "fixture.h"
+
+#include <QApplication>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -22,15 +19,21 @@ private slots:
     void placeholderListedButUntouched();
     void deleteRefusedWhileReferenced_data();
     void deleteRefusedWhileReferenced();
-    void deleteCommits();
+    void deleteAsksDestructivelyAndCommits();
+    void failedDeleteKeepsCallersWork();
     void searchNarrowsOnEveryKey_data();
     void searchNarrowsOnEveryKey();
-    void newEmployeeRow();
+    void searchMatchesTypedTextOnly_data();
+    void searchMatchesTypedTextOnly();
+    void arrowsInSearchMoveTheList();
+    void addedRowWaitsForTheCard();
+    void cancelledNewCardUndoesOnlyItsRow();
     void addedEmployeeIsSavedAndCurrent();
     void cardStoresNames_data();
     void cardStoresNames();
     void cardRefusesUnfitText_data();
     void cardRefusesUnfitText();
+    void failedCardSaveStaysOpen();
     void cardCancelAsks_data();
     void cardCancelAsks();
     void pickAnswers_data();
@@ -38,31 +41,26 @@ private slots:
     void emptyListChoosesNothing_data();
     void emptyListChoosesNothing();
     void directoryDoubleClickEdits();
+    void reopenedPickerFocusesSearch_data();
+    void reopenedPickerFocusesSearch();
+    void reopenedCardFocusesSurname();
+    void listSeesOtherDesks();
 };
 
 namespace {
 
-struct Fixture
+const QString kLeaveCard =
+    QStringLiteral("Выйти без сохранения. Все изменения в карточке сотрудника будут утеряны.");
+
+struct Fixture : AppFixture
 {
     Fixture()
     {
-        session.WorkDir = t.folder();
         screens.add(QStringLiteral("VybKart"), [this](Pick &pick) { vybKart.run(pick); });
         screens.add(QStringLiteral("VyborMol"), [this](Pick &pick) { vyborMol.run(pick); });
         vybKart.setDialogRunner([this](VybKart &screen) { onShown(screen); });
         vyborMol.setDialogRunner([this](VyborMol &screen) { onMolShown(screen); });
         vybKart.setCardRunner([](KartEd2 &) { QFAIL("the card must not open"); });
-    }
-
-    void addKart(double id, const QString &fam, const QString &im, const QString &ot,
-                 const QString &doljnost = QString())
-    {
-        const QString fio2 =
-            QStringList{upperSearch(fam), upperSearch(im), upperSearch(ot)}.join(QLatin1Char(' '));
-        t.db().exec(QStringLiteral("insert into kart (id,fam,im,ot,fio2,doljnost,nday) values (") +
-                    sqlId(id) + QLatin1Char(',') + sqlText(fam) + QLatin1Char(',') + sqlText(im) +
-                    QLatin1Char(',') + sqlText(ot) + QLatin1Char(',') + sqlText(fio2) + QLatin1Char(',') +
-                    sqlText(doljnost) + QStringLiteral(",28)"));
     }
 
     void addStaff()
@@ -73,6 +71,23 @@ struct Fixture
         addKart(103, QStringLiteral("Сидоренко"), QStringLiteral("Олег"), QString());
         addKart(104, QStringLiteral("Борисов"), QStringLiteral("Сидор"), QStringLiteral("Петрович"));
         addKart(105, QStringLiteral("Иванов"), QStringLiteral("Иван"), QStringLiteral("Иванович"));
+        t.db().commit();
+    }
+
+    // A server refusal of every such statement on kart ("update", "delete"), as a trigger gives it.
+    void refuseOnKart(const QString &statement)
+    {
+        t.db().exec(QStringLiteral("create exception kart_refused 'Сотрудник занят в расчёте'"));
+        t.db().exec(QStringLiteral("create trigger kart_refuse for kart before ") + statement +
+                    QStringLiteral(" as begin exception kart_refused; end"));
+        t.db().commit();
+    }
+
+    // Work of the screen that opened a picker, not yet committed.
+    void addCallersWork() { addNamed(QStringLiteral("sklad"), 900, QStringLiteral("Склад вызывающего")); }
+    bool callersWorkPending()
+    {
+        return t.db().exists(QStringLiteral("select first 1 1 from sklad where id=900"));
     }
 
     // Opens a picker through the registry, as a warehouse card does.
@@ -86,37 +101,39 @@ struct Fixture
         return pick;
     }
 
-    QSqlRecord committedKart(double id) const
+    KartList *list(const QString &screen) const
     {
-        return t.openSecond()->query(QStringLiteral("select * from kart where id=") + sqlId(id)).value(0);
+        return screen == QLatin1String("VybKart") ? vybKart.list() : vyborMol.list();
     }
 
-    TestDb t;
-    Session session;
-    ScriptedDesktop desktop;
-    ScreenRegistry screens;
-    AppContext ctx{session, t.db(), desktop, screens};
+    // What the user does while either picker is shown.
+    void whileShown(const std::function<void(QDialog &, KartList &)> &action)
+    {
+        onShown = [action](VybKart &picker) { action(picker, *picker.list()); };
+        onMolShown = [action](VyborMol &picker) { action(picker, *picker.list()); };
+    }
+
+    QSqlRecord committedKart(double id) const { return committedRow(QStringLiteral("kart"), id); }
+
     VybKart vybKart{ctx};
     VyborMol vyborMol{ctx};
-    // What the user does while a picker is shown; nothing by default.
     std::function<void(VybKart &)> onShown = [](VybKart &) {};
     std::function<void(VyborMol &)> onMolShown = [](VyborMol &) {};
 };
 
-QList<double> listedIds(const QTableView *grid, const std::function<double(int)> &idAt)
+QList<double> listedIds(const KartList &list)
 {
     QList<double> ids;
-    for (int r = 0; r < grid->model()->rowCount(); ++r)
-        ids << idAt(r);
+    for (int r = 0; r < list.rowCount(); ++r)
+        ids << list.idAt(r);
     return ids;
 }
 
-QStringList listedFio(const QTableView *grid)
+void typeInto(QLineEdit *edit, const QString &text)
 {
-    QStringList names;
-    for (int r = 0; r < grid->model()->rowCount(); ++r)
-        names << grid->model()->index(r, 0).data().toString();
-    return names;
+    // Cyrillic has no key code of its own: the key event carries the typed text.
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 void addPickers()
@@ -124,6 +141,14 @@ void addPickers()
     QTest::addColumn<QString>("screen");
     QTest::newRow("VybKart") << QStringLiteral("VybKart");
     QTest::newRow("VyborMol") << QStringLiteral("VyborMol");
+}
+
+void closeWithOk(QDialog &picker)
+{
+    if (auto *directory = qobject_cast<VybKart *>(&picker))
+        directory->okClicked();
+    else
+        qobject_cast<VyborMol *>(&picker)->okClicked();
 }
 
 } // namespace
@@ -141,18 +166,18 @@ void TstVybKart::placeholderListedButUntouched()
     Fixture f;
     f.addStaff();
     f.onShown = [](VybKart &screen) {
-        QVERIFY(screen.selectId(0));
+        QVERIFY(screen.list()->selectId(0));
         screen.editRecord();   // the card runner fails the test if it opens
         screen.deleteRecord(); // an unexpected question fails the test
     };
     f.open(QStringLiteral("VybKart"), mode, 0);
     QVERIFY(f.desktop.messages().isEmpty());
     QCOMPARE(f.committedKart(0).value(QStringLiteral("id")).toInt(), 0);
-    QCOMPARE(f.vybKart.rowCount(), 6);
+    QCOMPARE(f.vybKart.list()->rowCount(), 6);
 
-    Pick mol = f.open(QStringLiteral("VyborMol"), VybKart::Select, 0);
-    QVERIFY(listedIds(f.vyborMol.grid(), [&f](int r) { return f.vyborMol.idAt(r); }).contains(0));
-    QCOMPARE(f.vyborMol.rowCount(), 6);
+    const Pick mol = f.open(QStringLiteral("VyborMol"), VybKart::Select, 0);
+    QVERIFY(listedIds(*f.vyborMol.list()).contains(0));
+    QCOMPARE(f.vyborMol.list()->rowCount(), 6);
     QVERIFY(!mol.chosen);
 }
 
@@ -180,9 +205,9 @@ void TstVybKart::deleteRefusedWhileReferenced()
     f.t.db().exec(reference);
     f.t.db().commit();
     f.onShown = [](VybKart &screen) {
-        QVERIFY(screen.selectId(101));
+        QVERIFY(screen.list()->selectId(101));
         screen.deleteRecord(); // refused before the question is asked
-        QCOMPARE(screen.currentId(), 101.0);
+        QCOMPARE(screen.list()->currentId(), 101.0);
     };
     f.open(QStringLiteral("VybKart"), VybKart::Directory);
     QCOMPARE(f.desktop.texts(), QStringList{message});
@@ -191,28 +216,51 @@ void TstVybKart::deleteRefusedWhileReferenced()
     QCOMPARE(f.t.db().scalar(QStringLiteral("select count(*) from kart where id=101")).toInt(), 1);
 }
 
-void TstVybKart::deleteCommits()
+void TstVybKart::deleteAsksDestructivelyAndCommits()
 {
     Fixture f;
     f.addStaff();
+    // Another employee's references do not hold this one back.
     f.t.db().exec(QStringLiteral("insert into obrt2 (id,ttype,idmol,idmol2) values (900,3,102,0)"));
     f.t.db().exec(QStringLiteral("insert into oper (id,ttype,ttype2,prodavec) values (900,4,0,102)"));
     f.t.db().commit();
     f.desktop.answer(false);
     f.desktop.answer(true);
     f.onShown = [](VybKart &screen) {
-        QVERIFY(screen.selectId(101));
-        screen.deleteRecord(); // "No": kept
-        QCOMPARE(screen.rowCount(), 6);
+        QVERIFY(screen.list()->selectId(101));
+        screen.deleteRecord(); // "Нет": kept
+        QCOMPARE(screen.list()->rowCount(), 6);
         screen.deleteRecord();
-        QCOMPARE(screen.rowCount(), 5);
-        QVERIFY(!screen.selectId(101));
+        QCOMPARE(screen.list()->rowCount(), 5);
+        QVERIFY(!screen.list()->selectId(101));
     };
     f.open(QStringLiteral("VybKart"), VybKart::Directory);
     QCOMPARE(f.desktop.texts(),
              (QStringList{QStringLiteral("Удалить запись ?"), QStringLiteral("Удалить запись ?")}));
+    for (const ScriptedDesktop::Message &question : f.desktop.messages())
+        QVERIFY(question.defaultNo);
     QVERIFY(f.committedKart(101).isEmpty());
     QVERIFY(!f.committedKart(102).isEmpty());
+}
+
+void TstVybKart::failedDeleteKeepsCallersWork()
+{
+    Fixture f;
+    f.addStaff();
+    f.refuseOnKart(QStringLiteral("delete"));
+    f.addCallersWork();
+    f.desktop.answer(true);
+    f.onShown = [](VybKart &screen) {
+        QVERIFY(screen.list()->selectId(101));
+        screen.deleteRecord();
+        QCOMPARE(screen.list()->rowCount(), 6);
+    };
+    f.open(QStringLiteral("VybKart"), VybKart::Directory);
+    QCOMPARE(f.desktop.messages().size(), 2);
+    QCOMPARE(f.desktop.messages().last().kind, ScriptedDesktop::Kind::Error);
+    QVERIFY(f.desktop.lastText().contains(QStringLiteral("Сотрудник занят в расчёте")));
+    QVERIFY(f.callersWorkPending());
+    QVERIFY(!f.committedKart(101).isEmpty());
 }
 
 void TstVybKart::searchNarrowsOnEveryKey_data()
@@ -225,23 +273,16 @@ void TstVybKart::searchNarrowsOnEveryKey()
     QFETCH(QString, screen);
     Fixture f;
     f.addStaff();
-    QLineEdit *search = screen == QLatin1String("VybKart") ? f.vybKart.searchEdit() : f.vyborMol.searchEdit();
-    QTableView *grid = screen == QLatin1String("VybKart") ? f.vybKart.grid() : f.vyborMol.grid();
     QList<QStringList> steps;
-    const auto typeSearch = [&] {
-        search->clear();
-        steps << listedFio(grid);
+    f.whileShown([&steps](QDialog &, KartList &list) {
+        list.searchEdit()->clear();
+        steps << AppFixture::column(list.grid()->model());
         // Lower case and a leading blank: the filter trims and upper-cases what is typed.
         for (const QChar c : QStringLiteral(" сидор")) {
-            // Cyrillic has no key code of its own: the key event carries the typed text.
-            QTest::sendKeyEvent(QTest::Click, search, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            steps << listedFio(grid);
+            typeInto(list.searchEdit(), QString(c));
+            steps << AppFixture::column(list.grid()->model());
         }
-    };
-    if (screen == QLatin1String("VybKart"))
-        f.onShown = [&](VybKart &) { typeSearch(); };
-    else
-        f.onMolShown = [&](VyborMol &) { typeSearch(); };
+    });
     f.open(screen);
 
     const QString andreeva = QStringLiteral("АНДРЕЕВА АННА СЕРГЕЕВНА");
@@ -257,49 +298,128 @@ void TstVybKart::searchNarrowsOnEveryKey()
     QCOMPARE(steps, expected);
 }
 
-void TstVybKart::newEmployeeRow()
+void TstVybKart::searchMatchesTypedTextOnly_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<double>>("listed");
+    for (const QString &screen : {QStringLiteral("VybKart"), QStringLiteral("VyborMol")}) {
+        const QByteArray name = screen.toLatin1();
+        // A letter the database's code page lacks: no error on any key, and nobody has it in his name.
+        QTest::newRow(name + " letter outside the code page")
+            << screen << QStringLiteral("сидә") << QList<double>{};
+        QTest::newRow(name + " unfit letter alone") << screen << QStringLiteral("☺") << QList<double>{};
+        QTest::newRow(name + " underscore is a character")
+            << screen << QStringLiteral("_") << QList<double>{};
+        QTest::newRow(name + " percent is a character")
+            << screen << QStringLiteral("ан%ч") << QList<double>{};
+        QTest::newRow(name + " apostrophe") << screen << QStringLiteral("о'б") << QList<double>{106};
+        QTest::newRow(name + " patronymic") << screen << QStringLiteral("вич") << QList<double>{104, 105};
+    }
+}
+
+void TstVybKart::searchMatchesTypedTextOnly()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, typed);
+    QFETCH(QList<double>, listed);
+    Fixture f;
+    f.addKart(106, QStringLiteral("О'Брайен"), QStringLiteral("Пат"), QString());
+    f.addStaff();
+    f.whileShown([&typed](QDialog &, KartList &list) { typeInto(list.searchEdit(), typed); });
+    f.open(screen);
+    QVERIFY(f.desktop.messages().isEmpty());
+    QCOMPARE(listedIds(*f.list(screen)), listed);
+}
+
+void TstVybKart::arrowsInSearchMoveTheList()
 {
     Fixture f;
-    f.desktop.answer(true); // "Добавить нового Сотрудника"
-    f.desktop.answer(true); // leave the card without saving
+    f.addStaff();
+    f.whileShown([](QDialog &, KartList &list) {
+        QVERIFY(list.selectId(0));
+        QTest::keyClick(list.searchEdit(), Qt::Key_Down);
+        QTest::keyClick(list.searchEdit(), Qt::Key_Down);
+        QCOMPARE(list.currentId(), 104.0); // after the placeholder and Андреева
+        QTest::keyClick(list.searchEdit(), Qt::Key_Up);
+        QCOMPARE(list.currentId(), 102.0);
+    });
+    f.open(QStringLiteral("VyborMol"));
+}
+
+void TstVybKart::addedRowWaitsForTheCard()
+{
+    Fixture f;
+    f.desktop.answer(false); // "Добавить нового Сотрудника": no
+    f.desktop.answer(true);  // yes
+    f.desktop.answer(true);  // leave the card
+    double cardId = -1;
+    f.vybKart.setCardRunner([&](KartEd2 &card) {
+        cardId = card.id();
+        QCOMPARE(card.famEdit()->text(), QString());
+        // The new row stands as inserted while the card is open.
+        const QSqlRecord row =
+            f.t.db().query(QStringLiteral("select * from kart where id=") + sqlId(cardId)).value(0);
+        QCOMPARE(row.value(QStringLiteral("nday")).toInt(), 28);
+        for (const char *column :
+             {"fam", "im", "ot", "fio2", "doljnost", "idpod", "tuvoln", "birthday", "nls"})
+            QVERIFY2(row.value(QLatin1String(column)).isNull(), column);
+        card.reject();
+    });
+    const int before = f.t.db().scalar(QStringLiteral("select count(*) from kart")).toInt();
+    f.onShown = [](VybKart &screen) {
+        screen.addRecord();
+        screen.addRecord();
+    };
+    f.open(QStringLiteral("VybKart"), VybKart::Directory);
+    QVERIFY(cardId > 0);
+    QCOMPARE(f.desktop.texts(), (QStringList{QStringLiteral("Добавить нового Сотрудника"),
+                                             QStringLiteral("Добавить нового Сотрудника"), kLeaveCard}));
+    QCOMPARE(f.t.db().scalar(QStringLiteral("select count(*) from kart")).toInt(), before);
+}
+
+void TstVybKart::cancelledNewCardUndoesOnlyItsRow()
+{
+    Fixture f;
+    f.addStaff();
+    f.addCallersWork();
+    f.desktop.answer(true);
+    f.desktop.answer(true);
     double cardId = -1;
     f.vybKart.setCardRunner([&cardId](KartEd2 &card) {
         cardId = card.id();
-        QCOMPARE(card.famEdit()->text(), QString());
+        card.famEdit()->setText(QStringLiteral("Черновик"));
         card.reject();
-        QCOMPARE(card.result(), int(QDialog::Rejected));
     });
-    f.onShown = [](VybKart &screen) { screen.addRecord(); };
+    f.onShown = [](VybKart &screen) {
+        QVERIFY(screen.list()->selectId(103));
+        screen.addRecord();
+        QCOMPARE(screen.list()->rowCount(), 6);
+    };
     f.open(QStringLiteral("VybKart"), VybKart::Directory);
     QVERIFY(cardId > 0);
-    QCOMPARE(f.vybKart.currentId(), cardId);
-    const QSqlRecord row =
-        f.t.db().query(QStringLiteral("select * from kart where id=") + sqlId(cardId)).value(0);
-    QCOMPARE(row.value(QStringLiteral("nday")).toInt(), 28);
-    for (const char *column : {"fam", "im", "ot", "fio2", "doljnost", "idpod", "tuvoln", "birthday", "nls"})
-        QVERIFY2(row.value(QLatin1String(column)).isNull(), column);
-
-    // Declining the question adds nothing.
-    f.desktop.answer(false);
-    const int before = f.t.db().scalar(QStringLiteral("select count(*) from kart")).toInt();
-    f.vybKart.addRecord();
-    QCOMPARE(f.t.db().scalar(QStringLiteral("select count(*) from kart")).toInt(), before);
+    QVERIFY(!f.t.db().exists(QStringLiteral("select first 1 1 from kart where id=") + sqlId(cardId)));
+    QVERIFY(f.callersWorkPending());
+    f.t.db().commit();
+    QVERIFY(f.committedKart(cardId).isEmpty());
+    QCOMPARE(f.committedRow(QStringLiteral("sklad"), 900).value(QStringLiteral("name")).toString(),
+             QStringLiteral("Склад вызывающего"));
 }
 
 void TstVybKart::addedEmployeeIsSavedAndCurrent()
 {
     Fixture f;
     f.addStaff();
-    f.t.db().commit();
     f.desktop.answer(true);
     f.vybKart.setCardRunner([](KartEd2 &card) {
         card.famEdit()->setText(QStringLiteral("Яковлев"));
         card.imEdit()->setText(QStringLiteral("Яков"));
-        QVERIFY(card.save());
+        card.okClicked();
+        QCOMPARE(card.result(), int(QDialog::Accepted));
     });
     f.onShown = [](VybKart &screen) {
         screen.addRecord();
-        QCOMPARE(screen.currentFio(), QStringLiteral("ЯКОВЛЕВ ЯКОВ"));
+        QCOMPARE(screen.list()->currentFio(), QStringLiteral("ЯКОВЛЕВ ЯКОВ"));
         screen.okClicked();
     };
     const Pick pick = f.open(QStringLiteral("VybKart"), VybKart::Select, 102);
@@ -359,12 +479,12 @@ void TstVybKart::cardStoresNames()
         card.imEdit()->setText(im);
         card.otEdit()->setText(ot);
         card.doljnostEdit()->setText(doljnost);
-        QVERIFY(card.save());
+        card.okClicked();
     });
     f.onShown = [](VybKart &screen) {
-        QVERIFY(screen.selectId(101));
+        QVERIFY(screen.list()->selectId(101));
         screen.editRecord();
-        QCOMPARE(screen.currentId(), 101.0);
+        QCOMPARE(screen.list()->currentId(), 101.0);
     };
     f.open(QStringLiteral("VybKart"), VybKart::Directory);
     QVERIFY(f.desktop.messages().isEmpty());
@@ -397,12 +517,41 @@ void TstVybKart::cardRefusesUnfitText()
     for (QLineEdit *edit : edits)
         QCOMPARE(edit->maxLength(), 20);
     edits[field]->setText(QStringLiteral("Зоя ☺"));
-    QVERIFY(!card.save());
-    QCOMPARE(f.desktop.lastText(),
-             QStringLiteral("Текст содержит символы, которые нельзя сохранить в базе данных: ☺"));
-    const QSqlRecord row = f.t.db().query(QStringLiteral("select * from kart where id=101")).value(0);
+    card.okClicked();
+    QCOMPARE(card.result(), int(QDialog::Rejected));
+    QCOMPARE(f.desktop.texts(), QStringList{QStringLiteral(
+                                    "Текст содержит символы, которые нельзя сохранить в базе данных: ☺")});
+    const QSqlRecord row = f.committedKart(101);
     QCOMPARE(row.value(QStringLiteral("fam")).toString(), QStringLiteral("Старая"));
     QCOMPARE(row.value(QStringLiteral("fio2")).toString(), QStringLiteral("СТАРАЯ ЗАПИСЬ"));
+}
+
+// The server refuses the card's write: its text shows once, the card stays
+// open, and leaving it undoes the card's row but not the caller's work.
+void TstVybKart::failedCardSaveStaysOpen()
+{
+    Fixture f;
+    f.refuseOnKart(QStringLiteral("update"));
+    f.addCallersWork();
+    f.desktop.answer(true); // add
+    f.desktop.answer(true); // leave the card
+    double cardId = -1;
+    f.vybKart.setCardRunner([&](KartEd2 &card) {
+        cardId = card.id();
+        card.famEdit()->setText(QStringLiteral("Новиков"));
+        card.okClicked();
+        QCOMPARE(card.result(), int(QDialog::Rejected));
+        QCOMPARE(f.desktop.messages().size(), 2);
+        QCOMPARE(f.desktop.messages().last().kind, ScriptedDesktop::Kind::Error);
+        QVERIFY(f.desktop.lastText().contains(QStringLiteral("Сотрудник занят в расчёте")));
+        QVERIFY(f.t.db().exists(QStringLiteral("select first 1 1 from kart where id=") + sqlId(cardId)));
+        card.reject();
+    });
+    f.onShown = [](VybKart &screen) { screen.addRecord(); };
+    f.open(QStringLiteral("VybKart"), VybKart::Directory);
+    QCOMPARE(f.desktop.messages().size(), 3);
+    QVERIFY(!f.t.db().exists(QStringLiteral("select first 1 1 from kart where id=") + sqlId(cardId)));
+    QVERIFY(f.callersWorkPending());
 }
 
 void TstVybKart::cardCancelAsks_data()
@@ -424,12 +573,10 @@ void TstVybKart::cardCancelAsks()
     card.famEdit()->setText(QStringLiteral("Новая"));
     f.desktop.answer(leave);
     card.reject();
-    QCOMPARE(f.desktop.texts(),
-             QStringList{
-                 QStringLiteral("Выйти без сохранения. Все изменения в карточке сотрудника будут утеряны.")});
+    QCOMPARE(f.desktop.texts(), QStringList{kLeaveCard});
+    QVERIFY(f.desktop.messages().first().defaultNo);
     QCOMPARE(card.result(), leave ? int(QDialog::Rejected) : -1);
-    QCOMPARE(f.t.db().scalar(QStringLiteral("select fam from kart where id=101")).toString(),
-             QStringLiteral("Старая"));
+    QCOMPARE(f.committedKart(101).value(QStringLiteral("fam")).toString(), QStringLiteral("Старая"));
 }
 
 void TstVybKart::pickAnswers_data()
@@ -444,21 +591,18 @@ void TstVybKart::pickAnswers()
     f.addStaff();
     Pick pick = f.open(screen, VybKart::Select, 104);
     QVERIFY(!pick.chosen); // closed without "Ok !"
-    const auto choose = [](auto &picker) {
-        QCOMPARE(picker.currentId(), 104.0);
-        QVERIFY(picker.selectId(101));
-        picker.okClicked();
-    };
-    f.onShown = choose;
-    f.onMolShown = choose;
+    f.whileShown([](QDialog &picker, KartList &list) {
+        QCOMPARE(list.currentId(), 104.0);
+        QVERIFY(list.selectId(101));
+        closeWithOk(picker);
+    });
     pick = f.open(screen, VybKart::Select, 104);
     QVERIFY(pick.chosen);
     QCOMPARE(pick.id, 101.0);
     QCOMPARE(pick.name, QStringLiteral("СИДОРОВ ПЁТР ИЛЬИЧ"));
 
     // The next opening is positioned on the id passed in, not on the last choice.
-    f.onShown = [](VybKart &picker) { QCOMPARE(picker.currentId(), 105.0); };
-    f.onMolShown = [](VyborMol &picker) { QCOMPARE(picker.currentId(), 105.0); };
+    f.whileShown([](QDialog &, KartList &list) { QCOMPARE(list.currentId(), 105.0); });
     f.open(screen, VybKart::Select, 105);
     QVERIFY(f.desktop.messages().isEmpty());
 }
@@ -474,15 +618,13 @@ void TstVybKart::emptyListChoosesNothing()
     Fixture f;
     f.addStaff();
     bool okClosed = true;
-    const auto typeNothing = [&okClosed](auto &picker) {
+    f.whileShown([&okClosed](QDialog &picker, KartList &list) {
         picker.setResult(-1);
-        picker.searchEdit()->setText(QStringLiteral("нет такого"));
-        QCOMPARE(picker.rowCount(), 0);
-        picker.okClicked();
+        list.searchEdit()->setText(QStringLiteral("нет такого"));
+        QCOMPARE(list.rowCount(), 0);
+        closeWithOk(picker);
         okClosed = picker.result() != -1;
-    };
-    f.onShown = typeNothing;
-    f.onMolShown = typeNothing;
+    });
     f.vybKart.setCardRunner([](KartEd2 &) { QFAIL("the card must not open on an empty list"); });
     const Pick pick = f.open(screen);
     QVERIFY(!pick.chosen);
@@ -503,14 +645,15 @@ void TstVybKart::directoryDoubleClickEdits()
         ++cards;
         QCOMPARE(card.id(), 103.0);
         card.otEdit()->setText(QStringLiteral("Олегович"));
-        QVERIFY(card.save());
+        card.okClicked();
     });
     const auto doubleClick = [](VybKart &screen) {
-        QVERIFY(screen.selectId(103));
-        const QRect cell = screen.grid()->visualRect(screen.grid()->currentIndex());
+        QVERIFY(screen.list()->selectId(103));
+        QTableView *grid = screen.list()->grid();
+        const QRect cell = grid->visualRect(grid->currentIndex());
         // The view takes a double-click only on the row the first click pressed.
-        QTest::mouseClick(screen.grid()->viewport(), Qt::LeftButton, {}, cell.center());
-        QTest::mouseDClick(screen.grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     };
     f.onShown = [&](VybKart &screen) {
         screen.show();
@@ -534,6 +677,79 @@ void TstVybKart::directoryDoubleClickEdits()
     QCOMPARE(cards, 1);
     QVERIFY(pick.chosen);
     QCOMPARE(pick.id, 103.0);
+}
+
+void TstVybKart::reopenedPickerFocusesSearch_data()
+{
+    addPickers();
+}
+
+void TstVybKart::reopenedPickerFocusesSearch()
+{
+    QFETCH(QString, screen);
+    Fixture f;
+    f.addStaff();
+    QList<QWidget *> focused;
+    f.whileShown([&focused](QDialog &picker, KartList &list) {
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        focused << QApplication::focusWidget();
+        list.grid()->setFocus(); // the user moves on to the list
+        closeWithOk(picker);
+    });
+    f.open(screen);
+    f.open(screen);
+    QCOMPARE(focused, (QList<QWidget *>{f.list(screen)->searchEdit(), f.list(screen)->searchEdit()}));
+}
+
+void TstVybKart::reopenedCardFocusesSurname()
+{
+    Fixture f;
+    f.addStaff();
+    QList<QWidget *> focused;
+    f.vybKart.setCardRunner([&focused](KartEd2 &card) {
+        card.show();
+        QVERIFY(QTest::qWaitForWindowActive(&card));
+        focused << QApplication::focusWidget();
+        card.doljnostEdit()->setFocus(); // the user moves on to the position
+        card.okClicked();
+    });
+    f.onShown = [](VybKart &screen) {
+        QVERIFY(screen.list()->selectId(101));
+        screen.editRecord();
+        screen.editRecord();
+    };
+    f.open(QStringLiteral("VybKart"), VybKart::Directory);
+    QCOMPARE(focused, (QList<QWidget *>{f.vybKart.card()->famEdit(), f.vybKart.card()->famEdit()}));
+}
+
+// The list is read anew on every opening and every key, so it shows what
+// another workstation has committed meanwhile.
+void TstVybKart::listSeesOtherDesks()
+{
+    Fixture f;
+    f.addStaff();
+    const auto addElsewhere = [&f](double id, const QString &fam) {
+        auto second = f.t.openSecond();
+        second->exec(QStringLiteral("insert into kart (id,fam,fio2,nday) values (") + sqlId(id) +
+                     QLatin1Char(',') + sqlText(fam) + QLatin1Char(',') + sqlText(upperSearch(fam)) +
+                     QStringLiteral(",28)"));
+        second->commit();
+    };
+    QStringList shown;
+    f.whileShown([&](QDialog &, KartList &list) {
+        addElsewhere(201, QStringLiteral("Новиков"));
+        typeInto(list.searchEdit(), QStringLiteral("нов"));
+        shown = AppFixture::column(list.grid()->model());
+    });
+    f.open(QStringLiteral("VyborMol"));
+    QCOMPARE(shown, (QStringList{QStringLiteral("ИВАНОВ ИВАН ИВАНОВИЧ"), QStringLiteral("НОВИКОВ")}));
+
+    addElsewhere(202, QStringLiteral("Новоселова"));
+    f.whileShown([&](QDialog &, KartList &list) { shown = AppFixture::column(list.grid()->model()); });
+    f.open(QStringLiteral("VyborMol"));
+    QCOMPARE(shown, (QStringList{QStringLiteral("ИВАНОВ ИВАН ИВАНОВИЧ"), QStringLiteral("НОВИКОВ"),
+                                 QStringLiteral("НОВОСЕЛОВА")}));
 }
 
 QTEST_MAIN(TstVybKart)
