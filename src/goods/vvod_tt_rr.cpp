@@ -35,7 +35,6 @@ VvodTtRr::VvodTtRr(Db &db, Desktop &desktop, QWidget *parent) : QDialog(parent),
     setObjectName(QStringLiteral("TForm66"));
     setWindowTitle(QStringLiteral("Ввод данных"));
     setupFields();
-    resize(460, 160);
 }
 
 void VvodTtRr::setupFields()
@@ -44,6 +43,7 @@ void VvodTtRr::setupFields()
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("JvEdit1"));
     m_name->setMaxLength(100);
+    m_name->setMinimumWidth(440);
     m_sectionLabel = new QLabel(QStringLiteral("Раздел"), this);
     m_section = new QComboBox(this);
     m_section->setObjectName(QStringLiteral("ComboBox1"));
@@ -64,8 +64,9 @@ void VvodTtRr::setupFields()
     layout->addWidget(m_name);
     layout->addWidget(m_sectionLabel);
     layout->addWidget(m_section);
-    layout->addStretch();
     layout->addLayout(buttons);
+    // The dialog fits what it shows: it closes up when the section is hidden.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void VvodTtRr::load(const QString &table, double id)

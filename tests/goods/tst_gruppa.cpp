@@ -623,6 +623,7 @@ void TstGruppa::grabScreen()
 {
     Fixture f;
     const double section = f.addSection(QStringLiteral("ПРОДУКТЫ"));
+    f.addNamed(QStringLiteral("sklad"), 3000, QStringLiteral("Основной склад"));
     for (const QString &name :
          {QStringLiteral("Напитки"), QStringLiteral("Бакалея"), QStringLiteral("Молочные")})
         f.addGroup(name, 0, section);
@@ -636,14 +637,18 @@ void TstGruppa::grabScreen()
         s.hide();
     });
     screen.run(pick);
-    screen.setNameDialogRunner([](VvodTtRr &dialog) {
-        dialog.show();
-        QVERIFY(dialog.grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/vvod_tt_rr.png")));
-        dialog.reject();
-    });
-    f.open(screen, QStringLiteral("gruppat"));
-    screen.setCurrentRow(1);
-    screen.editRecord();
+    for (const QString &table : {QStringLiteral("gruppat"), QStringLiteral("sklad")}) {
+        screen.setNameDialogRunner([&table](VvodTtRr &dialog) {
+            dialog.show();
+            QVERIFY(dialog.height() < 200);
+            QVERIFY(dialog.grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/vvod_tt_rr_") +
+                                       table + QStringLiteral(".png")));
+            dialog.reject();
+        });
+        f.open(screen, table);
+        screen.setCurrentRow(1);
+        screen.editRecord();
+    }
 }
 
 QTEST_MAIN(TstGruppa)

@@ -392,6 +392,7 @@ void TstKagent::deleteRefusedWhileInUse()
     QCOMPARE(f.desktop.messages().size(), 1);
     QCOMPARE(f.desktop.messages().first().kind,
              inUse ? ScriptedDesktop::Kind::Warning : ScriptedDesktop::Kind::Question);
+    QCOMPARE(f.desktop.messages().first().defaultNo, !inUse);
     QCOMPARE(f.committedPost(5000).isEmpty(), deleted);
     QCOMPARE(f.listedNames().contains(QStringLiteral("Альфа")), !deleted);
     QVERIFY(!f.committedPost(5001).isEmpty());

@@ -649,6 +649,7 @@ void TstTtPod::grabCard()
     const double id = f.addItem(item);
     f.open(id, 0, [](TtPod &card) {
         card.show();
+        QVERIFY(card.width() <= 1280 && card.height() <= 1024);
         QVERIFY(card.grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/tt_pod.png")));
         QVERIFY(!card.barcodePicture()->pixmap().isNull());
         card.hide();
