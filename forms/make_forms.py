@@ -7,25 +7,14 @@ Each template is one function below; the program fills the cells its report
 names and keeps everything else of the template.
 """
 
-import datetime
+import importlib
 import os
+import pathlib
 import sys
 
-from openpyxl import Workbook
-from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
+from openpyxl.styles import Alignment, Font
 
-THIN = Side(style="thin", color="FF000000")
-BOX = Border(left=THIN, right=THIN, top=THIN, bottom=THIN)
-HEADING_FILL = PatternFill("solid", fgColor="FFE3F2F2")
-FIXED_TIME = datetime.datetime(2024, 1, 1)
-
-
-def new_book():
-    book = Workbook()
-    book.properties.creator = "TEVO"
-    book.properties.created = FIXED_TIME
-    book.properties.modified = FIXED_TIME
-    return book
+from form_style import BOX, HEADING_FILL, new_book
 
 
 def test_form(path):
@@ -78,6 +67,11 @@ def test_form(path):
 FORMS = {
     "test.xlsx": test_form,
 }
+
+# Each subsystem draws its templates in a module of its own, NAME_forms.py,
+# with a FORMS table of the same kind.
+for module_path in sorted(pathlib.Path(__file__).parent.glob("*_forms.py")):
+    FORMS.update(importlib.import_module(module_path.stem).FORMS)
 
 
 def main():

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/list_filter.h"
 #include "common/money.h"
 
 #include <QHash>
@@ -32,6 +33,15 @@ struct GoodsPick
     QString description; // the lookup's description line
 };
 
+// How a caller shows the filter screen ("filter_poisk").
+struct FilterRequest
+{
+    bool counterparty = true;      // the counterparty text and picker
+    bool goodsCardExtras = false;  // "Собств." and the extra date filter of the goods cards page
+    bool goodsAndServices = false; // the goods and group pickers list services too (sales)
+    bool reset = false;            // SbrosFilter: clear everything and show every control, without opening
+};
+
 // A request to a shared picker and, after it closes, its answer.
 struct Pick
 {
@@ -48,6 +58,8 @@ struct Pick
     double id = 0;
     QString name;
     GoodsPick goods; // from the goods pickers
+    FilterRequest filterRequest;
+    ListFilter filter; // the filter screen's state after it closes
 };
 
 // The shared pickers by unit name, so a screen opens one without knowing who

@@ -195,21 +195,38 @@ void Db::execWithBlob(const QString &sql, const QString &placeholder, const QByt
 DbStatement Db::prepare(const QString &sql)
 {
     refuseUnfitText(sql);
-    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
-    if (!q.prepare(sql))
-        raise(q.lastError());
-    return DbStatement(*this, std::move(q));
+    return DbStatement(*this, sql);
+}
+
+DbStatement::DbStatement(Db &db, const QString &sql) : m_db(&db), m_sql(sql)
+{
+    prepare();
+}
+
+void DbStatement::prepare()
+{
+    m_query = QSqlQuery(QSqlDatabase::database(m_db->m_connectionName, false));
+    if (!m_query.prepare(m_sql))
+        raise(m_query.lastError());
+    m_transaction = m_db->m_transaction;
 }
 
 void DbStatement::bind(int index, const QVariant &value)
 {
     if (value.typeId() == QMetaType::QString)
         refuseUnfitText(value.toString());
-    m_query.bindValue(index, value);
+    if (m_values.size() <= index)
+        m_values.resize(index + 1);
+    m_values[index] = value;
 }
 
 void DbStatement::exec()
 {
+    // A statement outlives commits; the driver's handle does not.
+    if (m_transaction != m_db->m_transaction)
+        prepare();
+    for (int i = 0; i < m_values.size(); ++i)
+        m_query.bindValue(i, m_values[i]);
     m_db->m_pending = true;
     if (!m_query.exec())
         raise(m_query.lastError());

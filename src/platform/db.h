@@ -49,9 +49,14 @@ public:
 
 private:
     friend class Db;
-    DbStatement(Db &db, QSqlQuery query) : m_db(&db), m_query(std::move(query)) {}
+    DbStatement(Db &db, const QString &sql);
+    void prepare();
+
     Db *m_db;
+    QString m_sql;
+    QVector<QVariant> m_values;
     QSqlQuery m_query;
+    quint64 m_transaction = 0; // the driver binds a prepared statement to its transaction
 };
 
 // One connection with one open transaction. Statements run inside it until

@@ -62,13 +62,13 @@ struct GoodsNames
 
 // Calls fn for the goods in ids, in the reports' order: group name, group,
 // goods name, goods.
-void forGoodsInOrder(Db &db, const std::unordered_map<double, bool> &ids, const GoodsFilter &filter,
+void forGoodsInOrder(Db &db, const std::unordered_map<double, bool> &ids, const ListFilter &filter,
                      const std::function<void(double, const GoodsNames &)> &fn)
 {
     db.forEach(QStringLiteral("select t.id, g.name, t.name, t.edizm, t.kod, t.kod5, t.cenar, t.stnds "
                               "from tovar t, gruppat g, razdel r where t.usl<>1 and t.idgruppa=g.id "
                               "and g.idrazdel=r.id") +
-                   filter.sqlConditions() + QStringLiteral(" order by g.name2,g.id, t.name2,t.id"),
+                   filter.goodsConditions() + QStringLiteral(" order by g.name2,g.id, t.name2,t.id"),
                [&](const QSqlRecord &r) {
                    const double id = r.value(0).toDouble();
                    if (!ids.count(id))
@@ -151,27 +151,6 @@ void fillPlaceNames(Db &db, double goodsId, std::vector<PlaceRow> &rows)
 
 } // namespace
 
-QString GoodsFilter::sqlConditions() const
-{
-    QString sql;
-    const std::pair<QString, const QString *> texts[] = {{QStringLiteral("g.name2"), &group},
-                                                         {QStringLiteral("t.name2"), &name},
-                                                         {QStringLiteral("r.name2"), &section},
-                                                         {QStringLiteral("t.kod2"), &code},
-                                                         {QStringLiteral("t.kod52"), &maker}};
-    for (const auto &[column, text] : texts) {
-        if (!text->trimmed().isEmpty())
-            sql += QStringLiteral(" and ") + sqlContains(column, *text);
-    }
-    if (goodsId != 0)
-        sql += QStringLiteral(" and t.id=") + sqlId(goodsId);
-    if (groupId != 0)
-        sql += QStringLiteral(" and t.idgruppa=") + sqlId(groupId);
-    if (sectionId != 0)
-        sql += QStringLiteral(" and g.idrazdel=") + sqlId(sectionId);
-    return sql;
-}
-
 std::vector<PlaceRow> batchPlaceRows(Db &db, double goodsId, double warehouse)
 {
     std::unordered_map<PlaceKey, PlaceSum, PlaceKeyHash> sums;
@@ -219,11 +198,11 @@ std::vector<PlaceRow> batchPlaceRows(Db &db, double goodsId, double warehouse)
     return rows;
 }
 
-std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const GoodsFilter &filter)
+std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const ListFilter &filter)
 {
     std::unordered_map<double, std::map<double, Money>> items;
     db.forEach(QStringLiteral("select o.idtovar, o2.ttype, o2.idsklad, o2.idsklad2, sum(o2.kolvo)") + kGoodsLines +
-                   QStringLiteral(" and o2.dat<=") + sqlDate(date) + filter.sqlConditions() +
+                   QStringLiteral(" and o2.dat<=") + sqlDate(date) + filter.goodsConditions() +
                    QStringLiteral(" group by 1, 2, 3, 4"),
                [&](const QSqlRecord &r) {
                    const int kind = r.value(1).toInt();
@@ -263,7 +242,7 @@ std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const Good
     return rows;
 }
 
-Movement movementOverPeriod(Db &db, double warehouse, const QDate &from, const QDate &to, const GoodsFilter &filter)
+Movement movementOverPeriod(Db &db, double warehouse, const QDate &from, const QDate &to, const ListFilter &filter)
 {
     const QString w = sqlId(warehouse);
     const QString start = sqlDate(from);
@@ -284,7 +263,7 @@ Movement movementOverPeriod(Db &db, double warehouse, const QDate &from, const Q
                               "sum(case when %1 and o2.dat between %3 and %4 then o2.kolvo else 0 end), "
                               "sum(case when %2 and o2.dat between %3 and %4 then o2.kolvo else 0 end), min(")
                        .arg(gain, lose, start, end) +
-                   kLineOrder + QLatin1Char(')') + kGoodsLines + filter.sqlConditions() +
+                   kLineOrder + QLatin1Char(')') + kGoodsLines + filter.goodsConditions() +
                    QStringLiteral(" group by 1"),
                [&](const QSqlRecord &r) {
                    const Sums s{money(r.value(1)), money(r.value(2)), money(r.value(3)), r.value(4).toLongLong()};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/list_filter.h"
 #include "common/money.h"
 
 #include <QDate>
@@ -15,23 +16,6 @@ class Db;
 // reads names only for the rows it gives. Wherever an order decides a result,
 // lines count by date, then id.
 namespace stock {
-
-// The goods conditions of the filter screen: texts match as substrings of
-// the search copies, ids exactly (0 = any).
-struct GoodsFilter
-{
-    QString group;
-    QString name;
-    QString section;
-    QString code;
-    QString maker;
-    double goodsId = 0;
-    double groupId = 0;
-    double sectionId = 0;
-
-    // " and ..." conditions on t (tovar), g (gruppat) and r (razdel).
-    QString sqlConditions() const;
-};
 
 // A batch's balance with one responsible person in one warehouse.
 struct PlaceRow
@@ -69,7 +53,7 @@ struct DateBalanceRow
 
 // Quantities of every goods item in every warehouse at the end of a day;
 // items with a non-zero total, by group name, group, goods name, goods.
-std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const GoodsFilter &filter = {});
+std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const ListFilter &filter = {});
 
 // One goods item's row of "Движение по складу за период".
 struct MovementRow
@@ -100,6 +84,6 @@ struct Movement
 };
 
 Movement movementOverPeriod(Db &db, double warehouse, const QDate &from, const QDate &to,
-                            const GoodsFilter &filter = {});
+                            const ListFilter &filter = {});
 
 } // namespace stock

@@ -347,7 +347,7 @@ void TstStock::balancesOnDateBeforeTransfer()
     QCOMPARE(rows[0].itogo, m("10"));
     // Before any receipt there is nothing to show; the filter narrows to one item.
     QVERIFY(stock::balancesOnDate(f.t.db(), QDate(2026, 1, 9)).empty());
-    stock::GoodsFilter filter;
+    ListFilter filter;
     filter.name = QStringLiteral("шуруп");
     rows = stock::balancesOnDate(f.t.db(), QDate(2026, 2, 1), filter);
     QCOMPARE(rows.size(), size_t(1));

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// What the filter screen holds: text filters matched as substrings of the
+// upper-case search copies, and items chosen by pickers (id 0 = none). The
+// journal, the goods cards page, the stock sheets and the reports read it.
+struct ListFilter
+{
+    QString name;         // goods name (tovar.name2)
+    QString counterparty; // post.name2
+    QString group;        // gruppat.name2
+    QString section;      // razdel.name2
+    QString code;         // tovar.kod2
+    QString maker;        // tovar.kod52
+    QString sobstv;       // ownership category, goods cards page only
+
+    double goodsId = 0;
+    QString goodsName;
+    double counterpartyId = 0;
+    QString counterpartyName;
+    double groupId = 0;
+    QString groupName;
+    double sectionId = 0;
+    QString sectionName;
+
+    // " Наименование: %гвозд%", " Группа: Крепёж", ...: empty when no filter is set.
+    QString description() const;
+    bool isSet() const { return !description().isEmpty(); }
+    // "Очистить все".
+    void clear() { *this = ListFilter(); }
+
+    // " and ..." conditions on the goods of a query with tovar t, gruppat g
+    // and razdel r: the goods texts and the goods, group and section ids.
+    QString goodsConditions() const;
+};
