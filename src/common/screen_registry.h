@@ -33,6 +33,19 @@ struct GoodsPick
     QString description; // the lookup's description line
 };
 
+// What the batch selection answers: the place a line draws on.
+struct BatchPick
+{
+    double idobrt = 0;
+    double idsklad = 0;
+    double idmol = 0;
+    QString names; // warehouse
+    QString namem; // responsible person
+    Money oi;      // what the place holds
+    Money cenap;   // the batch's purchase price
+    Money stnds;   // its VAT rate
+};
+
 // How a caller shows the filter screen ("filter_poisk").
 struct FilterRequest
 {
@@ -53,11 +66,14 @@ struct Pick
     QString nameToFind;
     bool restricted = false; // the goods card: opened for looking only
     bool hideCancel = false; // the catalogue: the user must choose
+    double warehouse = -1;   // the batch selection: only this warehouse (-1 = any)
+    QString unit;            // the batch selection: the goods' unit, shown under each balance
 
     bool chosen = false;
     double id = 0;
     QString name;
     GoodsPick goods; // from the goods pickers
+    BatchPick batch; // from the batch selection
     FilterRequest filterRequest;
     ListFilter filter; // the filter screen's state after it closes
 };
