@@ -1,9 +1,9 @@
 #include "shell/backup.h"
 
+#include "common/session.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 #include "platform/process.h"
-#include "common/session.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,13 +20,12 @@ QString DbBackup::defaultBackupName(const QDateTime &now)
 {
     const QDate d = now.date();
     const QTime t = now.time();
-    return QStringLiteral("b_%1_%2_%3_%4%5%6.fbk")
+    // The time keeps two digits each, so that 16:04:04 does not read as 16:44.
+    return QStringLiteral("b_%1_%2_%3_%4.fbk")
         .arg(d.day())
         .arg(d.month())
         .arg(d.year())
-        .arg(t.hour())
-        .arg(t.minute())
-        .arg(t.second());
+        .arg(t.toString(QStringLiteral("HHmmss")));
 }
 
 QString DbBackup::restoredPath() const
@@ -34,7 +33,8 @@ QString DbBackup::restoredPath() const
     return m_session.path(QStringLiteral("DB/_DB_ARCH.FDB"));
 }
 
-bool DbBackup::checkLocalFile(const QString &server, const QString &databasePath, const QString &remoteMessage)
+bool DbBackup::checkLocalFile(const QString &server, const QString &databasePath,
+                              const QString &remoteMessage)
 {
     if (server.trimmed() != QLatin1String("127.0.0.1")) {
         m_desktop.info({remoteMessage});
@@ -51,20 +51,45 @@ bool DbBackup::checkLocalFile(const QString &server, const QString &databasePath
 bool DbBackup::runGbak(const QStringList &arguments, const QString &outputFile)
 {
     QFile::remove(kLog);
+    m_reason.clear();
     const QStringList args = arguments + QStringList{QStringLiteral("-user"), QStringLiteral("SYSDBA"),
                                                      QStringLiteral("-v"), QStringLiteral("-y"), kLog};
-    const int status = runTool(QStringLiteral("gbak"), args, {{QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA")},
-                                                            {QStringLiteral("ISC_PASSWORD"), Db::password()}});
+    const int status = runTool(QStringLiteral("gbak"), args,
+                               {{QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA")},
+                                {QStringLiteral("ISC_PASSWORD"), Db::password()}});
     const bool done = status == 0 && QFileInfo::exists(outputFile);
     if (done)
         QFile::remove(kLog);
+    else
+        m_reason =
+            status == -1 ? QStringList{QStringLiteral("Не удалось запустить программу gbak")} : logReason();
     return done;
+}
+
+QStringList DbBackup::logReason()
+{
+    QFile log(kLog);
+    if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    // The log lists every table it got to; the tool's errors are what tell the user why.
+    static const QString marker = QStringLiteral("ERROR:");
+    QStringList errors;
+    QString last;
+    for (const QString &line : QString::fromLocal8Bit(log.readAll()).split(QLatin1Char('\n'))) {
+        const qsizetype at = line.indexOf(marker);
+        if (at >= 0)
+            errors << line.mid(at + marker.size()).trimmed();
+        else if (!line.trimmed().isEmpty())
+            last = line.trimmed();
+    }
+    return errors.isEmpty() && !last.isEmpty() ? QStringList{last} : errors;
 }
 
 void DbBackup::backup(const QString &server, const QString &databasePath)
 {
-    if (!checkLocalFile(server, databasePath,
-                        QStringLiteral("Создание архива возможно только для локального сервера (адрес 127.0.0.1)")))
+    if (!checkLocalFile(
+            server, databasePath,
+            QStringLiteral("Создание архива возможно только для локального сервера (адрес 127.0.0.1)")))
         return;
     if (!m_desktop.ask({QStringLiteral("Создать архив информационной базы")}))
         return;
@@ -74,21 +99,22 @@ void DbBackup::backup(const QString &server, const QString &databasePath)
     if (file.isEmpty())
         return;
     if (QFileInfo::exists(file)) {
-        if (!m_desktop.ask({QStringLiteral("Файл с архивом ") + file, QStringLiteral("уже существует, заменить его ?")},
-                           true))
+        if (!m_desktop.askDestructive(
+                {QStringLiteral("Файл с архивом ") + file, QStringLiteral("уже существует, заменить его ?")}))
             return;
         QFile::remove(file);
     }
     if (runGbak({QStringLiteral("-b"), databasePath.trimmed(), file}, file))
         m_desktop.info({QStringLiteral("Архив создан "), file});
     else
-        m_desktop.error({QStringLiteral("Ошибка создания архива "), file});
+        m_desktop.error(QStringList{QStringLiteral("Ошибка создания архива "), file} + m_reason);
 }
 
 void DbBackup::restore(const QString &server, const QString &databasePath)
 {
-    if (!checkLocalFile(server, databasePath,
-                        QStringLiteral("Восстановление архива возможно только для локального сервера (адрес 127.0.0.1)")))
+    if (!checkLocalFile(
+            server, databasePath,
+            QStringLiteral("Восстановление архива возможно только для локального сервера (адрес 127.0.0.1)")))
         return;
     if (!m_desktop.ask({QStringLiteral("Восстановить архив информационной базы")}))
         return;
@@ -100,9 +126,10 @@ void DbBackup::restore(const QString &server, const QString &databasePath)
     QDir().mkpath(QFileInfo(target).absolutePath());
     QFile::remove(target);
     if (runGbak({QStringLiteral("-c"), file, target}, target))
-        m_desktop.info({QStringLiteral("Архив восстановлен из файла "), file, QStringLiteral("в файл "), target,
-                        QStringLiteral("Переименуйте восстановленнй файл ") + target,
-                        QStringLiteral("В файл базы данных ") + m_session.path(QStringLiteral("DB/DB1.FDB"))});
+        m_desktop.info(
+            {QStringLiteral("Архив восстановлен из файла "), file, QStringLiteral("в файл "), target,
+             QStringLiteral("Переименуйте восстановленный файл ") + target,
+             QStringLiteral("В файл базы данных ") + m_session.path(QStringLiteral("DB/DB1.FDB"))});
     else
-        m_desktop.error({QStringLiteral("Ошибка восстановления архива "), file});
+        m_desktop.error(QStringList{QStringLiteral("Ошибка восстановления архива "), file} + m_reason);
 }

@@ -1,5 +1,7 @@
 #include "shell/eduser.h"
 
+#include "common/action.h"
+#include "common/session.h"
 #include "common/sql_literals.h"
 #include "common/win1251.h"
 #include "platform/db.h"
@@ -16,11 +18,33 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-EdUser::EdUser(Db &db, Desktop &desktop, QWidget *parent) : QDialog(parent), m_db(db), m_desktop(desktop)
+namespace {
+
+// Levels 4 and 5 have no name of their own on the status line.
+QString levelText(int level)
+{
+    QString name = accessLevelName(level);
+    if (level == 4)
+        name = QStringLiteral("только просмотр");
+    else if (level == 5)
+        name = QStringLiteral("только просмотр, без начислений");
+    return QStringLiteral("%1 — %2").arg(level).arg(name);
+}
+
+} // namespace
+
+EdUser::EdUser(const Session &session, Db &db, Desktop &desktop, QWidget *parent)
+    : QDialog(parent), m_session(session), m_db(db), m_desktop(desktop)
 {
     setObjectName(QStringLiteral("TForm44"));
     setWindowTitle(QStringLiteral("Параметры пользователя"));
     setupFields();
+}
+
+void EdUser::fillLevels()
+{
+    for (int level = 1; level <= 5; ++level)
+        m_level->addItem(levelText(level), level);
 }
 
 void EdUser::setupFields()
@@ -37,8 +61,8 @@ void EdUser::setupFields()
     m_im = edit("editIm", 40);
     m_ot = edit("editOt", 40);
     m_level = new QComboBox(this);
-    m_level->addItem(QStringLiteral("Администратор"));
-    m_level->setEnabled(false);
+    m_level->setObjectName(QStringLiteral("comboLevel"));
+    fillLevels();
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Имя пользователя (Login)"), m_login);
@@ -56,11 +80,9 @@ void EdUser::setupFields()
 
     auto *ok = new QPushButton(QStringLiteral("Ok !"), this);
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        if (save())
-            accept();
-    });
+    connect(ok, &QPushButton::clicked, this, &EdUser::confirm);
     auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -74,33 +96,65 @@ void EdUser::setupFields()
     layout->addLayout(buttons);
 }
 
+void EdUser::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_login->setFocus();
+}
+
 void EdUser::load(double id)
 {
     m_id = id;
-    const DbRows rows = m_db.query(QStringLiteral("select * from userp where id=") + sqlId(id));
-    const QSqlRecord user = rows.value(0);
+    const QSqlRecord user = m_db.query(QStringLiteral("select * from userp where id=") + sqlId(id)).value(0);
     m_login->setText(user.value(QStringLiteral("login")).toString().trimmed());
     m_password->setText(user.value(QStringLiteral("passw")).toString().trimmed());
     m_fam->setText(user.value(QStringLiteral("fam")).toString().trimmed());
     m_im->setText(user.value(QStringLiteral("im")).toString().trimmed());
     m_ot->setText(user.value(QStringLiteral("ot")).toString().trimmed());
     m_storedLevel = int(user.value(QStringLiteral("uroven")).toDouble());
-    m_level->setCurrentIndex(m_storedLevel - 1 < m_level->count() ? m_storedLevel - 1 : -1);
+    m_level->setCurrentIndex(m_level->findData(m_storedLevel));
+    // Only an administrator hands out levels.
+    m_level->setEnabled(m_session.AccessLevel == 0 || m_session.AccessLevel == 1);
+    loadHistory(id);
+}
 
-    const DbRows sessions =
-        m_db.query(QStringLiteral("select * from obuser where iduser=") + sqlId(id) + QStringLiteral(" order by datstart DESC"));
+void EdUser::loadHistory(double id)
+{
+    const DbRows sessions = m_db.query(QStringLiteral("select * from obuser where iduser=") + sqlId(id) +
+                                       QStringLiteral(" order by datstart DESC"));
     m_history->setRowCount(sessions.size());
     for (int r = 0; r < sessions.size(); ++r) {
         for (int c = 0; c < 2; ++c) {
-            const QDateTime t = sessions[r].value(c == 0 ? QStringLiteral("timestart") : QStringLiteral("timeend")).toDateTime();
-            m_history->setItem(r, c, new QTableWidgetItem(t.isValid() ? t.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : QString()));
+            const QDateTime t = sessions[r]
+                                    .value(c == 0 ? QStringLiteral("timestart") : QStringLiteral("timeend"))
+                                    .toDateTime();
+            m_history->setItem(r, c,
+                               new QTableWidgetItem(t.isValid()
+                                                        ? t.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))
+                                                        : QString()));
         }
     }
     if (!sessions.isEmpty())
         m_history->setCurrentCell(sessions.size() - 1, 0);
 }
 
-bool EdUser::save()
+int EdUser::chosenLevel() const
+{
+    return m_level->currentIndex() >= 0 ? m_level->currentData().toInt() : m_storedLevel;
+}
+
+bool EdUser::confirm()
+{
+    if (!checkFields())
+        return false;
+    bool written = false;
+    runAction(m_db, m_desktop, [this, &written] { written = write(); });
+    if (written)
+        accept();
+    return written;
+}
+
+bool EdUser::checkFields()
 {
     if (m_login->text().trimmed().isEmpty()) {
         m_desktop.warn({QStringLiteral("Не указан логин пользователя")});
@@ -115,19 +169,41 @@ bool EdUser::save()
             return false;
         }
     }
-    // A level the drop-down does not offer is written back as it was.
-    const int level = m_level->currentIndex() >= 0 ? m_level->currentIndex() + 1 : m_storedLevel;
-    try {
-        m_db.exec(QStringLiteral("update userp set login=") + sqlText(m_login->text()) + QLatin1Char('\n')
-                  + QStringLiteral(",passw=") + sqlText(m_password->text()) + QLatin1Char('\n')
-                  + QStringLiteral(",fam=") + sqlText(m_fam->text()) + QLatin1Char('\n')
-                  + QStringLiteral(",im=") + sqlText(m_im->text()) + QLatin1Char('\n')
-                  + QStringLiteral(",ot=") + sqlText(m_ot->text()) + QLatin1Char('\n')
-                  + QStringLiteral(",uroven=") + QString::number(level) + QLatin1Char('\n')
-                  + QStringLiteral("where id=") + sqlId(m_id));
-    } catch (const DbError &e) {
-        m_desktop.error({e.message()});
+    return true;
+}
+
+// What the other users' rows forbid: a login already taken, or the last
+// administrator losing that level.
+QString EdUser::refusal()
+{
+    const QString other = QStringLiteral(" and id<>") + sqlId(m_id);
+    if (m_db.exists(QStringLiteral("select first 1 id from userp where trim(login)=") +
+                    sqlText(m_login->text()) + other))
+        return QStringLiteral("Пользователь с таким именем (Login) уже есть");
+    // A row without a login is a user being added, not an administrator yet.
+    const bool administrator =
+        m_storedLevel == 1 && m_db.exists(QStringLiteral("select first 1 id from userp where trim(login)<>'' "
+                                                         "and id=") +
+                                          sqlId(m_id));
+    if (administrator && chosenLevel() != 1 &&
+        !m_db.exists(QStringLiteral("select first 1 id from userp where uroven=1") + other))
+        return QStringLiteral("Нельзя понизить уровень доступа последнего администратора");
+    return {};
+}
+
+bool EdUser::write()
+{
+    const QString refused = refusal();
+    if (!refused.isEmpty()) {
+        m_desktop.warn({refused});
+        m_login->setFocus();
         return false;
     }
+    m_db.exec(QStringLiteral("update userp set login=") + sqlText(m_login->text()) + QLatin1Char('\n') +
+              QStringLiteral(",passw=") + sqlText(m_password->text()) + QLatin1Char('\n') +
+              QStringLiteral(",fam=") + sqlText(m_fam->text()) + QLatin1Char('\n') + QStringLiteral(",im=") +
+              sqlText(m_im->text()) + QLatin1Char('\n') + QStringLiteral(",ot=") + sqlText(m_ot->text()) +
+              QLatin1Char('\n') + QStringLiteral(",uroven=") + QString::number(chosenLevel()) +
+              QLatin1Char('\n') + QStringLiteral("where id=") + sqlId(m_id));
     return true;
 }

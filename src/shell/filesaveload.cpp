@@ -1,5 +1,6 @@
 #include "shell/filesaveload.h"
 
+#include "common/action.h"
 #include "common/grid_delegate.h"
 #include "common/numtools.h"
 #include "common/rows_model.h"
@@ -107,11 +108,7 @@ void FileSaveLoad::setOwner(int mode, double id)
 void FileSaveLoad::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    try {
-        load();
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
+    runAction(m_ctx.db, m_ctx.desktop, [this] { load(); });
 }
 
 void FileSaveLoad::done(int result)
@@ -214,7 +211,7 @@ void FileSaveLoad::addFile()
             return;
         }
     }
-    try {
+    runAction(m_ctx.db, m_ctx.desktop, [&] {
         const double id = m_ctx.db.newId(QStringLiteral("deti"));
         m_ctx.db.exec(
             QStringLiteral("insert into filearchiv (id,idkart,idkand) values (%1,%2,%3)")
@@ -229,9 +226,7 @@ void FileSaveLoad::addFile()
         m_ctx.db.commit();
         load();
         selectId(id);
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
+    });
 }
 
 QByteArray FileSaveLoad::currentBlob()
@@ -260,18 +255,14 @@ void FileSaveLoad::openFile()
 {
     if (rowCount() == 0)
         return;
-    try {
-        const QByteArray bytes = currentBlob();
-        if (bytes.isEmpty())
-            return;
-        const QString folder = m_ctx.session.path(QStringLiteral("TMP_XLS"));
-        QDir().mkpath(folder);
-        const QString path = folder + QLatin1Char('/') + currentValue(QStringLiteral("filename"));
-        if (writeFile(path, bytes))
-            m_ctx.desktop.openDocument(path);
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
+    QByteArray bytes;
+    if (!runAction(m_ctx.db, m_ctx.desktop, [this, &bytes] { bytes = currentBlob(); }) || bytes.isEmpty())
+        return;
+    const QString folder = m_ctx.session.path(QStringLiteral("TMP_XLS"));
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + currentValue(QStringLiteral("filename"));
+    if (writeFile(path, bytes))
+        m_ctx.desktop.openDocument(path);
 }
 
 void FileSaveLoad::saveFile()
@@ -283,29 +274,24 @@ void FileSaveLoad::saveFile()
                                                 QStringLiteral("Все файлы (*)"));
     if (path.isEmpty())
         return;
-    try {
-        const QByteArray bytes = currentBlob();
-        if (bytes.isEmpty())
-            return;
-        if (writeFile(path, bytes))
-            m_ctx.desktop.info({QStringLiteral("Файл сохранен"), path});
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
+    QByteArray bytes;
+    if (!runAction(m_ctx.db, m_ctx.desktop, [this, &bytes] { bytes = currentBlob(); }) || bytes.isEmpty())
+        return;
+    if (writeFile(path, bytes))
+        m_ctx.desktop.info({QStringLiteral("Файл сохранен"), path});
 }
 
 void FileSaveLoad::deleteFile()
 {
     if (!m_delete->isEnabled() || rowCount() == 0)
         return;
-    if (!m_ctx.desktop.ask({QStringLiteral("Удалить запись"), currentValue(QStringLiteral("note"))}, true))
+    if (!m_ctx.desktop.askDestructive(
+            {QStringLiteral("Удалить запись"), currentValue(QStringLiteral("note"))}))
         return;
-    try {
+    runAction(m_ctx.db, m_ctx.desktop, [this] {
         m_ctx.db.exec(QStringLiteral("delete from filearchiv where id=") + sqlId(currentId()));
         load();
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
+    });
 }
 
 #include "filesaveload.moc"

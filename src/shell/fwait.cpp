@@ -1,6 +1,7 @@
 #include "shell/fwait.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -8,7 +9,9 @@ FWait::FWait(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TForm22"));
     setWindowTitle(QStringLiteral("Ожидайте"));
-    setModal(false);
+    // Shown without exec(): the loop that shows it keeps running, while the
+    // modality holds back the user's clicks and keys everywhere else.
+    setWindowModality(Qt::ApplicationModal);
     m_bar = new QProgressBar(this);
     m_bar->setRange(0, 100);
     m_bar->setMinimumWidth(320);
@@ -37,4 +40,9 @@ void FWait::end()
 int FWait::progress() const
 {
     return m_bar->value();
+}
+
+void FWait::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
 }

@@ -1,5 +1,7 @@
 #include "shell/main_form.h"
 
+#include "common/action.h"
+#include "common/session.h"
 #include "common/sql_literals.h"
 #include "goods/findtovar_barcode.h"
 #include "goods/gruppa.h"
@@ -13,15 +15,15 @@
 #include "platform/desktop.h"
 #include "shell/fwait.h"
 #include "shell/org_edit.h"
-#include "shell/service.h"
 #include "shell/passw.h"
 #include "shell/puser.h"
-#include "common/session.h"
+#include "shell/service.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -75,36 +77,61 @@ const std::vector<MenuSpec> &menuSpecs()
     return specs;
 }
 
-const char *const kPageCaptions[MainForm::PageCount] = {
-    "Работодатели, филиалы, подразделения", "Сотрудники", "Табель", "Начисления", "Сервис", "Начисления",
-    "Собеседование", "Карточки Товаров", "Журнал операций ", "Инвентаризация ", "Настройки", "Отчетность",
-    "Обмен данными"};
+const char *const kPageCaptions[MainForm::PageCount] = {"Работодатели, филиалы, подразделения",
+                                                        "Сотрудники",
+                                                        "Табель",
+                                                        "Начисления",
+                                                        "Сервис",
+                                                        "Начисления",
+                                                        "Собеседование",
+                                                        "Карточки Товаров",
+                                                        "Журнал операций ",
+                                                        "Инвентаризация ",
+                                                        "Настройки",
+                                                        "Отчетность",
+                                                        "Обмен данными"};
 
-const char *const kSettingsButtons[] = {
-    "Настройки организации", "Справочник Склады", "Справочник Разделы товаров", "Справочник Группы товаров",
-    "Справочник Сотрудники ", "Справочник Контрагенты", "Справочник Виды оплаты", "Справочник Товары",
-    "Справочник Услуги", "Справочник Группы услуг", "Ценники"};
+const char *const kSettingsButtons[] = {"Настройки организации",
+                                        "Справочник Склады",
+                                        "Справочник Разделы товаров",
+                                        "Справочник Группы товаров",
+                                        "Справочник Сотрудники ",
+                                        "Справочник Контрагенты",
+                                        "Справочник Виды оплаты",
+                                        "Справочник Товары",
+                                        "Справочник Услуги",
+                                        "Справочник Группы услуг",
+                                        "Ценники"};
 
 const char *const kReportButtons[] = {
-    "Движение по складу", "Остатки на дату", "Отчет в разрезе Склад/МОЛ", "Ведомость по списанию",
-    "Ведомость по продажам", "Отчет по продажам", "Отчет по возвратам", "Прайс-лист товаров",
-    "Отчет по Продавцам", "Расчеты с Контрагентами", "Отчет по Поставщикам",
-    "Отчет по неоприходованному товару", "Отчет по Покупателям"};
+    "Движение по складу",      "Остатки на дату",       "Отчет в разрезе Склад/МОЛ",
+    "Ведомость по списанию",   "Ведомость по продажам", "Отчет по продажам",
+    "Отчет по возвратам",      "Прайс-лист товаров",    "Отчет по Продавцам",
+    "Расчеты с Контрагентами", "Отчет по Поставщикам",  "Отчет по неоприходованному товару",
+    "Отчет по Покупателям"};
 
 const char *const kExchangeButtons[] = {"Импорт товаров из Excel", "Импорт товаров из АТОЛ ",
                                         "Экспорт товаров в АТОЛ "};
 
-const char *const kEmployeeReports[] = {
-    "Дети", "Медицинские книжки", "Патент контроль оплаты", "Патент таблица", "Медицинские полисы",
-    "Уволенные статистика", "Отпуска", "Список отпусков", "Кадровые отчеты", "Журнал изменения тарифов",
-    "Приказы прием / увольнение", "Отчет по дням рождения"};
+const char *const kEmployeeReports[] = {"Дети",
+                                        "Медицинские книжки",
+                                        "Патент контроль оплаты",
+                                        "Патент таблица",
+                                        "Медицинские полисы",
+                                        "Уволенные статистика",
+                                        "Отпуска",
+                                        "Список отпусков",
+                                        "Кадровые отчеты",
+                                        "Журнал изменения тарифов",
+                                        "Приказы прием / увольнение",
+                                        "Отчет по дням рождения"};
 
 const char *const kTimesheetControl[] = {"Контроль по текущему запросу Табеля",
                                          "Контроль по всему Табелю (без фильтров)"};
 
-const char *const kGoodsReports[] = {"Ведомость за период", "Журнал учета", "Отчет в разрезе Склад/МОЛ",
-                                     "Ведомость по списанию", "Ведомость по продажам", "Отчет по продажам",
-                                     "Прайс-лист товаров"};
+const char *const kGoodsReports[] = {
+    "Ведомость за период",   "Журнал учета",      "Отчет в разрезе Склад/МОЛ", "Ведомость по списанию",
+    "Ведомость по продажам", "Отчет по продажам", "Прайс-лист товаров"};
 
 // A button for a screen that is not part of the program yet stays visible but disabled.
 QPushButton *pendingButton(const QString &text, QWidget *parent)
@@ -127,11 +154,14 @@ QPushButton *popupButton(const QString &text, const char *const *items, int coun
     return button;
 }
 
+// Page buttons keep one width, whatever the length of their text.
+constexpr int kPageButtonWidth = 260;
+
 } // namespace
 
 MainForm::MainForm(Session &session, Db &db, Desktop &desktop, QWidget *parent)
-    : QMainWindow(parent), m_session(session), m_db(db), m_desktop(desktop),
-      m_context{session, db, desktop, m_screens, this}
+    : QMainWindow(parent), m_session(session), m_db(db),
+      m_desktop(desktop), m_context{session, db, desktop, m_screens, this}
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("TEVO Склад ") + m_session.versionText());
@@ -212,67 +242,56 @@ void MainForm::wireReferenceBooks()
         {"Контрагенты", "Справочник Контрагенты", "post", 2, 0},
         {"Справочник Сотрудники", "Справочник Сотрудники ", "kart", VybKart::Directory, 0},
     };
-    QAction *org = menuItem(QStringLiteral("Настройки"), QStringLiteral("Настройки организации"));
-    org->setEnabled(true);
-    connect(org, &QAction::triggered, this, [this] {
-        if (menu(QStringLiteral("Настройки"))->menuAction()->isEnabled())
-            openOrgSettings();
-    });
-    QPushButton *orgButton = pageButton(Settings, QStringLiteral("Настройки организации"));
-    orgButton->setEnabled(true);
-    connect(orgButton, &QPushButton::clicked, this, &MainForm::openOrgSettings);
-    const struct
-    {
-        const char *menuItem;
-        const char *pageButton;
-        int kind;
-    } catalogues[] = {{"Справочник Товаров", "Справочник Товары", VyborTG::Goods},
-                      {"Справочник Услуг", "Справочник Услуги", VyborTG::Services}};
-    for (const auto &catalogue : catalogues) {
-        const int kind = catalogue.kind;
-        QAction *item = menuItem(QStringLiteral("Настройки"), QString::fromUtf8(catalogue.menuItem));
-        item->setEnabled(true);
-        connect(item, &QAction::triggered, this, [this, item, kind] {
-            if (menu(QStringLiteral("Настройки"))->menuAction()->isEnabled() && item->isEnabled())
-                openCatalogue(kind);
+    addSettingsRoute("Настройки организации", "Настройки организации", [this] { openOrgSettings(); });
+    addSettingsRoute("Справочник Товаров", "Справочник Товары", [this] { openCatalogue(VyborTG::Goods); });
+    addSettingsRoute("Справочник Услуг", "Справочник Услуги", [this] { openCatalogue(VyborTG::Services); });
+    for (const Route &route : routes) {
+        addSettingsRoute(route.menuItem, route.pageButton, [this, route] {
+            openReference(QString::fromLatin1(route.table), route.mode, route.kind);
         });
-        QPushButton *button = pageButton(Settings, QString::fromUtf8(catalogue.pageButton));
-        button->setEnabled(true);
-        connect(button, &QPushButton::clicked, this, [this, kind] { openCatalogue(kind); });
     }
     QAction *service = menuItem(QStringLiteral("Сервис"), QStringLiteral("Сервис"));
     connect(service, &QAction::triggered, this, &MainForm::openService);
+}
 
-    for (const Route &route : routes) {
-        const auto open = [this, route] {
-            openReference(QString::fromLatin1(route.table), route.mode, route.kind);
-        };
-        QAction *item = menuItem(QStringLiteral("Настройки"), QString::fromUtf8(route.menuItem));
-        item->setEnabled(true);
-        connect(item, &QAction::triggered, this, [this, item, open] {
-            // Hidden or disabled means inert, however the action is reached.
-            if (menu(QStringLiteral("Настройки"))->menuAction()->isEnabled() && item->isEnabled())
-                open();
-        });
-        if (route.pageButton) {
-            QPushButton *button = pageButton(Settings, QString::fromUtf8(route.pageButton));
-            button->setEnabled(true);
-            connect(button, &QPushButton::clicked, this, open);
-        }
-    }
+void MainForm::addSettingsRoute(const char *item, const char *button, const std::function<void()> &open)
+{
+    QAction *action = menuItem(QStringLiteral("Настройки"), QString::fromUtf8(item));
+    action->setEnabled(true);
+    connect(action, &QAction::triggered, this, [this, action, open] {
+        // Hidden or disabled means inert, however the action is reached.
+        if (settingsAllowed() && action->isEnabled())
+            open();
+    });
+    if (!button)
+        return;
+    QPushButton *pushButton = pageButton(Settings, QString::fromUtf8(button));
+    pushButton->setEnabled(true);
+    connect(pushButton, &QPushButton::clicked, this, [this, open] {
+        if (settingsAllowed())
+            open();
+    });
+}
+
+bool MainForm::settingsAllowed() const
+{
+    return menu(QStringLiteral("Настройки"))->menuAction()->isEnabled();
 }
 
 void MainForm::openOrgSettings()
 {
+    if (!settingsAllowed())
+        return;
     if (!m_orgEdit)
         m_orgEdit = new OrgEdit(m_context, this);
     m_orgEdit->exec();
-    try {
-        m_session.OpenGroupFlag = m_db.scalar(QStringLiteral("select opengruppa from config2")).toDouble();
-    } catch (const DbError &e) {
-        m_desktop.error({e.message()});
-    }
+    runAction(m_db, m_desktop, [this] { readOpenGroupFlag(); });
     m_pages->setCurrentIndex(Settings);
+}
+
+void MainForm::readOpenGroupFlag()
+{
+    m_session.OpenGroupFlag = m_db.scalar(QStringLiteral("select opengruppa from config2")).toDouble();
 }
 
 void MainForm::openService()
@@ -314,13 +333,14 @@ void MainForm::openCatalogue(int kind)
 
 void MainForm::loadWarehouses()
 {
-    try {
-        m_session.warehouseIds.clear();
-        for (const QSqlRecord &r : m_db.query(QStringLiteral("select id from sklad order by id")))
-            m_session.warehouseIds << r.value(0).toDouble();
-    } catch (const DbError &e) {
-        m_desktop.error({e.message()});
-    }
+    runAction(m_db, m_desktop, [this] { readWarehouses(); });
+}
+
+void MainForm::readWarehouses()
+{
+    m_session.warehouseIds.clear();
+    m_db.forEach(QStringLiteral("select id from sklad order by id"),
+                 [this](const QSqlRecord &r) { m_session.warehouseIds << r.value(0).toDouble(); });
 }
 
 void MainForm::setupPages()
@@ -328,17 +348,21 @@ void MainForm::setupPages()
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
     // Tabs look like buttons.
-    m_pages->setStyleSheet(QStringLiteral("QTabBar::tab { border: 1px solid #8f8f91; border-radius: 3px; "
-                                          "padding: 4px 10px; margin: 2px; background: #ececec; }"
-                                          "QTabBar::tab:selected { background: #c8d8f0; font-weight: bold; }"));
+    m_pages->setStyleSheet(
+        QStringLiteral("QTabBar::tab { border: 1px solid #8f8f91; border-radius: 3px; "
+                       "padding: 4px 10px; margin: 2px; background: #ececec; }"
+                       "QTabBar::tab:selected { background: #c8d8f0; font-weight: bold; }"));
     for (int i = 0; i < PageCount; ++i) {
         auto *widget = new QWidget(m_pages);
         widget->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
         new QVBoxLayout(widget);
         m_pages->addTab(widget, QString::fromUtf8(kPageCaptions[i]));
     }
-    for (const Page p : {Organisations, Accruals0, Service0})
-        m_pages->setTabVisible(p, false);
+    // The personnel pages are not part of this program: they never show, not
+    // even behind the login screen.
+    for (const Page p : {Organisations, Employees, Timesheet, Accruals0, Service0, Accruals, Interviews})
+        hidePage(p);
+    m_pages->setCurrentIndex(Journal);
     setCentralWidget(m_pages);
 
     m_status = new QLabel(this);
@@ -358,12 +382,15 @@ void MainForm::setupPages()
         date->setCalendarPopup(true);
         date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     }
-    page(Timesheet)->layout()->addWidget(m_timesheetYear);
-    page(Timesheet)->layout()->addWidget(m_timesheetMonth);
-    page(Accruals)->layout()->addWidget(m_accrualsYear);
-    page(Journal)->layout()->addWidget(m_journalFrom);
-    page(Journal)->layout()->addWidget(m_journalTo);
-    page(Employees)->layout()->addWidget(m_serviceDate);
+    const auto addField = [this](Page p, QWidget *field) {
+        static_cast<QVBoxLayout *>(page(p)->layout())->addWidget(field, 0, Qt::AlignLeft);
+    };
+    addField(Timesheet, m_timesheetYear);
+    addField(Timesheet, m_timesheetMonth);
+    addField(Accruals, m_accrualsYear);
+    addField(Journal, m_journalFrom);
+    addField(Journal, m_journalTo);
+    addField(Employees, m_serviceDate);
 }
 
 void MainForm::setupMenus()
@@ -389,50 +416,68 @@ void MainForm::openUsers()
 {
     // Hidden or disabled means inert, whatever way the action is reached.
     const QAction *item = menuItem(QStringLiteral("Настройки"), QStringLiteral("Пользователи"));
-    if (!menu(QStringLiteral("Настройки"))->menuAction()->isEnabled() || !item->isEnabled())
+    if (!settingsAllowed() || !item->isEnabled())
         return;
     if (!m_users)
         m_users = new PUser(m_session, m_db, m_desktop, this);
     m_users->exec();
-    try {
-        m_db.commit();
-    } catch (const DbError &e) {
-        m_desktop.error({e.message()});
-    }
+    runAction(m_db, m_desktop, [this] { m_db.commit(); });
     m_pages->setCurrentIndex(Settings);
 }
 
 void MainForm::setupPageButtons()
 {
-    const auto addExit = [this](Page p) {
-        auto *exit = new QPushButton(QStringLiteral("Выход"), page(p));
-        exit->setObjectName(QStringLiteral("Выход"));
-        connect(exit, &QPushButton::clicked, this, &QWidget::close);
-        page(p)->layout()->addWidget(exit);
+    // Buttons keep their own width on the left rather than stretching over the page.
+    const auto addLeft = [this](Page p, QLayoutItem *item) {
+        auto *row = new QHBoxLayout;
+        row->addItem(item);
+        row->addStretch();
+        static_cast<QVBoxLayout *>(page(p)->layout())->addLayout(row);
     };
-    const auto addButtons = [this](Page p, const char *const *texts, int count) {
+    const auto addButtons = [this, addLeft](Page p, const char *const *texts, int count) {
         auto *grid = new QGridLayout;
-        for (int i = 0; i < count; ++i)
-            grid->addWidget(pendingButton(QString::fromUtf8(texts[i]), page(p)), i % 7, i / 7);
-        static_cast<QVBoxLayout *>(page(p)->layout())->addLayout(grid);
+        for (int i = 0; i < count; ++i) {
+            QPushButton *button = pendingButton(QString::fromUtf8(texts[i]), page(p));
+            button->setMinimumWidth(kPageButtonWidth);
+            grid->addWidget(button, i % 7, i / 7);
+            if (p == Settings)
+                m_settingsButtons << button;
+        }
+        addLeft(p, grid);
     };
     addButtons(Settings, kSettingsButtons, std::size(kSettingsButtons));
     pageButton(Settings, QStringLiteral("Ценники"))->setVisible(false);
     addButtons(Reports, kReportButtons, std::size(kReportButtons));
     addButtons(Exchange, kExchangeButtons, std::size(kExchangeButtons));
 
-    page(Employees)->layout()->addWidget(
-        popupButton(QStringLiteral("Отчеты"), kEmployeeReports, std::size(kEmployeeReports), page(Employees)));
-    page(Timesheet)->layout()->addWidget(
-        popupButton(QStringLiteral("Контроль"), kTimesheetControl, std::size(kTimesheetControl), page(Timesheet)));
+    const auto addPopup = [this, addLeft](Page p, const QString &text, const char *const *items, int count) {
+        QPushButton *button = popupButton(text, items, count, page(p));
+        button->setMinimumWidth(kPageButtonWidth);
+        addLeft(p, new QWidgetItem(button));
+        return button;
+    };
+    addPopup(Employees, QStringLiteral("Отчеты"), kEmployeeReports, std::size(kEmployeeReports));
+    addPopup(Timesheet, QStringLiteral("Контроль"), kTimesheetControl, std::size(kTimesheetControl));
+    // The goods page's report menu is kept hidden: the reporting page has the same reports.
     QPushButton *goodsReports =
-        popupButton(QStringLiteral("Отчеты"), kGoodsReports, std::size(kGoodsReports), page(GoodsCards));
+        addPopup(GoodsCards, QStringLiteral("Отчеты"), kGoodsReports, std::size(kGoodsReports));
     goodsReports->setVisible(false);
-    page(GoodsCards)->layout()->addWidget(goodsReports);
+    goodsReports->setEnabled(false);
 
     for (const Page p : {Employees, Timesheet, Accruals, Interviews, GoodsCards, Journal, Inventory, Settings,
-                         Reports, Exchange})
-        addExit(p);
+                         Reports, Exchange}) {
+        auto *exit = new QPushButton(QStringLiteral("Выход"), page(p));
+        exit->setObjectName(QStringLiteral("Выход"));
+        exit->setMinimumWidth(kPageButtonWidth);
+        connect(exit, &QPushButton::clicked, this, &QWidget::close);
+        addLeft(p, new QWidgetItem(exit));
+    }
+    for (const Page p : {Employees, Timesheet, Accruals, Interviews}) {
+        for (QPushButton *button : page(p)->findChildren<QPushButton *>()) {
+            button->setVisible(false);
+            button->setEnabled(false);
+        }
+    }
     for (int i = 0; i < PageCount; ++i)
         static_cast<QVBoxLayout *>(page(Page(i))->layout())->addStretch();
 }
@@ -501,22 +546,18 @@ bool MainForm::afterLogin()
         close();
         return false;
     }
-    try {
+    m_journalTo->setDate(QDate::currentDate());
+    m_journalFrom->setDate(QDate::currentDate().addDays(-31));
+    m_serviceDate->setDate(QDate::currentDate());
+    applyAccessLevel();
+    m_pages->setCurrentIndex(Journal);
+    if (!isPageShown(Journal))
+        m_pages->setCurrentIndex(Settings);
+    runAction(m_db, m_desktop, [this] {
         readPeriod();
-        m_journalTo->setDate(QDate::currentDate());
-        m_journalFrom->setDate(QDate::currentDate().addDays(-31));
-        m_serviceDate->setDate(QDate::currentDate());
-        for (const Page p : {Employees, Timesheet, Accruals, Interviews})
-            hidePage(p);
-        applyAccessLevel();
-        m_pages->setCurrentIndex(Journal);
-        if (!isPageShown(Journal))
-            m_pages->setCurrentIndex(Settings);
-        m_session.OpenGroupFlag = m_db.scalar(QStringLiteral("select opengruppa from config2")).toDouble();
-        loadWarehouses();
-    } catch (const DbError &e) {
-        m_desktop.error({e.message()});
-    }
+        readOpenGroupFlag();
+        readWarehouses();
+    });
     return true;
 }
 
@@ -560,6 +601,9 @@ void MainForm::applyAccessLevel()
     if (level >= 2) {
         menu(QStringLiteral("Настройки"))->menuAction()->setEnabled(false);
         menu(QStringLiteral("Сервис"))->menuAction()->setEnabled(false);
+        // The page's buttons open what the menu opens, so they close with it.
+        for (QPushButton *button : std::as_const(m_settingsButtons))
+            button->setEnabled(false);
     }
     if (level == 5)
         hidePage(Accruals);
@@ -584,8 +628,8 @@ void MainForm::closeEvent(QCloseEvent *event)
             }
         }
         try {
-            m_db.exec(QStringLiteral("UPDATE obuser set timeend=CURRENT_TIMESTAMP where id=")
-                      + sqlId(m_session.SessionId));
+            m_db.exec(QStringLiteral("UPDATE obuser set timeend=CURRENT_TIMESTAMP where id=") +
+                      sqlId(m_session.SessionId));
         } catch (const DbError &) {
             // The end time is a courtesy: exit goes on without it.
         }

@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class Db;
 class Desktop;
 class FWait;
@@ -28,8 +30,20 @@ class MainForm final : public QMainWindow
 public:
     // The pages in their order.
     enum Page {
-        Organisations, Employees, Timesheet, Accruals0, Service0, Accruals, Interviews,
-        GoodsCards, Journal, Inventory, Settings, Reports, Exchange, PageCount
+        Organisations,
+        Employees,
+        Timesheet,
+        Accruals0,
+        Service0,
+        Accruals,
+        Interviews,
+        GoodsCards,
+        Journal,
+        Inventory,
+        Settings,
+        Reports,
+        Exchange,
+        PageCount
     };
 
     MainForm(Session &session, Db &db, Desktop &desktop, QWidget *parent = nullptr);
@@ -70,6 +84,12 @@ private:
     void setupPageButtons();
     void registerScreens();
     void wireReferenceBooks();
+    // A "Настройки" menu item and its page button (if any) opening one screen;
+    // both are inert while the menu is disabled.
+    void addSettingsRoute(const char *item, const char *button, const std::function<void()> &open);
+    bool settingsAllowed() const;
+    void readOpenGroupFlag();
+    void readWarehouses();
     void readPeriod();
     void savePeriod();
     void applyAccessLevel();
@@ -103,6 +123,7 @@ private:
     QDateEdit *m_journalFrom = nullptr;
     QDateEdit *m_journalTo = nullptr;
     QDateEdit *m_serviceDate = nullptr;
+    QList<QPushButton *> m_settingsButtons;
     bool m_loginShown = false;
     bool m_closing = false;
 };

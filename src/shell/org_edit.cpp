@@ -1,5 +1,6 @@
 #include "shell/org_edit.h"
 
+#include "common/action.h"
 #include "common/screen_registry.h"
 #include "common/sql_literals.h"
 #include "common/win1251.h"
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -142,11 +144,8 @@ void OrgEdit::setupFields()
 void OrgEdit::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    try {
-        load();
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
+    runAction(m_ctx.db, m_ctx.desktop, [this] { load(); });
+    m_texts.value(QStringLiteral("name"))->setFocus();
 }
 
 void OrgEdit::load()
@@ -208,24 +207,41 @@ QString OrgEdit::updateStatement() const
     return lines.join(QLatin1Char('\n'));
 }
 
-bool OrgEdit::save()
+// A refused field gets the focus; empty when every field may be stored.
+QString OrgEdit::refusal() const
 {
     for (QLineEdit *field : std::as_const(m_texts)) {
         const QString message = win1251::unfitMessage(field->text());
         if (!message.isEmpty()) {
-            m_ctx.desktop.warn({message});
             field->setFocus();
-            return false;
+            return message;
         }
     }
-    try {
+    QLineEdit *inn = m_texts.value(QStringLiteral("inn"));
+    if (!isInn(inn->text())) {
+        inn->setFocus();
+        return QStringLiteral("ИНН должен состоять из 10 или 12 цифр");
+    }
+    return {};
+}
+
+bool OrgEdit::isInn(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^(\\d{10}|\\d{12})?$"));
+    return digits.match(text.trimmed()).hasMatch();
+}
+
+bool OrgEdit::save()
+{
+    const QString refused = refusal();
+    if (!refused.isEmpty()) {
+        m_ctx.desktop.warn({refused});
+        return false;
+    }
+    return runAction(m_ctx.db, m_ctx.desktop, [this] {
         m_ctx.db.exec(QStringLiteral("update config set org=") +
                       sqlText(m_texts.value(QStringLiteral("name"))->text()));
         m_ctx.db.exec(updateStatement());
         m_ctx.db.commit();
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-        return false;
-    }
-    return true;
+    });
 }

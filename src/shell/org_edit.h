@@ -19,7 +19,8 @@ public:
     explicit OrgEdit(AppContext &ctx, QWidget *parent = nullptr);
 
     void load();
-    // "Ok !"; false when a text cannot be stored or the server refused.
+    // "Ok !"; false when a text cannot be stored, the ИНН is not 10 or 12
+    // digits (or empty), or the server refused.
     bool save();
     // The button of a payment-kind field: 1 for receipts, 2 for sales.
     void choosePayment(int which);
@@ -37,6 +38,8 @@ private:
     void setupFields();
     void showPayment(int which, double id);
     QString updateStatement() const;
+    QString refusal() const;
+    static bool isInn(const QString &text);
 
     AppContext &m_ctx;
     QHash<QString, QLineEdit *> m_texts;

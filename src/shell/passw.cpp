@@ -1,11 +1,12 @@
 #include "shell/passw.h"
 
+#include "common/action.h"
+#include "common/session.h"
 #include "common/sql_literals.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 #include "shell/backup.h"
 #include "shell/control_vers.h"
-#include "common/session.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,7 +110,8 @@ void Passw::setupFields()
                        1, 1);
     buttons->addWidget(addButton(this, QStringLiteral("buttonFirebird"), QStringLiteral("Firebird")), 2, 0);
     buttons->addWidget(addButton(this, QStringLiteral("buttonManual"), QStringLiteral("Инструкция")), 2, 1);
-    buttons->addWidget(addButton(this, QStringLiteral("buttonUpdate"), QStringLiteral("Обновление")), 3, 0, 1, 2);
+    buttons->addWidget(addButton(this, QStringLiteral("buttonUpdate"), QStringLiteral("Обновление")), 3, 0, 1,
+                       2);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(title);
@@ -133,8 +135,8 @@ void Passw::connectActions()
 
 bool Passw::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_login && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F5) {
+    if (watched == m_login && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_F5) {
         m_login->setText(kDeveloperLogin);
         return true;
     }
@@ -169,13 +171,15 @@ void Passw::countLaunch()
     if (counter > 0)
         writeLines(path, {QString::number(counter)});
     if (counter <= 3)
-        m_desktop.info({QStringLiteral("После установки программы"), QStringLiteral("Имя пользователя = user1"),
-                        QStringLiteral("Пароль не установлен"), QStringLiteral("Запуск базы кнопка СТАРТ")});
+        m_desktop.info({QStringLiteral("После установки программы"),
+                        QStringLiteral("Имя пользователя = user1"), QStringLiteral("Пароль не установлен"),
+                        QStringLiteral("Запуск базы кнопка СТАРТ")});
 }
 
 void Passw::writeServerFile() const
 {
-    writeLines(m_session.path(QStringLiteral("ipserver.txt")), {m_server->text().trimmed(), m_database->text().trimmed()});
+    writeLines(m_session.path(QStringLiteral("ipserver.txt")),
+               {m_server->text().trimmed(), m_database->text().trimmed()});
 }
 
 bool Passw::checkDatabaseFile()
@@ -183,12 +187,12 @@ bool Passw::checkDatabaseFile()
     const QString path = m_database->text().trimmed();
     if (m_server->text().trimmed() != QLatin1String("127.0.0.1") || QFileInfo(path).isFile())
         return true;
-    m_desktop.warn({QStringLiteral("Указан адрес сервера 127.0.0.1"), QStringLiteral("Файл с базой данных не обнаружен"),
-                    path});
+    m_desktop.warn({QStringLiteral("Указан адрес сервера 127.0.0.1"),
+                    QStringLiteral("Файл с базой данных не обнаружен"), path});
     const QString standard = m_session.path(QStringLiteral("DB/DB1.FDB"));
-    if (QFileInfo(standard).isFile()
-        && m_desktop.ask({QStringLiteral("Обнаружен файл с базой данных"), standard,
-                          QStringLiteral("Использовать его для подключения ?")}))
+    if (QFileInfo(standard).isFile() &&
+        m_desktop.ask({QStringLiteral("Обнаружен файл с базой данных"), standard,
+                       QStringLiteral("Использовать его для подключения ?")}))
         m_database->setText(standard);
     return false;
 }
@@ -200,15 +204,10 @@ bool Passw::connectDatabase()
     emit statusChanged(QStringLiteral("База: ") + path);
     try {
         m_db.open(server, path);
-    } catch (const DbError &) {
-        m_desktop.error({QStringLiteral("Ошибка подключения к базе данных"),
-                         QStringLiteral("Проверьте установлен ли сервер Firebird"),
-                         QStringLiteral("Версия сервера должна быть не ниже 2.5"),
-                         QStringLiteral("Сейчас будет вызвана программа мониторинга Firebird, в которой можно будет "
-                                        "удалить текущую версию и установить 2.5")});
-        const QString monitor = m_session.path(QStringLiteral("fireb_set.exe"));
-        if (QFileInfo::exists(monitor))
-            m_desktop.startProgram(monitor, {}, false, true);
+    } catch (const DbError &e) {
+        // The server's reason (a wrong path or password, a file held
+        // elsewhere) tells the user what to correct in the fields.
+        m_desktop.error({e.message(), QStringLiteral("Ошибка подключения к базе данных")});
         return false;
     }
     m_session.KladrDatabase = server + QStringLiteral(":kladrp");
@@ -234,9 +233,9 @@ bool Passw::checkVersion()
 
 bool Passw::checkUser()
 {
-    const DbRows rows = m_db.query(QStringLiteral("select * from userp where trim(login)=") + sqlText(m_login->text())
-                                   + QStringLiteral(" and trim(passw)=") + sqlText(m_password->text())
-                                   + QStringLiteral(" order by id"));
+    const DbRows rows = m_db.query(QStringLiteral("select * from userp where trim(login)=") +
+                                   sqlText(m_login->text()) + QStringLiteral(" and trim(passw)=") +
+                                   sqlText(m_password->text()) + QStringLiteral(" order by id"));
     if (rows.isEmpty())
         return false;
     const QSqlRecord &user = rows.first();
@@ -244,11 +243,11 @@ bool Passw::checkUser()
     m_session.AccessLevel = int(user.value(QStringLiteral("uroven")).toDouble());
     m_session.LoginName = user.value(QStringLiteral("login")).toString().trimmed();
     m_session.SessionId = m_db.newId(QStringLiteral("obuser"));
-    const QString fio = user.value(QStringLiteral("fam")).toString().trimmed() + QLatin1Char(' ')
-        + user.value(QStringLiteral("im")).toString().trimmed() + QLatin1Char(' ')
-        + user.value(QStringLiteral("ot")).toString().trimmed();
-    emit statusChanged(QStringLiteral("Уровень доступа=") + accessLevelName(m_session.AccessLevel)
-                       + QStringLiteral(", ") + fio);
+    const QString fio = user.value(QStringLiteral("fam")).toString().trimmed() + QLatin1Char(' ') +
+                        user.value(QStringLiteral("im")).toString().trimmed() + QLatin1Char(' ') +
+                        user.value(QStringLiteral("ot")).toString().trimmed();
+    emit statusChanged(QStringLiteral("Уровень доступа=") + accessLevelName(m_session.AccessLevel) +
+                       QStringLiteral(", ") + fio);
     return true;
 }
 
@@ -266,26 +265,28 @@ bool Passw::start()
     writeServerFile();
     if (!connectDatabase())
         return false;
-    try {
-        if (!checkVersion())
-            return false;
-        ++m_failed;
-        if (!checkUser()) {
-            m_desktop.error({QStringLiteral("Неверный пользователь/пароль")});
-            if (m_failed >= 4) {
-                m_session.AccessLevel = -1;
-                QDialog::reject();
-            }
-            return false;
+    bool loggedIn = false;
+    runAction(m_db, m_desktop, [this, &loggedIn] { loggedIn = checkVersion() && logIn(); });
+    if (loggedIn)
+        accept();
+    return loggedIn;
+}
+
+// Counts the attempt, checks the user and writes the session row.
+bool Passw::logIn()
+{
+    ++m_failed;
+    if (!checkUser()) {
+        m_desktop.error({QStringLiteral("Неверный пользователь/пароль")});
+        if (m_failed >= 4) {
+            m_session.AccessLevel = -1;
+            QDialog::reject();
         }
-        m_db.exec(QStringLiteral("insert into obuser (id,iduser,timestart) values (%1,%2,CURRENT_TIMESTAMP)")
-                      .arg(sqlId(m_session.SessionId), sqlId(m_session.UserId)));
-        m_db.commit();
-    } catch (const DbError &e) {
-        m_desktop.error({e.message()});
         return false;
     }
-    accept();
+    m_db.exec(QStringLiteral("insert into obuser (id,iduser,timestart) values (%1,%2,CURRENT_TIMESTAMP)")
+                  .arg(sqlId(m_session.SessionId), sqlId(m_session.UserId)));
+    m_db.commit();
     return true;
 }
 
@@ -293,18 +294,19 @@ void Passw::browse()
 {
     const QString server = m_server->text().trimmed();
     if (server != QLatin1String("127.0.0.1")) {
-        m_desktop.info({QStringLiteral("Адрес сервера ") + server,
-                        QStringLiteral("Указание пути к файлу с базой данных через Проводник возможно только для "
-                                       "локального размещения сервера (адрес 127.0.0.1)"),
-                        QStringLiteral("В случае размещения базы на внешнем сервере в данном поле необходимо указать "
-                                       "alias (ссылку согласно настроек сервера)")});
+        m_desktop.info(
+            {QStringLiteral("Адрес сервера ") + server,
+             QStringLiteral("Указание пути к файлу с базой данных через Проводник возможно только для "
+                            "локального размещения сервера (адрес 127.0.0.1)"),
+             QStringLiteral("В случае размещения базы на внешнем сервере в данном поле необходимо указать "
+                            "alias (ссылку согласно настроек сервера)")});
         return;
     }
     QString folder = QFileInfo(m_database->text().trimmed()).absolutePath();
     if (m_database->text().trimmed().isEmpty() || !QFileInfo(folder).isDir())
         folder = m_session.WorkDir;
-    const QString file =
-        m_desktop.openFile(QStringLiteral("База данных"), folder, QStringLiteral("База данных (*.fdb *.FDB)"));
+    const QString file = m_desktop.openFile(QStringLiteral("База данных"), folder,
+                                            QStringLiteral("База данных (*.fdb *.FDB)"));
     if (file.isEmpty())
         return;
     if (m_desktop.ask({QStringLiteral("Выбрать файл базы даных"), file}))

@@ -56,6 +56,7 @@ private:
     bool connectDatabase();
     bool checkVersion();
     bool checkUser();
+    bool logIn();
     void writeServerFile() const;
 
     Session &m_session;

@@ -1,10 +1,11 @@
 #include "shell/puser.h"
 
+#include "common/action.h"
+#include "common/session.h"
 #include "common/sql_literals.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 #include "shell/eduser.h"
-#include "common/session.h"
 
 #include <QAbstractTableModel>
 #include <QDateTime>
@@ -30,8 +31,14 @@ public:
         endResetModel();
     }
     const QSqlRecord &row(int r) const { return m_rows.at(r); }
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_rows.size(); }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : ColumnCount; }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_rows.size();
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : ColumnCount;
+    }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -62,7 +69,8 @@ public:
             return QColor(stale ? Qt::blue : Qt::black);
         }
         case Qt::TextAlignmentRole:
-            return index.column() == Level ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
+            return index.column() == Level ? int(Qt::AlignRight | Qt::AlignVCenter)
+                                           : int(Qt::AlignLeft | Qt::AlignVCenter);
         default:
             return {};
         }
@@ -81,8 +89,9 @@ private:
                 .join(QLatin1Char(' '));
         case Start:
         case End: {
-            const QDateTime t = r.value(column == Start ? QStringLiteral("timestart") : QStringLiteral("timeend"))
-                                    .toDateTime();
+            const QDateTime t =
+                r.value(column == Start ? QStringLiteral("timestart") : QStringLiteral("timeend"))
+                    .toDateTime();
             return t.isValid() ? t.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : QString();
         }
         default:
@@ -98,7 +107,7 @@ PUser::PUser(Session &session, Db &db, Desktop &desktop, QWidget *parent)
 {
     setObjectName(QStringLiteral("TForm43"));
     setWindowTitle(QStringLiteral("Пользователи"));
-    m_editor = new EdUser(m_db, m_desktop, this);
+    m_editor = new EdUser(m_session, m_db, m_desktop, this);
     m_runEditor = [](EdUser &editor) { editor.exec(); };
     setupGrid();
     connectActions();
@@ -147,21 +156,17 @@ void PUser::connectActions()
 void PUser::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    try {
-        load();
-    } catch (const DbError &e) {
-        m_desktop.error({e.message()});
-    }
+    runAction(m_db, m_desktop, [this] { load(); });
 }
 
 void PUser::load()
 {
-    m_model->setRows(m_db.query(
-        QStringLiteral("select u.*, (select timestart from obuser where id= (select max(id) from obuser where "
-                       "iduser=u.id)) as timestart\n"
-                       ",(select timeend from obuser where id= (select max(id) from obuser where iduser=u.id)) as "
-                       "timeend\n"
-                       "from userp u where u.uroven>=1")));
+    m_model->setRows(m_db.query(QStringLiteral(
+        "select u.*, (select timestart from obuser where id= (select max(id) from obuser where "
+        "iduser=u.id)) as timestart\n"
+        ",(select timeend from obuser where id= (select max(id) from obuser where iduser=u.id)) as "
+        "timeend\n"
+        "from userp u where u.uroven>=1")));
     if (m_model->rowCount() > 0 && !m_grid->currentIndex().isValid())
         setCurrentRow(0);
 }
@@ -192,48 +197,77 @@ void PUser::selectId(double id)
     }
 }
 
-void PUser::runEditor(double id)
+void PUser::reloadAt(double id)
 {
-    m_editor->load(id);
-    m_runEditor(*m_editor);
     load();
     selectId(id);
 }
 
+bool PUser::runEditor(double id)
+{
+    m_editor->load(id);
+    m_editor->setResult(QDialog::Rejected);
+    m_runEditor(*m_editor);
+    return m_editor->result() == QDialog::Accepted;
+}
+
 void PUser::addUser()
 {
-    try {
+    runAction(m_db, m_desktop, [this] {
+        // The new row belongs to the editor: "Отмена" takes it back.
+        CardScope card(m_db);
         const double id = m_db.newId(QStringLiteral("deti"));
         m_db.exec(QStringLiteral("insert into userp (id,uroven) values (%1,1)").arg(sqlId(id)));
-        runEditor(id);
-    } catch (const DbError &e) {
-        m_desktop.error({e.message()});
-    }
+        if (!runEditor(id)) {
+            card.cancel();
+            return;
+        }
+        card.keep();
+        m_db.commit();
+        reloadAt(id);
+    });
 }
 
 void PUser::editUser()
 {
     if (rowCount() == 0)
         return;
-    try {
-        runEditor(currentId());
-    } catch (const DbError &e) {
-        m_desktop.error({e.message()});
-    }
+    runAction(m_db, m_desktop, [this] {
+        const double id = currentId();
+        if (runEditor(id))
+            m_db.commit();
+        reloadAt(id);
+    });
+}
+
+QString PUser::deleteRefusal(double id)
+{
+    if (id == m_session.UserId)
+        return QStringLiteral("Нельзя удалить пользователя, под которым выполнен вход");
+    const QString other = QStringLiteral(" and id<>") + sqlId(id);
+    if (m_db.exists(QStringLiteral("select first 1 id from userp where uroven=1 and id=") + sqlId(id)) &&
+        !m_db.exists(QStringLiteral("select first 1 id from userp where uroven=1") + other))
+        return QStringLiteral("Нельзя удалить последнего администратора");
+    return {};
 }
 
 void PUser::deleteUser()
 {
     if (rowCount() == 0)
         return;
-    if (!m_desktop.ask({QStringLiteral("Удалить запись ?")}))
-        return;
-    try {
-        m_db.exec(QStringLiteral("delete from userp where id=") + sqlId(currentId()));
+    runAction(m_db, m_desktop, [this] {
+        const double id = currentId();
+        const QString refusal = deleteRefusal(id);
+        if (!refusal.isEmpty()) {
+            m_desktop.info({refusal});
+            return;
+        }
+        if (!m_desktop.askDestructive({QStringLiteral("Удалить запись ?")}))
+            return;
+        m_db.exec(QStringLiteral("delete from userp where id=") + sqlId(id));
+        m_db.commit();
         load();
-    } catch (const DbError &e) {
-        m_desktop.error({e.message()});
-    }
+    });
 }
 
 #include "puser.moc"

@@ -3,8 +3,6 @@
 #include <QDialog>
 
 #include <functional>
-#include <QSqlRecord>
-#include <QVector>
 
 class Db;
 class Desktop;
@@ -14,7 +12,9 @@ class UserListModel;
 struct Session;
 
 // "Пользователи": the users of levels 1 and above with their last session.
-// Nothing is committed here; the menu action commits once the screen closes.
+// Each change is committed as soon as it is made: a user kept by the editor's
+// "Ok !", a deletion once confirmed. Nobody deletes the user logged in or the
+// last administrator.
 class PUser final : public QDialog
 {
     Q_OBJECT
@@ -39,8 +39,11 @@ protected:
 private:
     void setupGrid();
     void connectActions();
-    void runEditor(double id);
+    // Opens the editor on the row; true when it was closed with "Ok !".
+    bool runEditor(double id);
+    void reloadAt(double id);
     void selectId(double id);
+    QString deleteRefusal(double id);
 
     Session &m_session;
     Db &m_db;

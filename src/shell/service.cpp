@@ -1,5 +1,6 @@
 #include "shell/service.h"
 
+#include "common/action.h"
 #include "common/grid_delegate.h"
 #include "common/screen_registry.h"
 #include "common/session.h"
@@ -177,8 +178,8 @@ bool Service::runScriptFile(const QString &path)
             line.chop(1);
     }
     m_sql->clear();
-    QStringList collected;
-    try {
+    const bool done = runAction(m_ctx.db, m_ctx.desktop, [this, &lines] {
+        QStringList collected;
         for (const QString &line : std::as_const(lines)) {
             if (line.trimmed() == QLatin1String(";")) {
                 executeCommand(collected);
@@ -189,31 +190,24 @@ bool Service::runScriptFile(const QString &path)
                 m_sql->appendPlainText(line);
             }
         }
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-        return false;
-    }
-    m_ctx.desktop.info({QStringLiteral("Выполнено")});
-    return true;
+    });
+    if (done)
+        m_ctx.desktop.info({QStringLiteral("Выполнено")});
+    return done;
 }
 
 void Service::runQuery()
 {
-    try {
-        m_model->setRows(m_ctx.db.query(m_sql->toPlainText()));
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
+    runAction(m_ctx.db, m_ctx.desktop, [this] { m_model->setRows(m_ctx.db.query(m_sql->toPlainText())); });
 }
 
 void Service::runCommand()
 {
-    try {
-        if (executeCommand(m_sql->toPlainText().split(QLatin1Char('\n'))))
-            m_ctx.desktop.info({QStringLiteral("Выполнено")});
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
+    bool ran = false;
+    if (runAction(m_ctx.db, m_ctx.desktop,
+                  [this, &ran] { ran = executeCommand(m_sql->toPlainText().split(QLatin1Char('\n'))); }) &&
+        ran)
+        m_ctx.desktop.info({QStringLiteral("Выполнено")});
 }
 
 QString Service::oksmPath() const
@@ -239,11 +233,12 @@ void Service::fillCountries()
         m_ctx.desktop.error({QStringLiteral("В файле нет полей KOD и NAIM"), oksmPath()});
         return;
     }
-    try {
+    const bool done = runAction(m_ctx.db, m_ctx.desktop, [this, &oksm, kod, naim] {
         // Codes already in the table are kept as they are, so the fill can be run again.
         QSet<QString> present;
-        for (const QSqlRecord &row : m_ctx.db.query(QStringLiteral("select kod from strana")))
+        m_ctx.db.forEach(QStringLiteral("select kod from strana"), [&present](const QSqlRecord &row) {
             present.insert(row.value(0).toString().trimmed());
+        });
         for (int record = 0; record < oksm.recordCount(); ++record) {
             const QString code = QStringLiteral("%1").arg(oksm.readInt(record, kod), 3, 10, QLatin1Char('0'));
             if (present.contains(code))
@@ -253,27 +248,26 @@ void Service::fillCountries()
             m_ctx.db.commit();
             present.insert(code);
         }
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-        return;
-    }
-    m_ctx.desktop.info({QStringLiteral("Выполнено")});
+    });
+    if (done)
+        m_ctx.desktop.info({QStringLiteral("Выполнено")});
 }
 
 void Service::upperOperNotes()
 {
-    try {
-        const DbRows rows = m_ctx.db.query(QStringLiteral("select o.* from oper o"));
-        for (const QSqlRecord &row : rows) {
-            m_ctx.db.exec(QStringLiteral("update oper set  note2=") +
-                          sqlText(upperSearch(row.value(QStringLiteral("note")).toString())) +
-                          QStringLiteral("where id=") + sqlId(row.value(QStringLiteral("id")).toDouble()));
-        }
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-        return;
-    }
-    m_ctx.desktop.info({QStringLiteral("выполнено")});
+    const bool done = runAction(m_ctx.db, m_ctx.desktop, [this] {
+        QVector<std::pair<double, QString>> notes;
+        m_ctx.db.forEach(QStringLiteral("select id, note from oper"), [&notes](const QSqlRecord &row) {
+            notes.append({row.value(0).toDouble(), row.value(1).toString()});
+        });
+        for (const auto &[id, note] : std::as_const(notes))
+            m_ctx.db.exec(QStringLiteral("update oper set  note2=") + sqlText(upperSearch(note)) +
+                          QStringLiteral("where id=") + sqlId(id));
+        // Every operation row is written: committed at once, not held against other desks.
+        m_ctx.db.commit();
+    });
+    if (done)
+        m_ctx.desktop.info({QStringLiteral("выполнено")});
 }
 
 void Service::resetGenerator(const QString &generator, double floor, const QStringList &tables)
@@ -287,9 +281,9 @@ void Service::resetGenerator(const QString &generator, double floor, const QStri
 
 void Service::resetDatabase()
 {
-    if (!m_ctx.desktop.ask({QStringLiteral("УДАЛИТЬ ТОЧНО ВСЕ ?")}, true))
+    if (!m_ctx.desktop.askDestructive({QStringLiteral("УДАЛИТЬ ТОЧНО ВСЕ ?")}))
         return;
-    try {
+    runAction(m_ctx.db, m_ctx.desktop, [this] {
         for (const char *statement : kResetStatements)
             m_ctx.db.exec(QString::fromLatin1(statement));
         resetGenerator(QStringLiteral("deti"), 2,
@@ -301,9 +295,7 @@ void Service::resetDatabase()
         resetGenerator(QStringLiteral("obuser"), 2, {QStringLiteral("obuser")});
         m_ctx.db.exec(QStringLiteral("set generator atol to 0"));
         m_ctx.db.commit();
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
+    });
 }
 
 #include "service.moc"

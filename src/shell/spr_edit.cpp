@@ -1,5 +1,6 @@
 #include "shell/spr_edit.h"
 
+#include "common/action.h"
 #include "common/screen_registry.h"
 #include "common/sql_literals.h"
 #include "common/text_case.h"
@@ -23,10 +24,7 @@ SprEdit::SprEdit(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 
     auto *ok = new QPushButton(QStringLiteral("Ok !"), this);
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        if (save())
-            accept();
-    });
+    connect(ok, &QPushButton::clicked, this, &SprEdit::confirm);
     auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -41,6 +39,12 @@ SprEdit::SprEdit(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
     setMinimumWidth(460);
 }
 
+void SprEdit::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_name->setFocus();
+}
+
 void SprEdit::load(double id)
 {
     m_id = id;
@@ -49,21 +53,28 @@ void SprEdit::load(double id)
                         .trimmed());
 }
 
-bool SprEdit::save()
+bool SprEdit::checkName()
 {
-    const QString message = win1251::unfitMessage(m_name->text());
-    if (!message.isEmpty()) {
-        m_ctx.desktop.warn({message});
-        m_name->setFocus();
+    QString message = win1251::unfitMessage(m_name->text());
+    if (m_name->text().trimmed().isEmpty())
+        message = QStringLiteral("Не указано наименование");
+    if (message.isEmpty())
+        return true;
+    m_ctx.desktop.warn({message});
+    m_name->setFocus();
+    return false;
+}
+
+bool SprEdit::confirm()
+{
+    if (!checkName())
         return false;
-    }
-    try {
+    const bool written = runAction(m_ctx.db, m_ctx.desktop, [this] {
         m_ctx.db.exec(QStringLiteral("update sprkand set name=") + sqlText(m_name->text()) +
                       QLatin1Char('\n') + QStringLiteral(",name2=") + sqlText(upperSearch(m_name->text())) +
                       QLatin1Char('\n') + QStringLiteral("where id=") + sqlId(m_id));
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-        return false;
-    }
-    return true;
+    });
+    if (written)
+        accept();
+    return written;
 }

@@ -6,7 +6,7 @@ class QLineEdit;
 struct AppContext;
 
 // "Значение элемента Справочника": the name of one candidates' reference
-// book row with its search copy. Saving does not commit.
+// book row with its search copy. "Ok !" writes without committing.
 class SprEdit final : public QDialog
 {
     Q_OBJECT
@@ -15,11 +15,17 @@ public:
     explicit SprEdit(AppContext &ctx, QWidget *parent = nullptr);
 
     void load(double id);
-    // "Ok !"; false (and the editor stays open) when refused.
-    bool save();
+    // "Ok !": writes and closes; false (and the editor stays open) when the
+    // name is blank or cannot be stored, or the server refused.
+    bool confirm();
     QLineEdit *nameEdit() const { return m_name; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    bool checkName();
+
     AppContext &m_ctx;
     double m_id = 0;
     QLineEdit *m_name = nullptr;

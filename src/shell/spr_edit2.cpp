@@ -1,10 +1,10 @@
 #include "shell/spr_edit2.h"
 
+#include "common/action.h"
 #include "common/grid_delegate.h"
 #include "common/rows_model.h"
 #include "common/screen_registry.h"
 #include "common/sql_literals.h"
-#include "common/text_case.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 #include "shell/spr_edit.h"
@@ -46,13 +46,8 @@ void SprEdit2::setupWidgets()
     m_filter->setMaxLength(100);
     auto *find = new QPushButton(QStringLiteral("Фильтр"), this);
     find->setAutoDefault(false);
-    connect(find, &QPushButton::clicked, this, [this] {
-        try {
-            load();
-        } catch (const DbError &e) {
-            m_ctx.desktop.error({e.message()});
-        }
-    });
+    connect(find, &QPushButton::clicked, this, &SprEdit2::applyFilter);
+    connect(m_filter, &QLineEdit::returnPressed, this, &SprEdit2::applyFilter);
     auto *filterRow = new QHBoxLayout;
     filterRow->addWidget(m_filter);
     filterRow->addWidget(find);
@@ -87,11 +82,7 @@ void SprEdit2::setupWidgets()
 
 void SprEdit2::run(Pick &pick)
 {
-    try {
-        prepare(pick.kind, pick.currentId);
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
+    runAction(m_ctx.db, m_ctx.desktop, [this, &pick] { prepare(pick.kind, pick.currentId); });
     exec();
     pick.chosen = m_chosen;
     pick.id = m_chosenId;
@@ -113,8 +104,7 @@ void SprEdit2::load()
 {
     QString sql = QStringLiteral("select * from sprkand where ttype=") + QString::number(m_kind);
     if (!m_filter->text().trimmed().isEmpty())
-        sql += QStringLiteral("\nand name2 like") +
-               sqlText(QLatin1Char('%') + upperSearch(m_filter->text()) + QLatin1Char('%'));
+        sql += QStringLiteral("\nand ") + sqlContains(QStringLiteral("name2"), m_filter->text());
     sql += QStringLiteral("\norder by name2");
     const double keep = currentId();
     m_model->setRows(m_ctx.db.query(sql));
@@ -172,57 +162,75 @@ void SprEdit2::reject()
     QDialog::reject();
 }
 
-void SprEdit2::runEditor(double id)
+void SprEdit2::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_filter->setFocus();
+}
+
+void SprEdit2::applyFilter()
+{
+    runAction(m_ctx.db, m_ctx.desktop, [this] { load(); });
+}
+
+bool SprEdit2::runEditor(double id)
 {
     m_editor->load(id);
+    m_editor->setResult(QDialog::Rejected);
     m_runEditor(*m_editor);
+    return m_editor->result() == QDialog::Accepted;
+}
+
+void SprEdit2::reloadAt(double id)
+{
     load();
     selectId(id);
 }
 
 void SprEdit2::addItem()
 {
-    try {
+    runAction(m_ctx.db, m_ctx.desktop, [this] {
+        // The new row belongs to the value editor: "Отмена" takes it back.
+        CardScope card(m_ctx.db);
         const double id = m_ctx.db.newId(QStringLiteral("deti"));
         m_ctx.db.exec(
             QStringLiteral("insert into sprkand (id,ttype) values (%1,%2)").arg(sqlId(id)).arg(m_kind));
-        runEditor(id);
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
+        if (!runEditor(id)) {
+            card.cancel();
+            return;
+        }
+        card.keep();
+        reloadAt(id);
+    });
 }
 
 void SprEdit2::editItem()
 {
     if (rowCount() == 0)
         return;
-    try {
-        runEditor(currentId());
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
+    runAction(m_ctx.db, m_ctx.desktop, [this] {
+        const double id = currentId();
+        if (runEditor(id))
+            reloadAt(id);
+    });
 }
 
 void SprEdit2::deleteItem()
 {
     if (rowCount() == 0)
         return;
-    const QString id = sqlId(currentId());
-    try {
-        if (m_ctx.db
-                .scalar(QStringLiteral("select id from kandidat where iddoljn=") + id +
-                        QStringLiteral(" or idistok=") + id)
-                .isValid()) {
+    runAction(m_ctx.db, m_ctx.desktop, [this] {
+        const QString id = sqlId(currentId());
+        if (m_ctx.db.exists(QStringLiteral("select first 1 id from kandidat where iddoljn=") + id +
+                            QStringLiteral(" or idistok=") + id)) {
             m_ctx.desktop.info({QStringLiteral("Удаление невозможно, имеются ссылки на данную запись")});
             return;
         }
-        if (!m_ctx.desktop.ask({QStringLiteral("Удалить запись ?")}, true))
+        if (!m_ctx.desktop.askDestructive({QStringLiteral("Удалить запись ?")}))
             return;
         m_ctx.db.exec(QStringLiteral("delete from sprkand where id=") + id);
         load();
-    } catch (const DbError &e) {
-        m_ctx.desktop.error({e.message()});
-    }
+    });
 }
 
 #include "spr_edit2.moc"

@@ -13,7 +13,8 @@ struct Pick;
 
 // "Справочник": the candidates' vacancies (kind 1) or sources (kind 2), to
 // choose one and to keep the list. Nothing is committed here: the candidate
-// card's next commit or rollback decides.
+// card's next commit or rollback decides. A row added and then cancelled in
+// the value editor is taken back at once.
 class SprEdit2 final : public QDialog
 {
     Q_OBJECT
@@ -47,10 +48,16 @@ public:
 
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void setupWidgets();
+    void applyFilter();
     void selectId(double id);
-    void runEditor(double id);
+    void reloadAt(double id);
+    // Opens the value editor on the row; true when it was closed with "Ok !".
+    bool runEditor(double id);
 
     AppContext &m_ctx;
     int m_kind = 1;

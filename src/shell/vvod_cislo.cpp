@@ -1,7 +1,5 @@
 #include "shell/vvod_cislo.h"
 
-#include "common/numtools.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,34 +49,48 @@ VvodCislo::VvodCislo(QWidget *parent) : QDialog(parent)
 
 void VvodCislo::setNumberInput(QLineEdit *field)
 {
-    static const QRegularExpression number(QStringLiteral("^-?\\d*([.,]\\d*)?$"));
+    static const QRegularExpression number(QStringLiteral("^\\d*([.,]\\d*)?$"));
     field->setValidator(new QRegularExpressionValidator(number, field));
     field->setAlignment(Qt::AlignRight);
 }
 
-QString VvodCislo::numberText(double value)
+QString VvodCislo::numberText(Money value)
 {
-    QString text = QString::number(DRound(2, value), 'f', 2);
+    QString text = value.toString();
     while (text.endsWith(QLatin1Char('0')))
         text.chop(1);
     if (text.endsWith(QLatin1Char('.')))
         text.chop(1);
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
     return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
-double VvodCislo::numberOf(const QString &text)
+QString VvodCislo::numberText(double value)
 {
-    QString plain = text.trimmed();
-    plain.replace(QLatin1Char(','), QLatin1Char('.'));
-    return plain.toDouble();
+    return numberText(Money::fromDouble(value));
+}
+
+std::optional<Money> VvodCislo::acceptable(const QString &text)
+{
+    const std::optional<Money> number = Money::parse(text);
+    if (!number || number->isNegative())
+        return std::nullopt;
+    return number;
 }
 
 void VvodCislo::setMaximum(double maximum)
 {
+    if (maximum == -1) {
+        m_maximum.reset();
+        m_maxLabel->clear();
+        return;
+    }
+    setMaximum(Money::fromDouble(maximum));
+}
+
+void VvodCislo::setMaximum(Money maximum)
+{
     m_maximum = maximum;
-    m_maxLabel->setText(maximum == -1 ? QString() : QStringLiteral("max=") + numberText(maximum));
+    m_maxLabel->setText(QStringLiteral("max=") + numberText(maximum));
 }
 
 void VvodCislo::setValue(double value)
@@ -86,14 +98,27 @@ void VvodCislo::setValue(double value)
     m_field->setText(numberText(value));
 }
 
+std::optional<Money> VvodCislo::amount() const
+{
+    return Money::parse(m_field->text());
+}
+
 double VvodCislo::value() const
 {
-    return numberOf(m_field->text());
+    return amount().value_or(Money()).toDouble();
+}
+
+void VvodCislo::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_field->setFocus();
+    m_field->selectAll();
 }
 
 bool VvodCislo::confirm()
 {
-    if (m_maximum != -1 && value() > m_maximum) {
+    const std::optional<Money> number = acceptable(m_field->text());
+    if (!number || (m_maximum && *number > *m_maximum)) {
         m_field->setFocus();
         return false;
     }

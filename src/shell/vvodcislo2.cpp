@@ -45,6 +45,7 @@ VvodCislo2::VvodCislo2(QWidget *parent) : QDialog(parent)
     layout->addLayout(valueRow);
     layout->addLayout(buttons);
     setMinimumWidth(360);
+    setValue(0);
 }
 
 void VvodCislo2::setValue(double value)
@@ -54,7 +55,12 @@ void VvodCislo2::setValue(double value)
 
 double VvodCislo2::value() const
 {
-    return VvodCislo::numberOf(m_field->text());
+    return amount().value_or(Money()).toDouble();
+}
+
+std::optional<Money> VvodCislo2::amount() const
+{
+    return Money::parse(m_field->text());
 }
 
 void VvodCislo2::showEvent(QShowEvent *event)
@@ -64,10 +70,15 @@ void VvodCislo2::showEvent(QShowEvent *event)
     m_field->selectAll();
 }
 
-void VvodCislo2::confirm()
+bool VvodCislo2::confirm()
 {
+    if (!VvodCislo::acceptable(m_field->text())) {
+        m_field->setFocus();
+        return false;
+    }
     m_confirmed = true;
     accept();
+    return true;
 }
 
 void VvodCislo2::reject()

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "common/money.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class QLabel;
 class QLineEdit;
 
 // "Ввод числа" with three captions the caller sets (a name, a remark and the
 // field's own label); the caller sets the value, runs it modally and reads
-// confirmed() and value().
+// confirmed() and value(). A negative value or a text that is no number is
+// refused.
 class VvodCislo2 final : public QDialog
 {
     Q_OBJECT
@@ -22,10 +27,12 @@ public:
 
     void setValue(double value);
     double value() const;
+    // The typed number in hundredths; nothing when the text is no number.
+    std::optional<Money> amount() const;
     bool confirmed() const { return m_confirmed; }
 
-    // "Ok !" or Enter.
-    void confirm();
+    // "Ok !" or Enter; false (the focus stays in the field) when refused.
+    bool confirm();
     // "Отмена" or Escape.
     void reject() override;
 

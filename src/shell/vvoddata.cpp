@@ -62,6 +62,12 @@ bool VvodData::confirm()
     return true;
 }
 
+void VvodData::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_field->setFocus();
+}
+
 void VvodData::reject()
 {
     m_confirmed = false;

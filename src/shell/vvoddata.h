@@ -28,6 +28,10 @@ public:
 
     static QDate earliestDate() { return QDate(1910, 1, 1); }
 
+protected:
+    // Each showing starts in the field, wherever the focus was left last time.
+    void showEvent(QShowEvent *event) override;
+
 private:
     QLabel *m_caption = nullptr;
     QDateEdit *m_field = nullptr;

@@ -45,6 +45,13 @@ void VvodStroka::confirm()
     accept();
 }
 
+void VvodStroka::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_field->setFocus();
+    m_field->selectAll();
+}
+
 void VvodStroka::reject()
 {
     m_confirmed = false;

@@ -24,6 +24,10 @@ public:
     // "Отмена" or Escape.
     void reject() override;
 
+protected:
+    // Each showing starts in the field, wherever the focus was left last time.
+    void showEvent(QShowEvent *event) override;
+
 private:
     QLabel *m_caption = nullptr;
     QLineEdit *m_field = nullptr;

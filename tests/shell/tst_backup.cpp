@@ -1,11 +1,8 @@
-#include "scripted_desktop.h"
+#include "fixture.h"
 #include "shell/backup.h"
-#include "common/session.h"
-#include "test_db.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTest>
 
 // "Архив" and "Восстановить" run the real backup tool on an embedded database.
 class TstBackup : public QObject
@@ -18,7 +15,9 @@ private slots:
     void backupAndRestoreRoundTrip();
     void remoteAddressRefusesBeforeAsking_data();
     void remoteAddressRefusesBeforeAsking();
+    void failingRunKeepsLog_data();
     void failingRunKeepsLog();
+    void defaultName_data();
     void defaultName();
 
 private:
@@ -35,16 +34,26 @@ void TstBackup::cleanup()
     QDir::setCurrent(m_previous);
 }
 
+namespace {
+
+// The tool leaves its log in the current folder: the test's own.
+struct Fixture : AppFixture
+{
+    Fixture() { QDir::setCurrent(t.folder()); }
+};
+
+} // namespace
+
 void TstBackup::backupAndRestoreRoundTrip()
 {
-    TestDb t;
-    QDir::setCurrent(t.folder());
+    Fixture f;
+    TestDb &t = f.t;
     t.db().exec(QStringLiteral("insert into sklad (id,name,name2) values (77,'Склад O''Brien','X')"));
     t.db().close();
-    Session session;
+    Session &session = f.session;
     session.WorkDir = t.folder() + QStringLiteral("/work dir");
     QDir().mkpath(session.WorkDir);
-    ScriptedDesktop desktop;
+    ScriptedDesktop &desktop = f.desktop;
     DbBackup backup(session, desktop);
     const QString file = t.folder() + QStringLiteral("/копия с пробелом.fbk");
 
@@ -59,10 +68,11 @@ void TstBackup::backupAndRestoreRoundTrip()
         desktop.answerFile(file);
         backup.restore(QStringLiteral("127.0.0.1"), t.path());
         const QString restored = session.path(QStringLiteral("DB/_DB_ARCH.FDB"));
-        QCOMPARE(desktop.lastText(),
-                 QStringLiteral("Архив восстановлен из файла \n%1\nв файл \n%2\nПереименуйте восстановленнй файл "
-                                "%2\nВ файл базы данных %3")
-                     .arg(file, restored, session.path(QStringLiteral("DB/DB1.FDB"))));
+        QCOMPARE(
+            desktop.lastText(),
+            QStringLiteral("Архив восстановлен из файла \n%1\nв файл \n%2\nПереименуйте восстановленный файл "
+                           "%2\nВ файл базы данных %3")
+                .arg(file, restored, session.path(QStringLiteral("DB/DB1.FDB"))));
         Db db;
         db.open(QStringLiteral("127.0.0.1"), restored);
         QCOMPARE(db.scalar(QStringLiteral("select name from sklad where id=77")).toString(),
@@ -75,7 +85,9 @@ void TstBackup::backupAndRestoreRoundTrip()
     desktop.answerFile(file);
     desktop.answer(false);
     backup.backup(QStringLiteral("127.0.0.1"), t.path());
-    QCOMPARE(desktop.lastText(), QStringLiteral("Файл с архивом %1\nуже существует, заменить его ?").arg(file));
+    QCOMPARE(desktop.lastText(),
+             QStringLiteral("Файл с архивом %1\nуже существует, заменить его ?").arg(file));
+    QVERIFY(desktop.messages().last().defaultNo);
 }
 
 void TstBackup::remoteAddressRefusesBeforeAsking_data()
@@ -84,52 +96,86 @@ void TstBackup::remoteAddressRefusesBeforeAsking_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("backup") << false
                             << "Создание архива возможно только для локального сервера (адрес 127.0.0.1)";
-    QTest::newRow("restore") << true
-                             << "Восстановление архива возможно только для локального сервера (адрес 127.0.0.1)";
+    QTest::newRow("restore")
+        << true << "Восстановление архива возможно только для локального сервера (адрес 127.0.0.1)";
 }
 
 void TstBackup::remoteAddressRefusesBeforeAsking()
 {
     QFETCH(bool, restore);
     QFETCH(QString, message);
-    TestDb t;
-    Session session;
-    session.WorkDir = t.folder();
-    ScriptedDesktop desktop;
-    DbBackup backup(session, desktop);
+    Fixture f;
+    DbBackup backup(f.session, f.desktop);
     if (restore)
-        backup.restore(QStringLiteral("192.0.2.7"), t.path());
+        backup.restore(QStringLiteral("192.0.2.7"), f.t.path());
     else
-        backup.backup(QStringLiteral("192.0.2.7"), t.path());
-    QCOMPARE(desktop.texts(), QStringList{message});
+        backup.backup(QStringLiteral("192.0.2.7"), f.t.path());
+    QCOMPARE(f.desktop.texts(), QStringList{message});
+}
+
+void TstBackup::failingRunKeepsLog_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("reason"); // the start of the tool's own error
+    QTest::newRow("backup into a missing folder")
+        << false << QStringLiteral("Ошибка создания архива ") << QStringLiteral("cannot open backup file");
+    QTest::newRow("restore of a file that is no backup")
+        << true << QStringLiteral("Ошибка восстановления архива ") << QString();
 }
 
 void TstBackup::failingRunKeepsLog()
 {
-    TestDb t;
-    QDir::setCurrent(t.folder());
-    t.db().close();
-    Session session;
-    session.WorkDir = t.folder();
-    ScriptedDesktop desktop;
-    DbBackup backup(session, desktop);
-    const QString file = t.folder() + QStringLiteral("/no such folder/b.fbk");
-    desktop.answer(true);
-    desktop.answerFile(file);
-    backup.backup(QStringLiteral("127.0.0.1"), t.path());
-    QCOMPARE(desktop.lastText(), QStringLiteral("Ошибка создания архива \n") + file);
-    QCOMPARE(desktop.messages().last().kind, ScriptedDesktop::Kind::Error);
+    QFETCH(bool, restore);
+    QFETCH(QString, message);
+    QFETCH(QString, reason);
+    Fixture f;
+    f.t.db().close();
+    DbBackup backup(f.session, f.desktop);
+    QString file = f.t.folder() + QStringLiteral("/no such folder/b.fbk");
+    f.desktop.answer(true);
+    if (restore) {
+        file = f.t.folder() + QStringLiteral("/notes.fbk");
+        QFile notes(file);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("not a backup");
+        notes.close();
+        f.desktop.answerFile(file);
+        backup.restore(QStringLiteral("127.0.0.1"), f.t.path());
+    } else {
+        f.desktop.answerFile(file);
+        backup.backup(QStringLiteral("127.0.0.1"), f.t.path());
+    }
+    QCOMPARE(f.desktop.messages().last().kind, ScriptedDesktop::Kind::Error);
+    // The program's message, the file, then why the tool gave up.
+    const QStringList lines = f.desktop.lastText().split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() >= 3, qPrintable(f.desktop.lastText()));
+    QCOMPARE(lines.at(0), message);
+    QCOMPARE(lines.at(1), file);
+    QVERIFY2(lines.at(2).startsWith(reason) && !lines.at(2).isEmpty(), qPrintable(f.desktop.lastText()));
+    QVERIFY(!lines.at(2).contains(QLatin1String("ERROR")));
     QFile log(QStringLiteral("gbak.txt"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.size() > 0);
 }
 
+void TstBackup::defaultName_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("two-digit time") << QDateTime(QDate(2026, 12, 9), QTime(18, 45, 12))
+                                    << QStringLiteral("b_9_12_2026_184512.fbk");
+    QTest::newRow("one-digit parts") << QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))
+                                     << QStringLiteral("b_2_1_2026_030405.fbk");
+    QTest::newRow("minutes and seconds padded")
+        << QDateTime(QDate(2026, 3, 7), QTime(16, 4, 4)) << QStringLiteral("b_7_3_2026_160404.fbk");
+}
+
 void TstBackup::defaultName()
 {
-    QCOMPARE(DbBackup::defaultBackupName(QDateTime(QDate(2026, 12, 9), QTime(18, 45, 12))),
-             QStringLiteral("b_9_12_2026_184512.fbk"));
-    QCOMPARE(DbBackup::defaultBackupName(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))),
-             QStringLiteral("b_2_1_2026_345.fbk"));
+    QFETCH(QDateTime, now);
+    QFETCH(QString, name);
+    QCOMPARE(DbBackup::defaultBackupName(now), name);
 }
 
 QTEST_GUILESS_MAIN(TstBackup)

@@ -1,14 +1,9 @@
-#include "platform/db.h"
-#include "scripted_desktop.h"
+#include "fixture.h"
 #include "shell/control_vers.h"
 #include "shell/passw.h"
-#include "common/session.h"
-#include "test_db.h"
 
 #include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
-#include <QTest>
 
 // Version control at login, on a database made by an early version.
 class TstControlVers : public QObject
@@ -58,11 +53,16 @@ void TstControlVers::findPole_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
     QTest::addColumn<bool>("found");
-    QTest::newRow("present") << "oper" << "idsklad" << true;
-    QTest::newRow("mixed case") << "Config2" << "OpenGruppa" << true;
-    QTest::newRow("missing column") << "oper" << "nosuch" << false;
-    QTest::newRow("missing table") << "nosuch" << "id" << false;
-    QTest::newRow("apostrophe is data") << "oper' or '1'='1" << "id" << false;
+    QTest::newRow("present") << "oper"
+                             << "idsklad" << true;
+    QTest::newRow("mixed case") << "Config2"
+                                << "OpenGruppa" << true;
+    QTest::newRow("missing column") << "oper"
+                                    << "nosuch" << false;
+    QTest::newRow("missing table") << "nosuch"
+                                   << "id" << false;
+    QTest::newRow("apostrophe is data") << "oper' or '1'='1"
+                                        << "id" << false;
 }
 
 void TstControlVers::findPole()
@@ -70,18 +70,17 @@ void TstControlVers::findPole()
     QFETCH(QString, table);
     QFETCH(QString, column);
     QFETCH(bool, found);
-    TestDb t;
-    QCOMPARE(FFindPole(t.db(), table, column), found);
+    AppFixture f;
+    QCOMPARE(FFindPole(f.t.db(), table, column), found);
 }
 
 void TstControlVers::oldDatabaseIsBroughtUpAfterAFailure()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("OLD.FDB"));
+    AppFixture f;
+    Session &session = f.session;
+    ScriptedDesktop &desktop = f.desktop;
+    const QString path = f.t.folder() + QStringLiteral("/OLD.FDB");
     Db::createDatabase(QStringLiteral("127.0.0.1"), path, oldSchema());
-    Session session;
-    session.WorkDir = dir.path();
-    ScriptedDesktop desktop;
 
     // The goods table is missing, so the fifth group fails after its first statement.
     QVERIFY(!loginAgreeing(path, session, desktop));
@@ -92,10 +91,12 @@ void TstControlVers::oldDatabaseIsBroughtUpAfterAFailure()
         Db db;
         db.open(QStringLiteral("127.0.0.1"), path);
         QVERIFY(FFindPole(db, QStringLiteral("config2"), QStringLiteral("svyvod")));
-        QCOMPARE(db.scalar(QStringLiteral("select fontname from config2")).toString(), QStringLiteral("20.05"));
+        QCOMPARE(db.scalar(QStringLiteral("select fontname from config2")).toString(),
+                 QStringLiteral("20.05"));
         QCOMPARE(db.scalar(QStringLiteral("select idsklad + idsklad2 from oper where id=1")).toDouble(), 0.0);
         QCOMPARE(db.scalar(QStringLiteral("select oplata1 from config2")).toDouble(), 1947.0);
-        db.exec(QStringLiteral("CREATE TABLE tovar (id NUMERIC(18,0), name VARCHAR(100), name2 VARCHAR(100))"));
+        db.exec(
+            QStringLiteral("CREATE TABLE tovar (id NUMERIC(18,0), name VARCHAR(100), name2 VARCHAR(100))"));
         db.commit();
     }
 
@@ -106,35 +107,44 @@ void TstControlVers::oldDatabaseIsBroughtUpAfterAFailure()
     QVERIFY(!desktop.texts().contains(kGroup4));
     Db db;
     db.open(QStringLiteral("127.0.0.1"), path);
-    for (const auto &[table, column] : std::vector<std::pair<const char *, const char *>>{
-             {"oper", "idsklad"}, {"oper", "idsklad2"}, {"oper", "oprix"}, {"config2", "opengruppa"},
-             {"config2", "oplata1"}, {"config2", "oplata2"}, {"config2", "svyvod"}, {"tovar", "kod5"},
-             {"tovar", "kod52"}, {"tovar", "atolkod"}, {"config2", "atoldir"}, {"config2", "atolfname"},
-             {"tovar", "atolok"}, {"gruppat", "atolok"}})
+    for (const auto &[table, column] :
+         std::vector<std::pair<const char *, const char *>>{{"oper", "idsklad"},
+                                                            {"oper", "idsklad2"},
+                                                            {"oper", "oprix"},
+                                                            {"config2", "opengruppa"},
+                                                            {"config2", "oplata1"},
+                                                            {"config2", "oplata2"},
+                                                            {"config2", "svyvod"},
+                                                            {"tovar", "kod5"},
+                                                            {"tovar", "kod52"},
+                                                            {"tovar", "atolkod"},
+                                                            {"config2", "atoldir"},
+                                                            {"config2", "atolfname"},
+                                                            {"tovar", "atolok"},
+                                                            {"gruppat", "atolok"}})
         QVERIFY2(FFindPole(db, QString::fromLatin1(table), QString::fromLatin1(column)), column);
     QVERIFY(generatorExists(db, QStringLiteral("atol")));
-    QCOMPARE(db.scalar(QStringLiteral("select fontname from config2")).toString().trimmed(), QStringLiteral("22.01"));
-    QCOMPARE(db.scalar(QStringLiteral("select rdb$field_length from rdb$fields f join rdb$relation_fields r on "
-                                      "f.rdb$field_name=r.rdb$field_source where r.rdb$relation_name='TOVAR' and "
-                                      "r.rdb$field_name='NAME'"))
-                 .toInt(),
-             101);
+    QCOMPARE(db.scalar(QStringLiteral("select fontname from config2")).toString().trimmed(),
+             QStringLiteral("22.01"));
+    QCOMPARE(
+        db.scalar(QStringLiteral("select rdb$field_length from rdb$fields f join rdb$relation_fields r on "
+                                 "f.rdb$field_name=r.rdb$field_source where r.rdb$relation_name='TOVAR' and "
+                                 "r.rdb$field_name='NAME'"))
+            .toInt(),
+        101);
 }
 
 void TstControlVers::fullDatabaseOnlyGetsVersion()
 {
-    TestDb t;
-    t.db().exec(QStringLiteral("update config2 set fontname='23.10'"));
-    t.db().commit();
-    Session session;
-    session.WorkDir = t.folder();
-    ScriptedDesktop desktop;
-    QVERIFY(loginAgreeing(t.path(), session, desktop));
-    QCOMPARE(desktop.texts().size(), 2);
-    QCOMPARE(desktop.texts().last(), kDone);
-    QCOMPARE(t.db().scalar(QStringLiteral("select fontname from config2")).toString().trimmed(),
+    AppFixture f;
+    f.t.db().exec(QStringLiteral("update config2 set fontname='23.10'"));
+    f.t.db().commit();
+    QVERIFY(loginAgreeing(f.t.path(), f.session, f.desktop));
+    QCOMPARE(f.desktop.texts().size(), 2);
+    QCOMPARE(f.desktop.texts().last(), kDone);
+    QCOMPARE(f.committed(QStringLiteral("select fontname from config2")).value(0).toString().trimmed(),
              QStringLiteral("22.01"));
-    QCOMPARE(t.db().scalar(QStringLiteral("select opengruppa from config2")).toDouble(), 1.0);
+    QCOMPARE(f.committed(QStringLiteral("select opengruppa from config2")).value(0).toDouble(), 1.0);
 }
 
 QTEST_MAIN(TstControlVers)

@@ -1,16 +1,12 @@
-#include "common/screen_registry.h"
-#include "common/session.h"
-#include "scripted_desktop.h"
+#include "fixture.h"
 #include "shell/filesaveload.h"
 #include "shell/vvodstroka.h"
-#include "test_db.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QTest>
 
 // Attached files: the size limit, adding with its commit, opening, saving and deleting.
 class TstFileSaveLoad : public QObject
@@ -34,13 +30,9 @@ namespace {
 
 constexpr qint64 kMb = 1048576;
 
-struct Fixture
+struct Fixture : AppFixture
 {
-    explicit Fixture(int level = 1)
-    {
-        session.WorkDir = t.folder();
-        session.AccessLevel = level;
-    }
+    explicit Fixture(int level = 1) { session.AccessLevel = level; }
 
     QString writeFile(const QString &name, const QByteArray &bytes)
     {
@@ -58,12 +50,6 @@ struct Fixture
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-
-    TestDb t;
-    Session session;
-    ScriptedDesktop desktop;
-    ScreenRegistry screens;
-    AppContext ctx{session, t.db(), desktop, screens};
 };
 
 void answerNote(FileSaveLoad &screen, const QString &note)
@@ -214,6 +200,7 @@ void TstFileSaveLoad::deleteAsksWithNote()
     f.desktop.answer(yes);
     screen.deleteFile();
     QCOMPARE(f.desktop.lastText(), QStringLiteral("Удалить запись\nпаспорт"));
+    QVERIFY(f.desktop.messages().last().defaultNo);
     QCOMPARE(screen.rowCount(), yes ? 0 : 1);
     // Not committed here.
     f.t.db().rollback();

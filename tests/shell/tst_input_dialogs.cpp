@@ -30,6 +30,12 @@ private slots:
     void maximumLabel_data();
     void maximumLabel();
     void secondNumberConfirmsOnEnter();
+    void secondNumberRefusal_data();
+    void secondNumberRefusal();
+    void minusCannotBeTyped_data();
+    void minusCannotBeTyped();
+    void reopenedDialogFocusesField_data();
+    void reopenedDialogFocusesField();
     void earliestDate_data();
     void earliestDate();
     void cancelClearsConfirmed_data();
@@ -99,6 +105,16 @@ void TstInputDialogs::maximumRefusal_data()
     QTest::newRow("fractional balance") << 2.75 << QStringLiteral("2.75") << true;
     QTest::newRow("zero balance") << 0.0 << QStringLiteral("0.5") << false;
     QTest::newRow("no maximum") << -1.0 << QStringLiteral("1000000") << true;
+    QTest::newRow("computed maximum equal") << 0.7 - 0.4 << QStringLiteral("0.3") << true;
+    QTest::newRow("computed maximum above") << 0.7 - 0.4 << QStringLiteral("0.31") << false;
+    QTest::newRow("sum of balances equal") << 0.1 + 0.2 << QStringLiteral("0,3") << true;
+    QTest::newRow("third decimal rounds to the maximum") << 2.75 << QStringLiteral("2.754") << true;
+    QTest::newRow("third decimal rounds above") << 2.75 << QStringLiteral("2.755") << false;
+    QTest::newRow("negative under a maximum") << 5.0 << QStringLiteral("-1") << false;
+    QTest::newRow("negative without maximum") << -1.0 << QStringLiteral("-0.01") << false;
+    QTest::newRow("zero") << -1.0 << QStringLiteral("0") << true;
+    QTest::newRow("empty") << -1.0 << QString() << false;
+    QTest::newRow("point alone") << -1.0 << QStringLiteral(".") << false;
 }
 
 void TstInputDialogs::maximumRefusal()
@@ -154,6 +170,87 @@ void TstInputDialogs::secondNumberConfirmsOnEnter()
     QVERIFY(dialog.confirmed());
     QCOMPARE(dialog.value(), 7.5);
     QVERIFY(!dialog.isVisible());
+}
+
+void TstInputDialogs::secondNumberRefusal_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("whole") << QStringLiteral("12") << true;
+    QTest::newRow("comma decimal") << QStringLiteral("0,25") << true;
+    QTest::newRow("zero") << QStringLiteral("0") << true;
+    QTest::newRow("negative") << QStringLiteral("-3") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TstInputDialogs::secondNumberRefusal()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    VvodCislo2 dialog;
+    showActive(&dialog);
+    dialog.field()->setText(typed);
+    QTest::keyClick(dialog.field(), Qt::Key_Return);
+    QCOMPARE(dialog.confirmed(), accepted);
+    QCOMPARE(dialog.isVisible(), !accepted);
+    if (accepted)
+        QCOMPARE(dialog.amount(), Money::parse(typed));
+    else
+        QVERIFY(dialog.field()->hasFocus());
+}
+
+void TstInputDialogs::minusCannotBeTyped_data()
+{
+    QTest::addColumn<bool>("second");
+    QTest::newRow("vvod_cislo") << false;
+    QTest::newRow("VvodCislo2") << true;
+}
+
+void TstInputDialogs::minusCannotBeTyped()
+{
+    QFETCH(bool, second);
+    VvodCislo first;
+    VvodCislo2 other;
+    QLineEdit *field = second ? other.field() : first.field();
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("-2,5"));
+    QCOMPARE(field->text(), QStringLiteral("2,5"));
+}
+
+void TstInputDialogs::reopenedDialogFocusesField_data()
+{
+    QTest::addColumn<Factory>("make");
+    QTest::newRow("vvod_cislo") << Factory([] {
+        auto *d = new VvodCislo;
+        return std::make_pair<QDialog *, std::function<bool()>>(d, [d] { return d->field()->hasFocus(); });
+    });
+    QTest::newRow("VvodCislo2") << Factory([] {
+        auto *d = new VvodCislo2;
+        return std::make_pair<QDialog *, std::function<bool()>>(d, [d] { return d->field()->hasFocus(); });
+    });
+    QTest::newRow("VvodStroka") << Factory([] {
+        auto *d = new VvodStroka;
+        return std::make_pair<QDialog *, std::function<bool()>>(d, [d] { return d->field()->hasFocus(); });
+    });
+    QTest::newRow("VvodData") << Factory([] {
+        auto *d = new VvodData;
+        return std::make_pair<QDialog *, std::function<bool()>>(d, [d] { return d->field()->hasFocus(); });
+    });
+}
+
+void TstInputDialogs::reopenedDialogFocusesField()
+{
+    QFETCH(Factory, make);
+    auto [raw, fieldHasFocus] = make();
+    const std::unique_ptr<QDialog> dialog(raw);
+    showActive(dialog.get());
+    QVERIFY(fieldHasFocus());
+    // The user leaves the field for a button, then gives up.
+    button(dialog.get(), QStringLiteral("Отмена"))->setFocus();
+    QVERIFY(!fieldHasFocus());
+    dialog->reject();
+    showActive(dialog.get());
+    QVERIFY(fieldHasFocus());
 }
 
 void TstInputDialogs::earliestDate_data()

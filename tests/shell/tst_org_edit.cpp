@@ -1,14 +1,9 @@
-#include "common/screen_registry.h"
-#include "common/session.h"
-#include "scripted_desktop.h"
+#include "fixture.h"
 #include "shell/org_edit.h"
-#include "test_db.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
-#include <QSqlRecord>
-#include <QTest>
 
 // The organisation settings: what is shown, what "Ok !" writes and commits.
 class TstOrgEdit : public QObject
@@ -22,6 +17,8 @@ private slots:
     void missingPaymentKind_data();
     void missingPaymentKind();
     void unfitTextIsRefused();
+    void innRule_data();
+    void innRule();
     void showsStoredValues();
 };
 
@@ -30,17 +27,6 @@ namespace {
 const QStringList kTextColumns = {"name",    "inn",      "kpp",   "adres",  "adres2",  "phone", "ogrn",
                                   "rukovod", "doljnruk", "glbuh", "kassir", "bank",    "bik",   "ksc",
                                   "rsc",     "gorod",    "vlice", "vliced", "vlicefio"};
-
-struct Fixture
-{
-    Fixture() { session.WorkDir = t.folder(); }
-
-    TestDb t;
-    Session session;
-    ScriptedDesktop desktop;
-    ScreenRegistry screens;
-    AppContext ctx{session, t.db(), desktop, screens};
-};
 
 // Every column gets a value of its own, as long as the column allows; some with apostrophes.
 QString valueFor(const QString &column, int maxLength)
@@ -52,14 +38,15 @@ QString valueFor(const QString &column, int maxLength)
 
 void TstOrgEdit::savesEveryColumn()
 {
-    Fixture f;
+    AppFixture f;
     OrgEdit screen(f.ctx);
     screen.load();
     QHash<QString, QString> typed;
     for (const QString &column : kTextColumns) {
         QLineEdit *field = screen.textField(column);
         QVERIFY2(field, qPrintable(column));
-        typed[column] = valueFor(column, field->maxLength());
+        typed[column] = column == QLatin1String("inn") ? QStringLiteral("7701234567")
+                                                       : valueFor(column, field->maxLength());
         field->setText(QStringLiteral("  ") + typed[column] + QStringLiteral(" "));
     }
     screen.openGroupsBox()->setChecked(false);
@@ -111,7 +98,7 @@ void TstOrgEdit::paymentKindThroughReferenceScreen()
 {
     QFETCH(int, which);
     QFETCH(bool, chosen);
-    Fixture f;
+    AppFixture f;
     f.t.db().exec(
         QStringLiteral("insert into oplata (id,name,name2) values (3001,'Карта ''Мир''','КАРТА ''МИР''')"));
     OrgEdit screen(f.ctx);
@@ -151,7 +138,7 @@ void TstOrgEdit::missingPaymentKind()
 {
     QFETCH(QString, column);
     QFETCH(int, which);
-    Fixture f;
+    AppFixture f;
     f.t.db().exec(QStringLiteral("update config2 set %1=999").arg(column));
     OrgEdit screen(f.ctx);
     screen.load();
@@ -166,7 +153,7 @@ void TstOrgEdit::missingPaymentKind()
 
 void TstOrgEdit::unfitTextIsRefused()
 {
-    Fixture f;
+    AppFixture f;
     OrgEdit screen(f.ctx);
     screen.load();
     screen.textField(QStringLiteral("name"))->setText(QStringLiteral("ООО Ромашка"));
@@ -179,9 +166,43 @@ void TstOrgEdit::unfitTextIsRefused()
     QCOMPARE(other->scalar(QStringLiteral("select org from config")).toString(), QString());
 }
 
+void TstOrgEdit::innRule_data()
+{
+    QTest::addColumn<QString>("inn");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("10 digits") << QStringLiteral("7701234567") << true;
+    QTest::newRow("12 digits with blanks around") << QStringLiteral(" 770123456789 ") << true;
+    QTest::newRow("9 digits") << QStringLiteral("770123456") << false;
+    QTest::newRow("11 digits") << QStringLiteral("77012345678") << false;
+    QTest::newRow("13 digits") << QStringLiteral("7701234567890") << false;
+    QTest::newRow("letter") << QStringLiteral("77012345O7") << false;
+    QTest::newRow("blank inside") << QStringLiteral("77012 34567") << false;
+    QTest::newRow("with KPP") << QStringLiteral("7701234567/770101001") << false;
+}
+
+void TstOrgEdit::innRule()
+{
+    QFETCH(QString, inn);
+    QFETCH(bool, accepted);
+    AppFixture f;
+    OrgEdit screen(f.ctx);
+    screen.load();
+    screen.textField(QStringLiteral("name"))->setText(QStringLiteral("ООО Ромашка"));
+    screen.textField(QStringLiteral("inn"))->setText(inn);
+    QCOMPARE(screen.save(), accepted);
+    if (!accepted) {
+        QCOMPARE(f.desktop.texts(), QStringList{QStringLiteral("ИНН должен состоять из 10 или 12 цифр")});
+        QCOMPARE(f.desktop.messages().last().kind, ScriptedDesktop::Kind::Warning);
+    }
+    const QSqlRecord row = f.committed(QStringLiteral("select name, inn from config2"));
+    QCOMPARE(row.value(0).toString(), accepted ? QStringLiteral("ООО Ромашка") : QString());
+    QCOMPARE(row.value(1).toString(), accepted ? inn.trimmed() : QString());
+}
+
 void TstOrgEdit::showsStoredValues()
 {
-    Fixture f;
+    AppFixture f;
     f.t.db().exec(
         QStringLiteral("update config2 set name='  ИП Петров  ', inn=' 7701 ', numakt=12, opengruppa=0"));
     OrgEdit screen(f.ctx);

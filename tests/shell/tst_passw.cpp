@@ -1,18 +1,16 @@
-#include "common/sql_literals.h"
-#include "scripted_desktop.h"
+#include "fixture.h"
 #include "shell/main_form.h"
 #include "shell/passw.h"
-#include "common/session.h"
-#include "test_db.h"
 
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
-#include <QTest>
 
 // The login screen and the first state of the main window, on a fresh database.
 class TstPassw : public QObject
@@ -21,6 +19,8 @@ class TstPassw : public QObject
 
 private slots:
     void freshInstallOffersStandardDatabase();
+    void connectionFailureGivesServerReason_data();
+    void connectionFailureGivesServerReason();
     void userCheck_data();
     void userCheck();
     void decliningVersionControlIsNoFailure();
@@ -29,6 +29,7 @@ private slots:
     void levelMinusOneEndsAfterSessionRow();
     void sessionRowAndEndTime();
     void firstStartMessageAndSavedFields();
+    void nothingPersonnelBeforeLogin();
     void pagesByLevel_data();
     void pagesByLevel();
     void referenceBooksRoute_data();
@@ -38,12 +39,12 @@ private slots:
 
 namespace {
 
-// A working folder holding the test database as DB/DB1.FDB.
-struct LoginFixture
+// The login screen on a connection of its own, before anybody has logged in.
+struct LoginFixture : AppFixture
 {
     LoginFixture()
     {
-        session.WorkDir = t.folder();
+        session.AccessLevel = -1;
         session.fillNameTables();
         passw.serverEdit()->setText(QStringLiteral("127.0.0.1"));
         passw.databaseEdit()->setText(t.path());
@@ -56,9 +57,6 @@ struct LoginFixture
     }
     int sessions() { return t.db().scalar(QStringLiteral("select count(*) from obuser")).toInt(); }
 
-    TestDb t;
-    Session session;
-    ScriptedDesktop desktop;
     Db db;
     Passw passw{session, db, desktop};
 };
@@ -75,13 +73,50 @@ void TstPassw::freshInstallOffersStandardDatabase()
     f.passw.databaseEdit()->clear();
     f.desktop.answer(true);
     QVERIFY(!f.passw.start());
-    QCOMPARE(f.desktop.texts().value(0), QStringLiteral("Указан адрес сервера 127.0.0.1\nФайл с базой данных не обнаружен\n"));
+    QCOMPARE(f.desktop.texts().value(0),
+             QStringLiteral("Указан адрес сервера 127.0.0.1\nФайл с базой данных не обнаружен\n"));
     QCOMPARE(f.desktop.texts().value(1),
-             QStringLiteral("Обнаружен файл с базой данных\n%1\nИспользовать его для подключения ?").arg(standard));
+             QStringLiteral("Обнаружен файл с базой данных\n%1\nИспользовать его для подключения ?")
+                 .arg(standard));
     QCOMPARE(f.passw.databaseEdit()->text(), standard);
     QCOMPARE(f.passw.failedAttempts(), 0);
     QVERIFY(f.passw.start());
     QCOMPARE(f.session.AccessLevel, 1);
+}
+
+void TstPassw::connectionFailureGivesServerReason_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason"); // a part of the server's text
+    QTest::newRow("not a database") << QStringLiteral("127.0.0.1") << QStringLiteral("notes.fdb")
+                                    << QStringLiteral("not a valid database");
+    QTest::newRow("no such file") << QStringLiteral("localhost") << QStringLiteral("missing.fdb")
+                                  << QStringLiteral("missing.fdb");
+}
+
+void TstPassw::connectionFailureGivesServerReason()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    LoginFixture f;
+    QFile notes(f.session.path(QStringLiteral("notes.fdb")));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write(QByteArray(8192, 'x'));
+    notes.close();
+    f.passw.serverEdit()->setText(server);
+    f.passw.databaseEdit()->setText(f.session.path(file));
+    QVERIFY(!f.passw.start());
+    QCOMPARE(f.desktop.messages().size(), 1);
+    const ScriptedDesktop::Message &message = f.desktop.messages().first();
+    QCOMPARE(message.kind, ScriptedDesktop::Kind::Error);
+    const QStringList lines = message.text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.first().contains(reason, Qt::CaseInsensitive), qPrintable(message.text));
+    QCOMPARE(lines.last(), QStringLiteral("Ошибка подключения к базе данных"));
+    QVERIFY(f.desktop.startedPrograms().isEmpty());
+    QCOMPARE(f.passw.failedAttempts(), 0);
 }
 
 void TstPassw::userCheck_data()
@@ -89,16 +124,26 @@ void TstPassw::userCheck_data()
     QTest::addColumn<QString>("login");
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("level"); // -1: refused
-    QTest::newRow("user1, empty password") << "user1" << "" << 1;
-    QTest::newRow("typed blanks are trimmed") << "  user1 " << "  " << 1;
-    QTest::newRow("case matters") << "USER1" << "" << -1;
-    QTest::newRow("stored blanks are trimmed") << "spaced" << "pw" << 3;
-    QTest::newRow("first of two equal rows") << "dup" << "same" << 2;
-    QTest::newRow("wrong password") << "dup" << "other" << -1;
-    QTest::newRow("injection in password") << "user1" << "' or '1'='1" << -1;
-    QTest::newRow("injection in login") << "' or 1=1 --" << "" << -1;
-    QTest::newRow("apostrophe in password") << "obrien" << "O'Brien" << 2;
-    QTest::newRow("no developer backdoor") << "qxwzmpjvt" << "hkt3518" << -1;
+    QTest::newRow("user1, empty password") << "user1"
+                                           << "" << 1;
+    QTest::newRow("typed blanks are trimmed") << "  user1 "
+                                              << "  " << 1;
+    QTest::newRow("case matters") << "USER1"
+                                  << "" << -1;
+    QTest::newRow("stored blanks are trimmed") << "spaced"
+                                               << "pw" << 3;
+    QTest::newRow("first of two equal rows") << "dup"
+                                             << "same" << 2;
+    QTest::newRow("wrong password") << "dup"
+                                    << "other" << -1;
+    QTest::newRow("injection in password") << "user1"
+                                           << "' or '1'='1" << -1;
+    QTest::newRow("injection in login") << "' or 1=1 --"
+                                        << "" << -1;
+    QTest::newRow("apostrophe in password") << "obrien"
+                                            << "O'Brien" << 2;
+    QTest::newRow("no developer backdoor") << "qxwzmpjvt"
+                                           << "hkt3518" << -1;
 }
 
 void TstPassw::userCheck()
@@ -109,7 +154,8 @@ void TstPassw::userCheck()
     LoginFixture f;
     f.t.db().exec(QStringLiteral("insert into userp (id,login,passw,uroven) values (5,'dup','same',2)"));
     f.t.db().exec(QStringLiteral("insert into userp (id,login,passw,uroven) values (6,'dup','same',3)"));
-    f.t.db().exec(QStringLiteral("insert into userp (id,login,passw,uroven) values (7,'spaced  ','pw   ',3)"));
+    f.t.db().exec(
+        QStringLiteral("insert into userp (id,login,passw,uroven) values (7,'spaced  ','pw   ',3)"));
     f.t.db().exec(QStringLiteral("insert into userp (id,login,passw,uroven) values (8,'obrien',%1,2)")
                       .arg(sqlText(QStringLiteral("O'Brien"))));
     f.t.db().commit();
@@ -133,9 +179,10 @@ void TstPassw::decliningVersionControlIsNoFailure()
     f.t.db().commit();
     f.desktop.answer(false);
     QVERIFY(!f.passw.start());
-    QCOMPARE(f.desktop.lastText(),
-             QStringLiteral("Версия программы 22.01\nне совпадает с версией базы данных 21.07\nПровести Контроль "
-                            "версий ?\nВсе пользователи должны закрыть программу перед Контролем версий"));
+    QCOMPARE(
+        f.desktop.lastText(),
+        QStringLiteral("Версия программы 22.01\nне совпадает с версией базы данных 21.07\nПровести Контроль "
+                       "версий ?\nВсе пользователи должны закрыть программу перед Контролем версий"));
     QCOMPARE(f.passw.failedAttempts(), 0);
     QCOMPARE(f.passw.result(), int(QDialog::Rejected));
     QCOMPARE(f.sessions(), 0);
@@ -189,34 +236,36 @@ void TstPassw::levelMinusOneEndsAfterSessionRow()
 
 void TstPassw::sessionRowAndEndTime()
 {
-    TestDb t;
-    Session session;
-    session.WorkDir = t.folder();
-    session.fillNameTables();
-    ScriptedDesktop desktop;
-    Db db;
-    MainForm window(session, db, desktop);
-    window.passw()->databaseEdit()->setText(t.path());
+    LoginFixture f;
+    Db &db = f.db;
+    MainForm window(f.session, db, f.desktop);
+    window.passw()->databaseEdit()->setText(f.t.path());
     QVERIFY(window.passw()->start());
     QVERIFY(window.afterLogin());
     QCOMPARE(window.pages()->currentIndex(), int(MainForm::Journal));
     QCOMPARE(window.statusLabel()->text(), QStringLiteral("Уровень доступа=Администратор,   "));
-    const QString id = sqlId(session.SessionId);
-    auto second = t.openSecond();
-    QCOMPARE(second->scalar(QStringLiteral("select count(*) from obuser where iduser=1 and timestart is not null "
-                                           "and timeend is null and id=") + id).toInt(), 1);
+    const QString id = sqlId(f.session.SessionId);
+    auto second = f.t.openSecond();
+    QCOMPARE(
+        second
+            ->scalar(QStringLiteral("select count(*) from obuser where iduser=1 and timestart is not null "
+                                    "and timeend is null and id=") +
+                     id)
+            .toInt(),
+        1);
     window.close();
     QVERIFY(!db.isOpen());
-    QCOMPARE(second->scalar(QStringLiteral("select count(*) from obuser where timeend is not null and id=") + id)
-                 .toInt(),
-             1);
+    QCOMPARE(
+        second->scalar(QStringLiteral("select count(*) from obuser where timeend is not null and id=") + id)
+            .toInt(),
+        1);
 }
 
 void TstPassw::firstStartMessageAndSavedFields()
 {
     LoginFixture f;
-    const QString firstStart = QStringLiteral(
-        "После установки программы\nИмя пользователя = user1\nПароль не установлен\nЗапуск базы кнопка СТАРТ");
+    const QString firstStart = QStringLiteral("После установки программы\nИмя пользователя = user1\nПароль "
+                                              "не установлен\nЗапуск базы кнопка СТАРТ");
     for (int opening = 1; opening <= 4; ++opening) {
         f.desktop.clear();
         f.passw.prepare();
@@ -225,7 +274,8 @@ void TstPassw::firstStartMessageAndSavedFields()
     QFile counter(f.session.path(QStringLiteral("start.txt")));
     QVERIFY(counter.open(QIODevice::ReadOnly));
     QCOMPARE(counter.readAll().trimmed(), QByteArray("4"));
-    QVERIFY(f.passw.windowTitle().startsWith(QStringLiteral("Вход в систему TEVO Склад [версия 22.01 от 05.08.2022]")));
+    QVERIFY(f.passw.windowTitle().startsWith(
+        QStringLiteral("Вход в систему TEVO Склад [версия 22.01 от 05.08.2022]")));
 
     QVERIFY(f.passw.start());
     f.passw.serverEdit()->setText(QStringLiteral("other"));
@@ -233,6 +283,33 @@ void TstPassw::firstStartMessageAndSavedFields()
     f.passw.prepare();
     QCOMPARE(f.passw.serverEdit()->text(), QStringLiteral("127.0.0.1"));
     QCOMPARE(f.passw.databaseEdit()->text(), f.t.path());
+}
+
+void TstPassw::nothingPersonnelBeforeLogin()
+{
+    LoginFixture f;
+    MainForm window(f.session, f.db, f.desktop);
+    window.resize(1280, 1024);
+    // Shown and painted; no events are processed, so the login screen is still to come.
+    window.show();
+    QVERIFY(!window.grab().isNull());
+    QStringList tabs;
+    for (int p = 0; p < MainForm::PageCount; ++p) {
+        if (window.isPageShown(MainForm::Page(p)))
+            tabs << window.pages()->tabText(p).trimmed();
+    }
+    QCOMPARE(tabs, (QStringList{"Карточки Товаров", "Журнал операций", "Инвентаризация", "Настройки",
+                                "Отчетность", "Обмен данными"}));
+    QVERIFY(window.isPageShown(MainForm::Page(window.pages()->currentIndex())));
+    for (const MainForm::Page p : {MainForm::Employees, MainForm::Timesheet, MainForm::GoodsCards}) {
+        for (const QString &text : {QStringLiteral("Отчеты"), QStringLiteral("Контроль")}) {
+            if (QPushButton *button = window.pageButton(p, text))
+                QVERIFY2(!button->isVisibleTo(&window) && !button->isEnabled(), qPrintable(text));
+        }
+    }
+    QVERIFY(window.pageButton(MainForm::Employees, QStringLiteral("Отчеты")));
+    QVERIFY(window.pageButton(MainForm::Timesheet, QStringLiteral("Контроль")));
+    window.hide();
 }
 
 void TstPassw::pagesByLevel_data()
@@ -254,7 +331,8 @@ void TstPassw::pagesByLevel()
     QFETCH(QString, shown);
     QFETCH(bool, settingsMenu);
     LoginFixture f;
-    f.t.db().exec(QStringLiteral("insert into userp (id,login,passw,uroven) values (10,'u','p',%1)").arg(level));
+    f.t.db().exec(
+        QStringLiteral("insert into userp (id,login,passw,uroven) values (10,'u','p',%1)").arg(level));
     f.t.db().commit();
     MainForm window(f.session, f.db, f.desktop);
     window.passw()->databaseEdit()->setText(f.t.path());
@@ -280,15 +358,33 @@ void TstPassw::referenceBooksRoute_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("kind");
-    QTest::newRow("goods groups") << "Справочник Группы товаров" << "gruppa" << "gruppat" << 2 << 0;
-    QTest::newRow("service groups") << "Справочник Группы услуг" << "gruppa" << "gruppat" << 2 << 1;
-    QTest::newRow("warehouses") << "Справочник Склады" << "gruppa" << "sklad" << 2 << 0;
-    QTest::newRow("sections") << "Справочник Разделы товаров" << "gruppa" << "razdel" << 2 << 0;
-    QTest::newRow("payment kinds") << "Справочник Виды оплаты" << "gruppa" << "oplata" << 2 << 0;
-    QTest::newRow("counterparties") << "Справочник Контрагенты" << "vyb_kagent" << "post" << 2 << 0;
-    QTest::newRow("employees") << "Справочник Сотрудники " << "VybKart" << "kart" << 2 << 0;
-    QTest::newRow("goods catalogue") << "Справочник Товары" << "VyborT_G" << "" << 2 << 0;
-    QTest::newRow("services catalogue") << "Справочник Услуги" << "VyborT_G" << "" << 2 << 1;
+    QTest::newRow("goods groups") << "Справочник Группы товаров"
+                                  << "gruppa"
+                                  << "gruppat" << 2 << 0;
+    QTest::newRow("service groups") << "Справочник Группы услуг"
+                                    << "gruppa"
+                                    << "gruppat" << 2 << 1;
+    QTest::newRow("warehouses") << "Справочник Склады"
+                                << "gruppa"
+                                << "sklad" << 2 << 0;
+    QTest::newRow("sections") << "Справочник Разделы товаров"
+                              << "gruppa"
+                              << "razdel" << 2 << 0;
+    QTest::newRow("payment kinds") << "Справочник Виды оплаты"
+                                   << "gruppa"
+                                   << "oplata" << 2 << 0;
+    QTest::newRow("counterparties") << "Справочник Контрагенты"
+                                    << "vyb_kagent"
+                                    << "post" << 2 << 0;
+    QTest::newRow("employees") << "Справочник Сотрудники "
+                               << "VybKart"
+                               << "kart" << 2 << 0;
+    QTest::newRow("goods catalogue") << "Справочник Товары"
+                                     << "VyborT_G"
+                                     << "" << 2 << 0;
+    QTest::newRow("services catalogue") << "Справочник Услуги"
+                                        << "VyborT_G"
+                                        << "" << 2 << 1;
 }
 
 void TstPassw::referenceBooksRoute()

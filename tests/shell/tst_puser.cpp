@@ -1,18 +1,14 @@
-#include "common/sql_literals.h"
-#include "scripted_desktop.h"
+#include "fixture.h"
 #include "shell/eduser.h"
 #include "shell/main_form.h"
 #include "shell/passw.h"
 #include "shell/puser.h"
-#include "common/session.h"
-#include "test_db.h"
 
-#include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTest>
 
 // The users screen and its editor, and what a saved user can do at the next login.
 class TstPUser : public QObject
@@ -21,19 +17,28 @@ class TstPUser : public QObject
 
 private slots:
     void addedUserLogsIn();
-    void unlistedLevelIsKept();
-    void emptyLoginIsRefused();
+    void cancelledAddLeavesNothing_data();
+    void cancelledAddLeavesNothing();
+    void duplicateLoginIsRefused_data();
+    void duplicateLoginIsRefused();
+    void levelChoice_data();
+    void levelChoice();
+    void levelListOnlyForAdministrators_data();
+    void levelListOnlyForAdministrators();
+    void lastAdministratorKeepsLevel();
     void unfitTextIsRefused();
-    void deletingLastListedUser();
+    void deleteRules_data();
+    void deleteRules();
+    void editorFocusesLoginAgain();
     void menuByLevel_data();
     void menuByLevel();
 };
 
 namespace {
 
-struct Fixture
+struct Fixture : AppFixture
 {
-    Fixture() { session.WorkDir = t.folder(); }
+    Fixture() { session.UserId = 1; }
 
     // Logs in on a connection of its own, as the next start of the program would.
     bool login(const QString &name, const QString &password, Session &next)
@@ -48,9 +53,15 @@ struct Fixture
         return passw.start();
     }
 
-    TestDb t;
-    Session session;
-    ScriptedDesktop desktop;
+    void addUser(double id, const QString &login, int level)
+    {
+        t.db().exec(QStringLiteral("insert into userp (id,login,passw,uroven) values (%1,%2,'p',%3)")
+                        .arg(sqlId(id), sqlText(login))
+                        .arg(level));
+        t.db().commit();
+    }
+
+    int users() { return t.db().scalar(QStringLiteral("select count(*) from userp")).toInt(); }
 };
 
 } // namespace
@@ -68,22 +79,23 @@ void TstPUser::addedUserLogsIn()
         editor.famEdit()->setText(QStringLiteral("Иванов"));
         editor.imEdit()->setText(QStringLiteral("Иван"));
         editor.otEdit()->setText(QStringLiteral("Мамед оглы"));
-        QVERIFY(editor.save());
+        QVERIFY(editor.confirm());
     });
     users.addUser();
     QCOMPARE(users.rowCount(), 2);
     const double id = users.currentId();
     QVERIFY(id > 1);
+    // Kept by "Ok !" means committed: another desk sees the user.
+    QCOMPARE(f.committedCount(QStringLiteral("select id from userp where trim(login)='ivanov'")), 1);
 
     users.setEditorRunner([](EdUser &editor) {
         QCOMPARE(editor.loginEdit()->text(), QStringLiteral("ivanov"));
         QCOMPARE(editor.otEdit()->text(), QStringLiteral("Мамед оглы"));
         editor.passwordEdit()->setText(QStringLiteral("O'Key 2"));
-        QVERIFY(editor.save());
+        QVERIFY(editor.confirm());
     });
     users.editUser();
     QCOMPARE(users.currentId(), id);
-    f.t.db().commit();
 
     Session next;
     QVERIFY(!f.login(QStringLiteral("ivanov"), QStringLiteral("O'Key 1"), next));
@@ -96,34 +108,157 @@ void TstPUser::addedUserLogsIn()
     users.editUser();
 }
 
-void TstPUser::unlistedLevelIsKept()
+void TstPUser::cancelledAddLeavesNothing_data()
 {
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("nothing typed") << QString() << QString();
+    QTest::newRow("blank login refused first")
+        << QStringLiteral("   ") << QStringLiteral("Не указан логин пользователя");
+}
+
+void TstPUser::cancelledAddLeavesNothing()
+{
+    QFETCH(QString, login);
+    QFETCH(QString, message);
     Fixture f;
-    f.t.db().exec(QStringLiteral("insert into userp (id,login,passw,uroven) values (20,'kadry','k',3)"));
+    PUser users(f.session, f.t.db(), f.desktop);
+    users.setEditorRunner([login](EdUser &editor) {
+        editor.famEdit()->setText(QStringLiteral("Петров"));
+        editor.loginEdit()->setText(login);
+        if (!login.isEmpty())
+            QVERIFY(!editor.confirm());
+        editor.reject();
+    });
+    users.addUser();
+    QCOMPARE(f.desktop.lastText(), message);
+    QCOMPARE(f.users(), 1);
+    QVERIFY(!f.t.db().hasPendingWork());
+    QCOMPARE(users.rowCount(), 0); // nothing was listed, nothing reloaded
+}
+
+void TstPUser::duplicateLoginIsRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("same login") << QStringLiteral("user1") << true;
+    QTest::newRow("same login with blanks") << QStringLiteral(" user1 ") << true;
+    QTest::newRow("case differs") << QStringLiteral("User1") << false;
+    QTest::newRow("other login") << QStringLiteral("user2") << false;
+}
+
+void TstPUser::duplicateLoginIsRefused()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    Fixture f;
+    PUser users(f.session, f.t.db(), f.desktop);
+    users.setEditorRunner([typed, refused](EdUser &editor) {
+        editor.loginEdit()->setText(typed);
+        QCOMPARE(editor.confirm(), !refused);
+    });
+    users.addUser();
+    if (refused)
+        QCOMPARE(f.desktop.lastText(), QStringLiteral("Пользователь с таким именем (Login) уже есть"));
+    QCOMPARE(f.committedCount(QStringLiteral("select id from userp")), refused ? 1 : 2);
+
+    // A user saved again under its own login is no duplicate of itself.
+    users.load();
+    users.setCurrentRow(0);
+    users.setEditorRunner([](EdUser &editor) { QVERIFY(editor.confirm()); });
+    users.editUser();
+}
+
+void TstPUser::levelChoice_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("chosen"); // -1: left as shown
+    QTest::addColumn<int>("saved");
+    QTest::newRow("level 3 kept") << 3 << -1 << 3;
+    QTest::newRow("level outside the list kept") << 7 << -1 << 7;
+    QTest::newRow("outside the list, then chosen") << 7 << 4 << 4;
+    QTest::newRow("made read-only") << 1 << 5 << 5;
+    QTest::newRow("made accountant") << 3 << 2 << 2;
+}
+
+void TstPUser::levelChoice()
+{
+    QFETCH(int, stored);
+    QFETCH(int, chosen);
+    QFETCH(int, saved);
+    Fixture f;
+    f.addUser(20, QStringLiteral("kadry"), stored);
     PUser users(f.session, f.t.db(), f.desktop);
     users.load();
     users.setCurrentRow(1);
     QCOMPARE(users.currentId(), 20.0);
-    users.setEditorRunner([](EdUser &editor) {
+    users.setEditorRunner([stored, chosen](EdUser &editor) {
+        QComboBox *level = editor.levelBox();
+        QCOMPARE(level->currentIndex() == -1, stored > 5);
+        if (chosen != -1)
+            level->setCurrentIndex(level->findData(chosen));
         editor.famEdit()->setText(QStringLiteral("Петрова"));
-        QVERIFY(editor.save());
+        QVERIFY(editor.confirm());
     });
     users.editUser();
-    QCOMPARE(f.t.db().scalar(QStringLiteral("select uroven from userp where id=20")).toInt(), 3);
-    QCOMPARE(f.t.db().scalar(QStringLiteral("select fam from userp where id=20")).toString(), QStringLiteral("Петрова"));
+    const QSqlRecord row = f.committedRow(QStringLiteral("userp"), 20);
+    QCOMPARE(row.value(QStringLiteral("uroven")).toInt(), saved);
+    QCOMPARE(row.value(QStringLiteral("fam")).toString(), QStringLiteral("Петрова"));
 }
 
-void TstPUser::emptyLoginIsRefused()
+void TstPUser::levelListOnlyForAdministrators_data()
+{
+    QTest::addColumn<int>("sessionLevel");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("developer") << 0 << true;
+    QTest::newRow("administrator") << 1 << true;
+    QTest::newRow("accountant") << 2 << false;
+}
+
+void TstPUser::levelListOnlyForAdministrators()
+{
+    QFETCH(int, sessionLevel);
+    QFETCH(bool, enabled);
+    Fixture f;
+    f.session.AccessLevel = sessionLevel;
+    EdUser editor(f.session, f.t.db(), f.desktop);
+    editor.load(1);
+    QComboBox *level = editor.levelBox();
+    QStringList texts;
+    for (int i = 0; i < level->count(); ++i)
+        texts << level->itemText(i);
+    QCOMPARE(texts,
+             (QStringList{QStringLiteral("1 — Администратор"), QStringLiteral("2 — Бухгалтер"),
+                          QStringLiteral("3 — Кадровый работник"), QStringLiteral("4 — только просмотр"),
+                          QStringLiteral("5 — только просмотр, без начислений")}));
+    QCOMPARE(level->currentText(), QStringLiteral("1 — Администратор"));
+    QCOMPARE(level->isEnabled(), enabled);
+}
+
+void TstPUser::lastAdministratorKeepsLevel()
 {
     Fixture f;
     PUser users(f.session, f.t.db(), f.desktop);
+    users.load();
     users.setEditorRunner([](EdUser &editor) {
-        editor.loginEdit()->setText(QStringLiteral("   "));
-        QVERIFY(!editor.save());
+        editor.levelBox()->setCurrentIndex(editor.levelBox()->findData(2));
+        QVERIFY(!editor.confirm());
     });
-    users.addUser();
-    QCOMPARE(f.desktop.lastText(), QStringLiteral("Не указан логин пользователя"));
-    QCOMPARE(f.t.db().scalar(QStringLiteral("select count(*) from userp where login is null")).toInt(), 1);
+    users.editUser();
+    QCOMPARE(f.desktop.lastText(),
+             QStringLiteral("Нельзя понизить уровень доступа последнего администратора"));
+    QCOMPARE(f.t.db().scalar(QStringLiteral("select uroven from userp where id=1")).toInt(), 1);
+
+    // With a second administrator the first may step down.
+    f.addUser(21, QStringLiteral("admin2"), 1);
+    users.load();
+    users.setCurrentRow(0);
+    users.setEditorRunner([](EdUser &editor) {
+        editor.levelBox()->setCurrentIndex(editor.levelBox()->findData(2));
+        QVERIFY(editor.confirm());
+    });
+    users.editUser();
+    QCOMPARE(f.committed(QStringLiteral("select uroven from userp where id=1")).value(0).toInt(), 2);
 }
 
 void TstPUser::unfitTextIsRefused()
@@ -133,30 +268,75 @@ void TstPUser::unfitTextIsRefused()
     users.load();
     users.setEditorRunner([](EdUser &editor) {
         editor.famEdit()->setText(QStringLiteral("Зоя ☺"));
-        QVERIFY(!editor.save());
+        QVERIFY(!editor.confirm());
     });
     users.editUser();
-    QCOMPARE(f.desktop.lastText(), QStringLiteral("Текст содержит символы, которые нельзя сохранить в базе данных: ☺"));
+    QCOMPARE(f.desktop.lastText(),
+             QStringLiteral("Текст содержит символы, которые нельзя сохранить в базе данных: ☺"));
     QCOMPARE(f.t.db().scalar(QStringLiteral("select fam from userp where id=1")).toString(), QString());
 }
 
-void TstPUser::deletingLastListedUser()
+void TstPUser::deleteRules_data()
 {
+    QTest::addColumn<double>("loggedIn");
+    QTest::addColumn<int>("otherLevel"); // the level of a second user, 0 for none
+    QTest::addColumn<double>("deleted");
+    QTest::addColumn<QVariant>("answer"); // invalid: nothing is asked
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("the user logged in")
+        << 1.0 << 1 << 1.0 << QVariant() << "Нельзя удалить пользователя, под которым выполнен вход";
+    QTest::newRow("the last administrator")
+        << 22.0 << 3 << 1.0 << QVariant() << "Нельзя удалить последнего администратора";
+    QTest::newRow("one of two administrators") << 22.0 << 1 << 1.0 << QVariant(true) << QString();
+    QTest::newRow("an accountant") << 1.0 << 2 << 22.0 << QVariant(true) << QString();
+    QTest::newRow("answered no") << 1.0 << 2 << 22.0 << QVariant(false) << QString();
+}
+
+void TstPUser::deleteRules()
+{
+    QFETCH(double, loggedIn);
+    QFETCH(int, otherLevel);
+    QFETCH(double, deleted);
+    QFETCH(QVariant, answer);
+    QFETCH(QString, refusal);
     Fixture f;
-    f.t.db().exec(QStringLiteral("insert into userp (id,login,passw,uroven) values (30,'dev','d',0)"));
+    f.session.UserId = loggedIn;
+    f.addUser(22, QStringLiteral("other"), otherLevel);
     PUser users(f.session, f.t.db(), f.desktop);
     users.load();
-    QCOMPARE(users.rowCount(), 1);
-    f.desktop.answer(true);
+    users.setCurrentRow(deleted == 1 ? 0 : 1);
+    QCOMPARE(users.currentId(), deleted);
+    if (answer.isValid())
+        f.desktop.answer(answer.toBool());
     users.deleteUser();
-    QCOMPARE(f.desktop.lastText(), QStringLiteral("Удалить запись ?"));
-    QCOMPARE(users.rowCount(), 0);
-    users.deleteUser(); // nothing listed: nothing asked
-    f.t.db().commit();
-    Session next;
-    QVERIFY(!f.login(QStringLiteral("user1"), QString(), next));
-    QVERIFY(f.login(QStringLiteral("dev"), QStringLiteral("d"), next));
-    QCOMPARE(next.AccessLevel, 0);
+    const bool gone = answer.isValid() && answer.toBool();
+    if (answer.isValid()) {
+        QCOMPARE(f.desktop.lastText(), QStringLiteral("Удалить запись ?"));
+        QVERIFY(f.desktop.messages().last().defaultNo);
+    } else {
+        QCOMPARE(f.desktop.texts(), QStringList{refusal});
+    }
+    QCOMPARE(users.rowCount(), gone ? 1 : 2);
+    // A deletion is committed at once, not held until the screen closes.
+    QCOMPARE(f.committedCount(QStringLiteral("select id from userp where id=") + sqlId(deleted)),
+             gone ? 0 : 1);
+    QVERIFY(!f.t.db().hasPendingWork());
+}
+
+void TstPUser::editorFocusesLoginAgain()
+{
+    Fixture f;
+    EdUser editor(f.session, f.t.db(), f.desktop);
+    editor.load(1);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QVERIFY(editor.loginEdit()->hasFocus());
+    editor.imEdit()->setFocus();
+    editor.reject();
+    editor.load(1);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QVERIFY(editor.loginEdit()->hasFocus());
 }
 
 void TstPUser::menuByLevel_data()
@@ -167,6 +347,7 @@ void TstPUser::menuByLevel_data()
     QTest::newRow("developer") << 0 << true << true;
     QTest::newRow("administrator") << 1 << true << false;
     QTest::newRow("accountant") << 2 << false << false;
+    QTest::newRow("read-only") << 4 << false << false;
 }
 
 void TstPUser::menuByLevel()
@@ -175,8 +356,7 @@ void TstPUser::menuByLevel()
     QFETCH(bool, users);
     QFETCH(bool, service);
     Fixture f;
-    f.t.db().exec(QStringLiteral("insert into userp (id,login,passw,uroven) values (40,'u','p',%1)").arg(level));
-    f.t.db().commit();
+    f.addUser(40, QStringLiteral("u"), level);
     Db db;
     MainForm window(f.session, db, f.desktop);
     window.passw()->databaseEdit()->setText(f.t.path());
@@ -188,15 +368,24 @@ void TstPUser::menuByLevel()
     const QAction *usersItem = window.menuItem(QStringLiteral("Настройки"), QStringLiteral("Пользователи"));
     QCOMPARE(settingsOpen && usersItem->isEnabled(), users);
     const bool serviceOpen = window.menu(QStringLiteral("Сервис"))->menuAction()->isEnabled();
-    if (!service)
-        QVERIFY(!(serviceOpen && window.menuItem(QStringLiteral("Сервис"), QStringLiteral("Сервис"))->isEnabled()));
+    QCOMPARE(serviceOpen && window.menuItem(QStringLiteral("Сервис"), QStringLiteral("Сервис"))->isEnabled(),
+             service);
     if (!users) {
         window.openUsers();
         QVERIFY(window.users() == nullptr);
     }
-    // The page buttons of "Настройки" stay reachable at every level.
+    // The page "Настройки" stays, and its buttons follow the menu.
     QVERIFY(window.isPageShown(MainForm::Settings));
-    QVERIFY(!window.pageButton(MainForm::Settings, QStringLiteral("Настройки организации"))->isHidden());
+    bool opened = false;
+    window.screens().add(QStringLiteral("gruppa"), [&opened](Pick &) { opened = true; });
+    for (const char *text : {"Настройки организации", "Справочник Склады", "Справочник Товары"}) {
+        QPushButton *button = window.pageButton(MainForm::Settings, QString::fromUtf8(text));
+        QVERIFY(!button->isHidden());
+        QCOMPARE(button->isEnabled(), settingsOpen);
+    }
+    window.pageButton(MainForm::Settings, QStringLiteral("Справочник Склады"))->click();
+    QCOMPARE(opened, settingsOpen);
+    QVERIFY(window.pageButton(MainForm::Settings, QStringLiteral("Выход"))->isEnabled());
 }
 
 QTEST_MAIN(TstPUser)

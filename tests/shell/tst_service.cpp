@@ -1,17 +1,12 @@
-#include "common/screen_registry.h"
-#include "common/session.h"
 #include "common/win1251.h"
+#include "fixture.h"
 #include "platform/dbf.h"
-#include "scripted_desktop.h"
 #include "shell/service.h"
-#include "test_db.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QSqlRecord>
 #include <QTableView>
-#include <QTest>
 
 // The service screen: scripts and commands, the country fill and the database reset.
 class TstService : public QObject
@@ -37,10 +32,8 @@ private slots:
 
 namespace {
 
-struct Fixture
+struct Fixture : AppFixture
 {
-    Fixture() { session.WorkDir = t.folder(); }
-
     QString writeFile(const QString &name, const QByteArray &bytes)
     {
         const QString path = t.folder() + QLatin1Char('/') + name;
@@ -68,12 +61,6 @@ struct Fixture
     {
         return db.scalar(QStringLiteral("select GEN_ID(%1,0) from RDB$DATABASE").arg(name)).toDouble();
     }
-
-    TestDb t;
-    Session session;
-    ScriptedDesktop desktop;
-    ScreenRegistry screens;
-    AppContext ctx{session, t.db(), desktop, screens};
 };
 
 QByteArray insert(const char *kod)
@@ -272,9 +259,10 @@ void TstService::operNotes()
     QCOMPARE(f.t.db().scalar(QStringLiteral("select note2 from oper where id=10")).toString(),
              QStringLiteral("ЧАЙ 'ЛИСМА' ЁЖ"));
     QCOMPARE(f.t.db().scalar(QStringLiteral("select note2 from oper where id=11")).toString(), QString());
-    // Not committed here: a rollback takes it back.
-    f.t.db().rollback();
-    QCOMPARE(f.t.db().scalar(QStringLiteral("select count(*) from oper")).toInt(), 0);
+    // Every operation row was written: committed at once rather than held against other desks.
+    QVERIFY(!f.t.db().hasPendingWork());
+    QCOMPARE(f.committed(QStringLiteral("select note2 from oper where id=10")).value(0).toString(),
+             QStringLiteral("ЧАЙ 'ЛИСМА' ЁЖ"));
 }
 
 void TstService::resetKeepsWhatMustStay()
@@ -306,6 +294,7 @@ void TstService::resetKeepsWhatMustStay()
     screen.resetDatabase();
     QCOMPARE(f.desktop.texts(), QStringList{QStringLiteral("УДАЛИТЬ ТОЧНО ВСЕ ?")});
     QCOMPARE(f.desktop.messages().first().kind, ScriptedDesktop::Kind::Question);
+    QVERIFY(f.desktop.messages().first().defaultNo);
 
     const auto other = f.t.openSecond();
     for (const char *table : {"kart", "gruppat", "razdel", "sklad", "post", "tovar"}) {

@@ -1,12 +1,8 @@
-#include "common/screen_registry.h"
-#include "common/session.h"
-#include "scripted_desktop.h"
+#include "fixture.h"
 #include "shell/spr_edit.h"
 #include "shell/spr_edit2.h"
-#include "test_db.h"
 
 #include <QLineEdit>
-#include <QTest>
 
 // The candidates' reference book and its value editor.
 class TstSprEdit2 : public QObject
@@ -19,17 +15,21 @@ private slots:
     void prepareResetsChoice();
     void chooseAndCancel();
     void addAndEdit();
+    void cancelledAddLeavesNothing();
+    void callersWorkSurvivesCancel();
+    void blankNameIsRefused_data();
+    void blankNameIsRefused();
+    void editorFocusesNameAgain();
     void deleteRules_data();
     void deleteRules();
 };
 
 namespace {
 
-struct Fixture
+struct Fixture : AppFixture
 {
     Fixture()
     {
-        session.WorkDir = t.folder();
         for (const char *sql : {
                  "insert into sprkand (id,ttype,name,name2) values (3001,1,'Кассир','КАССИР')",
                  "insert into sprkand (id,ttype,name,name2) values (3002,1,'Повар д''Артаньян','ПОВАР "
@@ -51,11 +51,7 @@ struct Fixture
         return result;
     }
 
-    TestDb t;
-    Session session;
-    ScriptedDesktop desktop;
-    ScreenRegistry screens;
-    AppContext ctx{session, t.db(), desktop, screens};
+    int rows() { return t.db().scalar(QStringLiteral("select count(*) from sprkand")).toInt(); }
 };
 
 } // namespace
@@ -74,6 +70,9 @@ void TstSprEdit2::listByKindAndFilter_data()
     QTest::newRow("filter keeps the kind")
         << 2 << QStringLiteral("а") << QStringList{"Газета", "Сайт вакансий"};
     QTest::newRow("nothing found") << 1 << QStringLiteral("газета") << QStringList{};
+    QTest::newRow("percent is no wildcard") << 1 << QStringLiteral("%") << QStringList{};
+    QTest::newRow("underscore is no wildcard") << 1 << QStringLiteral("к_ссир") << QStringList{};
+    QTest::newRow("text the database cannot hold") << 1 << QStringLiteral("☺") << QStringList{};
 }
 
 void TstSprEdit2::listByKindAndFilter()
@@ -138,7 +137,7 @@ void TstSprEdit2::addAndEdit()
     screen.setEditorRunner([](SprEdit &editor) {
         QCOMPARE(editor.nameEdit()->text(), QString());
         editor.nameEdit()->setText(QStringLiteral("  Ярмарка д'Вакансий "));
-        QVERIFY(editor.save());
+        QVERIFY(editor.confirm());
     });
     screen.addItem();
     const double id = screen.currentId();
@@ -153,7 +152,7 @@ void TstSprEdit2::addAndEdit()
     screen.setEditorRunner([](SprEdit &editor) {
         QCOMPARE(editor.nameEdit()->text(), QStringLiteral("Ярмарка д'Вакансий"));
         editor.nameEdit()->setText(QStringLiteral("Ёлка"));
-        QVERIFY(editor.save());
+        QVERIFY(editor.confirm());
     });
     screen.editItem();
     QCOMPARE(screen.currentId(), id);
@@ -163,7 +162,8 @@ void TstSprEdit2::addAndEdit()
 
     screen.setEditorRunner([](SprEdit &editor) {
         editor.nameEdit()->setText(QStringLiteral("Ёлка ☺"));
-        QVERIFY(!editor.save());
+        QVERIFY(!editor.confirm());
+        editor.reject();
     });
     screen.editItem();
     QCOMPARE(f.desktop.lastText(),
@@ -171,7 +171,78 @@ void TstSprEdit2::addAndEdit()
 
     // Nothing here commits: the candidate card decides.
     f.t.db().rollback();
-    QCOMPARE(f.t.db().scalar(QStringLiteral("select count(*) from sprkand")).toInt(), 0);
+    QCOMPARE(f.rows(), 0);
+}
+
+void TstSprEdit2::cancelledAddLeavesNothing()
+{
+    Fixture f;
+    f.t.db().commit();
+    SprEdit2 screen(f.ctx);
+    screen.prepare(1, 3002);
+    screen.setEditorRunner([](SprEdit &editor) {
+        editor.nameEdit()->setText(QStringLiteral("Грузчик"));
+        editor.reject();
+    });
+    screen.addItem();
+    QCOMPARE(f.rows(), 5);
+    QVERIFY(!f.t.db().hasPendingWork());
+    QCOMPARE(screen.currentId(), 3002.0);
+}
+
+void TstSprEdit2::callersWorkSurvivesCancel()
+{
+    // The candidate card's own pending rows stay when the value editor is cancelled.
+    Fixture f;
+    f.t.db().exec(QStringLiteral("insert into kandidat (id,fam) values (60,'Сидоров')"));
+    SprEdit2 screen(f.ctx);
+    screen.prepare(1, 0);
+    screen.setEditorRunner([](SprEdit &editor) { editor.reject(); });
+    screen.addItem();
+    QCOMPARE(f.t.db().scalar(QStringLiteral("select count(*) from kandidat")).toInt(), 1);
+    QCOMPARE(f.rows(), 5);
+    QVERIFY(f.t.db().hasPendingWork());
+}
+
+void TstSprEdit2::blankNameIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("blanks") << QStringLiteral("   ");
+}
+
+void TstSprEdit2::blankNameIsRefused()
+{
+    QFETCH(QString, name);
+    Fixture f;
+    SprEdit2 screen(f.ctx);
+    screen.prepare(1, 3001);
+    screen.setEditorRunner([name](SprEdit &editor) {
+        editor.nameEdit()->setText(name);
+        QVERIFY(!editor.confirm());
+        editor.reject();
+    });
+    screen.editItem();
+    QCOMPARE(f.desktop.lastText(), QStringLiteral("Не указано наименование"));
+    QCOMPARE(f.desktop.messages().last().kind, ScriptedDesktop::Kind::Warning);
+    QCOMPARE(f.t.db().scalar(QStringLiteral("select name from sprkand where id=3001")).toString(),
+             QStringLiteral("Кассир"));
+}
+
+void TstSprEdit2::editorFocusesNameAgain()
+{
+    Fixture f;
+    SprEdit editor(f.ctx);
+    QLineEdit other(&editor);
+    editor.load(3001);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QVERIFY(editor.nameEdit()->hasFocus());
+    other.setFocus();
+    editor.reject();
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QVERIFY(editor.nameEdit()->hasFocus());
 }
 
 void TstSprEdit2::deleteRules_data()
@@ -208,6 +279,7 @@ void TstSprEdit2::deleteRules()
         QCOMPARE(screen.rowCount(), before);
     } else {
         QCOMPARE(f.desktop.texts(), QStringList{QStringLiteral("Удалить запись ?")});
+        QVERIFY(f.desktop.messages().first().defaultNo);
         QCOMPARE(screen.rowCount(), before - 1);
     }
     QCOMPARE(
