@@ -128,7 +128,7 @@ int main(int argc, char *argv[])
 
         report("BATCH_PLACES_100000_LINES", seconds([&] { stock::batchPlaceRows(db, bigItem); }), seconds([&] {
                    raw(db, QStringLiteral("select o2.idobrt, o2.idsklad, o2.idmol, o2.idsklad2, o2.idmol2, o2.ttype, "
-                                          "sum(o2.kolvo) from obrt2 o2, obrt ob where o2.idobrt=ob.id and "
+                                          "sum(o2.kolvo) from obrt2 o2, obrt ob where o2.idobrt=ob.id+0 and "
                                           "ob.idtovar=") +
                                sqlId(bigItem) + QStringLiteral(" group by 1, 2, 3, 4, 5, 6"));
                }));

@@ -21,6 +21,14 @@ Money Money::fromDouble(double value)
 {
     if (!std::isfinite(value))
         return Money();
+    // Values read from two-decimal columns lie next to a whole number of
+    // hundredths: no half to decide, and no decimal text to write.
+    const double scaled = value * 100.0;
+    if (std::fabs(scaled) < 1e15) {
+        const double nearest = std::nearbyint(scaled);
+        if (std::fabs(scaled - nearest) < 1e-6)
+            return Money(qint64(nearest));
+    }
     // DRound decides the half on decimal text; its result is the double
     // nearest to a two-decimal number, so ×100 is within rounding of a whole.
     return Money(std::llround(DRound(2, value) * 100.0));

@@ -20,11 +20,16 @@ const QString kLineOrder = QStringLiteral(
     "datediff(day from date '0001-01-01' to coalesce(o2.dat, date '0001-01-01')) * 10000000000000 + o2.id");
 constexpr qint64 kIdsPerDay = 10000000000000LL;
 
-// The lines of goods (services excluded) that the stock reports read.
-const QString kGoodsLines =
-    QStringLiteral(" from post p, obrt o, tovar t, gruppat g, obrt2 o2, razdel r "
-                   "where t.usl<>1 and g.idrazdel=r.id and o.idpost=p.id and o.idtovar=t.id and t.idgruppa=g.id "
-                   "and o2.idobrt=o.id");
+// The batches of goods (services excluded) that the stock reports read,
+// joined to x: their lines summed per batch first, so the joins run once per
+// batch instead of once per line.
+QString goodsBatches(const QString &lineSums)
+{
+    return QStringLiteral(" from (") + lineSums +
+           QStringLiteral(") x, post p, obrt o, tovar t, gruppat g, razdel r "
+                          "where o.id=x.idobrt and t.usl<>1 and g.idrazdel=r.id and o.idpost=p.id "
+                          "and o.idtovar=t.id and t.idgruppa=g.id");
+}
 
 Money money(const QVariant &value)
 {
@@ -157,7 +162,9 @@ std::vector<PlaceRow> batchPlaceRows(Db &db, double goodsId, double warehouse)
     db.forEach(QStringLiteral("select o2.idobrt, o2.ttype, o2.idsklad, o2.idmol, o2.idsklad2, o2.idmol2, "
                               "sum(o2.kolvo), min(") +
                    kLineOrder +
-                   QStringLiteral(") from obrt2 o2, obrt ob, post p where ob.idpost=p.id and o2.idobrt=ob.id "
+                   // "+0" keeps the server from scanning all lines: it takes the item's
+                   // batches by their index, then each batch's lines by theirs.
+                   QStringLiteral(") from obrt2 o2, obrt ob, post p where ob.idpost=p.id and o2.idobrt=ob.id+0 "
                                   "and ob.idtovar=") +
                    sqlId(goodsId) + QStringLiteral(" group by 1, 2, 3, 4, 5, 6"),
                [&](const QSqlRecord &r) {
@@ -201,9 +208,11 @@ std::vector<PlaceRow> batchPlaceRows(Db &db, double goodsId, double warehouse)
 std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const ListFilter &filter)
 {
     std::unordered_map<double, std::map<double, Money>> items;
-    db.forEach(QStringLiteral("select o.idtovar, o2.ttype, o2.idsklad, o2.idsklad2, sum(o2.kolvo)") + kGoodsLines +
-                   QStringLiteral(" and o2.dat<=") + sqlDate(date) + filter.goodsConditions() +
-                   QStringLiteral(" group by 1, 2, 3, 4"),
+    db.forEach(QStringLiteral("select o.idtovar, x.ttype, x.idsklad, x.idsklad2, sum(x.kolvo)") +
+                   goodsBatches(QStringLiteral("select idobrt, ttype, idsklad, idsklad2, sum(kolvo) as kolvo "
+                                               "from obrt2 where dat<=") +
+                                sqlDate(date) + QStringLiteral(" group by 1, 2, 3, 4")) +
+                   filter.goodsConditions() + QStringLiteral(" group by 1, 2, 3, 4"),
                [&](const QSqlRecord &r) {
                    const int kind = r.value(1).toInt();
                    const Money kolvo = money(r.value(4));
@@ -257,14 +266,17 @@ Movement movementOverPeriod(Db &db, double warehouse, const QDate &from, const Q
     std::unordered_map<double, Sums> items;
     const QString gain = QStringLiteral("o2.idsklad=%1 and o2.ttype in (1,3)").arg(w);
     const QString lose = QStringLiteral("o2.idsklad2=%1 and o2.ttype in (2,3,4)").arg(w);
-    db.forEach(QStringLiteral("select o.idtovar, "
-                              "sum(case when %1 and o2.dat<%3 then o2.kolvo else 0 end) - "
-                              "sum(case when %2 and o2.dat<%3 then o2.kolvo else 0 end), "
-                              "sum(case when %1 and o2.dat between %3 and %4 then o2.kolvo else 0 end), "
-                              "sum(case when %2 and o2.dat between %3 and %4 then o2.kolvo else 0 end), min(")
-                       .arg(gain, lose, start, end) +
-                   kLineOrder + QLatin1Char(')') + kGoodsLines + filter.goodsConditions() +
-                   QStringLiteral(" group by 1"),
+    const QString lineSums = QStringLiteral("select o2.idobrt, "
+                                            "sum(case when %1 and o2.dat<%3 then o2.kolvo else 0 end) - "
+                                            "sum(case when %2 and o2.dat<%3 then o2.kolvo else 0 end) as ow, "
+                                            "sum(case when %1 and o2.dat between %3 and %4 then o2.kolvo else 0 end) "
+                                            "as plus, "
+                                            "sum(case when %2 and o2.dat between %3 and %4 then o2.kolvo else 0 end) "
+                                            "as minus, min(")
+                                 .arg(gain, lose, start, end) +
+                             kLineOrder + QStringLiteral(") as first from obrt2 o2 group by 1");
+    db.forEach(QStringLiteral("select o.idtovar, sum(x.ow), sum(x.plus), sum(x.minus), min(x.first)") +
+                   goodsBatches(lineSums) + filter.goodsConditions() + QStringLiteral(" group by 1"),
                [&](const QSqlRecord &r) {
                    const Sums s{money(r.value(1)), money(r.value(2)), money(r.value(3)), r.value(4).toLongLong()};
                    if (!s.ow.isZero() || !s.plus.isZero() || !s.minus.isZero())
