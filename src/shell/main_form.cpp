@@ -436,6 +436,8 @@ void MainForm::setupPageButtons()
     };
     const auto addButtons = [this, addLeft](Page p, const char *const *texts, int count) {
         auto *grid = new QGridLayout;
+        grid->setHorizontalSpacing(12);
+        grid->setVerticalSpacing(6);
         for (int i = 0; i < count; ++i) {
             QPushButton *button = pendingButton(QString::fromUtf8(texts[i]), page(p));
             button->setMinimumWidth(kPageButtonWidth);

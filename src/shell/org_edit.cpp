@@ -11,9 +11,12 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -75,70 +78,120 @@ OrgEdit::OrgEdit(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
     setupFields();
 }
 
-void OrgEdit::setupFields()
+namespace {
+
+// A long label goes on two lines, broken at the blank nearest its middle,
+// rather than widening its column.
+QLabel *rowLabel(QString text, QWidget *parent)
 {
-    const auto addTexts = [this](QFormLayout *form, const auto &columns) {
-        for (const TextColumn &c : columns) {
-            auto *edit = new QLineEdit(this);
-            edit->setObjectName(QString::fromLatin1(c.column));
-            edit->setMaxLength(c.maxLength);
-            edit->setMinimumWidth(300);
-            form->addRow(QString::fromUtf8(c.label), edit);
-            m_texts.insert(QString::fromLatin1(c.column), edit);
-        }
-    };
-    auto *left = new QFormLayout;
-    addTexts(left, kFirstTexts);
-    m_openGroups = new QCheckBox(QStringLiteral("В списке товары/услуги открывать все"), this);
+    constexpr int kLongLabel = 40;
+    if (text.size() > kLongLabel) {
+        const qsizetype middle = text.size() / 2;
+        const qsizetype before = text.lastIndexOf(QLatin1Char(' '), middle);
+        const qsizetype after = text.indexOf(QLatin1Char(' '), middle);
+        const qsizetype at = after < 0 || (before >= 0 && middle - before <= after - middle) ? before : after;
+        if (at > 0)
+            text[at] = QLatin1Char('\n');
+    }
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+template <std::size_t N>
+void addTextRows(QFormLayout *form, const TextColumn (&columns)[N], QHash<QString, QLineEdit *> &texts)
+{
+    QWidget *parent = form->parentWidget();
+    for (const TextColumn &c : columns) {
+        auto *edit = new QLineEdit(parent);
+        edit->setObjectName(QString::fromLatin1(c.column));
+        edit->setMaxLength(c.maxLength);
+        edit->setMinimumWidth(280);
+        form->addRow(rowLabel(QString::fromUtf8(c.label), parent), edit);
+        texts.insert(QString::fromLatin1(c.column), edit);
+    }
+}
+
+} // namespace
+
+void OrgEdit::addNumberRows(QFormLayout *form)
+{
+    QWidget *parent = form->parentWidget();
+    m_openGroups = new QCheckBox(QStringLiteral("В списке товары/услуги открывать все"), parent);
     m_openGroups->setObjectName(QStringLiteral("opengruppa"));
-    left->addRow(QString(), m_openGroups);
+    form->addRow(QString(), m_openGroups);
     for (const NumberColumn &c : kNumbers) {
-        auto *number = new QDoubleSpinBox(this);
+        auto *number = new QDoubleSpinBox(parent);
         number->setObjectName(QString::fromLatin1(c.column));
         number->setDecimals(0);
         number->setRange(0, 999999999999.0);
         number->setButtonSymbols(QAbstractSpinBox::NoButtons);
-        left->addRow(QString::fromUtf8(c.label), number);
+        form->addRow(rowLabel(QString::fromUtf8(c.label), parent), number);
         m_numbers.insert(QString::fromLatin1(c.column), number);
     }
-    const QString paymentLabels[2] = {QStringLiteral("Вид оплаты для Поступления"),
-                                      QStringLiteral("Вид оплаты для Продажи")};
+}
+
+void OrgEdit::addPaymentRows(QFormLayout *form)
+{
+    QWidget *parent = form->parentWidget();
+    const QString labels[2] = {QStringLiteral("Вид оплаты для Поступления"),
+                               QStringLiteral("Вид оплаты для Продажи")};
     for (int which = 1; which <= 2; ++which) {
-        auto *field = new QLineEdit(this);
+        auto *field = new QLineEdit(parent);
         field->setObjectName(QStringLiteral("oplata%1").arg(which));
         field->setReadOnly(true);
-        auto *button = new QToolButton(this);
+        auto *button = new QToolButton(parent);
         button->setText(QStringLiteral("..."));
         connect(button, &QToolButton::clicked, this, [this, which] { choosePayment(which); });
         auto *row = new QHBoxLayout;
         row->addWidget(field);
         row->addWidget(button);
-        left->addRow(paymentLabels[which - 1], row);
+        form->addRow(rowLabel(labels[which - 1], parent), row);
         m_payments[which - 1] = field;
     }
+}
 
+// The fields scroll on a screen too small for them; "Ok !" stays in view below.
+void OrgEdit::setupFields()
+{
+    m_fields = new QWidget;
+    auto *left = new QFormLayout;
     auto *right = new QFormLayout;
-    addTexts(right, kSecondTexts);
-    for (QFormLayout *form : {left, right})
-        form->setLabelAlignment(Qt::AlignRight);
-
-    auto *ok = new QPushButton(QStringLiteral("Ok !"), this);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        if (save())
-            accept();
-    });
-    auto *columns = new QHBoxLayout;
+    auto *columns = new QHBoxLayout(m_fields);
     columns->addLayout(left, 1);
     columns->addSpacing(12);
     columns->addLayout(right, 1);
+    addTextRows(left, kFirstTexts, m_texts);
+    addNumberRows(left);
+    addPaymentRows(left);
+    addTextRows(right, kSecondTexts, m_texts);
+    for (QFormLayout *form : {left, right})
+        form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidget(m_fields);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+
+    m_ok = new QPushButton(QStringLiteral("Ok !"), this);
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        if (save())
+            accept();
+    });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(ok);
+    buttons->addWidget(m_ok);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(columns);
+    layout->addWidget(m_scroll);
     layout->addLayout(buttons);
-    resize(1300, 480);
+    resize(sizeHint().boundedTo(screen()->availableGeometry().size()));
+}
+
+QSize OrgEdit::sizeHint() const
+{
+    // All the fields without scrolling, and the dialog's own margins and button row.
+    return m_fields->sizeHint() + QDialog::sizeHint() - m_scroll->sizeHint() +
+           QSize(2 * m_scroll->frameWidth(), 2 * m_scroll->frameWidth());
 }
 
 void OrgEdit::showEvent(QShowEvent *event)

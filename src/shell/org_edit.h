@@ -5,7 +5,10 @@
 
 class QCheckBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QLineEdit;
+class QPushButton;
+class QScrollArea;
 struct AppContext;
 
 // "Настройки организации": the one row of config2 (and the organisation's
@@ -30,12 +33,18 @@ public:
     QCheckBox *openGroupsBox() const { return m_openGroups; }
     QLineEdit *paymentField(int which) const { return m_payments[which - 1]; }
     double paymentId(int which) const { return m_paymentIds[which - 1]; }
+    QPushButton *okButton() const { return m_ok; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+    // Every field in view, without scrolling.
+    QSize sizeHint() const override;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void setupFields();
+    void addNumberRows(QFormLayout *form);
+    void addPaymentRows(QFormLayout *form);
     void showPayment(int which, double id);
     QString updateStatement() const;
     QString refusal() const;
@@ -44,6 +53,9 @@ private:
     AppContext &m_ctx;
     QHash<QString, QLineEdit *> m_texts;
     QHash<QString, QDoubleSpinBox *> m_numbers;
+    QWidget *m_fields = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QPushButton *m_ok = nullptr;
     QCheckBox *m_openGroups = nullptr;
     QLineEdit *m_payments[2] = {nullptr, nullptr};
     double m_paymentIds[2] = {0, 0};

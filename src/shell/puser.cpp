@@ -129,6 +129,7 @@ void PUser::setupGrid()
     m_grid->setColumnWidth(UserListModel::Fio, 260);
     m_grid->setColumnWidth(UserListModel::Start, 150);
     m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid);
 }

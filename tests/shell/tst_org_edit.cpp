@@ -4,6 +4,9 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 // The organisation settings: what is shown, what "Ok !" writes and commits.
 class TstOrgEdit : public QObject
@@ -20,6 +23,9 @@ private slots:
     void innRule_data();
     void innRule();
     void showsStoredValues();
+    void reopenedFocusesName();
+    void fitsTheScreen_data();
+    void fitsTheScreen();
 };
 
 namespace {
@@ -217,6 +223,49 @@ void TstOrgEdit::showsStoredValues()
     screen.textField(QStringLiteral("name"))->setText(QStringLiteral("другое"));
     screen.load();
     QCOMPARE(screen.textField(QStringLiteral("name"))->text(), QStringLiteral("ИП Петров"));
+}
+
+void TstOrgEdit::reopenedFocusesName()
+{
+    AppFixture f;
+    OrgEdit screen(f.ctx);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    QVERIFY(screen.textField(QStringLiteral("name"))->hasFocus());
+    screen.textField(QStringLiteral("bank"))->setFocus();
+    screen.reject();
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    QVERIFY(screen.textField(QStringLiteral("name"))->hasFocus());
+}
+
+void TstOrgEdit::fitsTheScreen_data()
+{
+    QTest::addColumn<QSize>("size"); // empty: as large as the fields want
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("all fields in view") << QSize() << false;
+    QTest::newRow("small screen") << QSize(760, 420) << true;
+}
+
+void TstOrgEdit::fitsTheScreen()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, scrolls);
+    AppFixture f;
+    OrgEdit screen(f.ctx);
+    QVERIFY(screen.sizeHint().width() <= 1280 && screen.sizeHint().height() <= 1024);
+    screen.resize(size.isEmpty() ? screen.sizeHint() : size);
+    screen.show();
+    QCOMPARE(screen.size(), size.isEmpty() ? screen.sizeHint() : size);
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    // "Ok !" is whole inside the window, scrolled or not.
+    const QRect ok(screen.okButton()->mapTo(&screen, QPoint()), screen.okButton()->size());
+    QVERIFY(screen.rect().contains(ok));
+    QCOMPARE(screen.scrollArea()->verticalScrollBar()->isVisible() ||
+                 screen.scrollArea()->horizontalScrollBar()->isVisible(),
+             scrolls);
+    const QString name = size.isEmpty() ? QStringLiteral("org_edit") : QStringLiteral("org_edit_small");
+    QVERIFY(screen.grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/") + name + QStringLiteral(".png")));
 }
 
 QTEST_MAIN(TstOrgEdit)

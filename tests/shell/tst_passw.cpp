@@ -421,10 +421,23 @@ void TstPassw::grabScreens()
     window.passw()->databaseEdit()->setText(f.t.path());
     QVERIFY(window.passw()->start());
     QVERIFY(window.afterLogin());
-    window.resize(1100, 600);
+    window.resize(1280, 1024);
+    // Shown without processing events, which would open the login screen.
     window.show();
+    // Page buttons and date fields keep their own width on a wide window.
+    for (const MainForm::Page p :
+         {MainForm::Settings, MainForm::Reports, MainForm::Exchange, MainForm::Journal}) {
+        window.pages()->setCurrentIndex(p);
+        QVERIFY(!window.grab().isNull());
+        for (const QWidget *field : window.pages()->currentWidget()->findChildren<QWidget *>()) {
+            if (qobject_cast<const QPushButton *>(field) || qobject_cast<const QDateEdit *>(field))
+                QVERIFY2(field->isHidden() || field->width() < 400, qPrintable(field->objectName()));
+        }
+    }
     window.pages()->setCurrentIndex(MainForm::Settings);
     QVERIFY(window.grab().save(folder + QStringLiteral("/main_form.png")));
+    window.pages()->setCurrentIndex(MainForm::Journal);
+    QVERIFY(window.grab().save(folder + QStringLiteral("/main_form_journal.png")));
 }
 
 QTEST_MAIN(TstPassw)

@@ -30,6 +30,7 @@ private slots:
     void deleteRules_data();
     void deleteRules();
     void editorFocusesLoginAgain();
+    void grabScreens();
     void menuByLevel_data();
     void menuByLevel();
 };
@@ -337,6 +338,28 @@ void TstPUser::editorFocusesLoginAgain()
     editor.show();
     QVERIFY(QTest::qWaitForWindowActive(&editor));
     QVERIFY(editor.loginEdit()->hasFocus());
+}
+
+void TstPUser::grabScreens()
+{
+    Fixture f;
+    f.addUser(23, QStringLiteral("kassa"), 4);
+    PUser users(f.session, f.t.db(), f.desktop);
+    users.setEditorRunner([](EdUser &editor) {
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QVERIFY(editor.width() <= 1280 && editor.height() <= 1024);
+        for (const QPushButton *button : editor.findChildren<QPushButton *>())
+            QVERIFY(editor.rect().contains(QRect(button->mapTo(&editor, QPoint()), button->size())));
+        QVERIFY(editor.grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/eduser.png")));
+        editor.reject();
+    });
+    users.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&users));
+    QVERIFY(users.grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/puser.png")));
+    users.setCurrentRow(1);
+    users.editUser();
+    users.hide();
 }
 
 void TstPUser::menuByLevel_data()

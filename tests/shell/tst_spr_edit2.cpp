@@ -3,6 +3,7 @@
 #include "shell/spr_edit2.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 // The candidates' reference book and its value editor.
 class TstSprEdit2 : public QObject
@@ -20,6 +21,7 @@ private slots:
     void blankNameIsRefused_data();
     void blankNameIsRefused();
     void editorFocusesNameAgain();
+    void grabScreens();
     void deleteRules_data();
     void deleteRules();
 };
@@ -285,6 +287,28 @@ void TstSprEdit2::deleteRules()
     QCOMPARE(
         f.t.db().scalar(QStringLiteral("select count(*) from sprkand where id=%1").arg(qint64(id))).toInt(),
         refused ? 1 : 0);
+}
+
+void TstSprEdit2::grabScreens()
+{
+    Fixture f;
+    SprEdit2 screen(f.ctx);
+    screen.prepare(1, 3002);
+    screen.setEditorRunner([](SprEdit &editor) {
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QVERIFY(editor.height() < 150);
+        QVERIFY(editor.grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/spr_edit.png")));
+        editor.reject();
+    });
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QVERIFY(screen.width() <= 1280 && screen.height() <= 1024);
+    for (const QPushButton *button : screen.findChildren<QPushButton *>())
+        QVERIFY(screen.rect().contains(QRect(button->mapTo(&screen, QPoint()), button->size())));
+    QVERIFY(screen.grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/spr_edit2.png")));
+    screen.editItem();
+    screen.hide();
 }
 
 QTEST_MAIN(TstSprEdit2)
