@@ -462,7 +462,8 @@ bool exportList(Db &db, Desktop &desktop, const QString &workDir, const Filter &
     constexpr int kFirstRow = 4;
     XlsxSheet &sheet = report.sheet();
     sheet.setValue(QStringLiteral("A1"), QStringLiteral("Список операций ") + kindName(filter.kind));
-    if (filter.kind == Sales)
+    // The counterparty of a return is the buyer, as of a sale.
+    if (filter.kind == Sales || filter.kind == Returns)
         sheet.setValue(QStringLiteral("D3"), QStringLiteral("Покупатель"));
     int row = kFirstRow;
     Money sum;

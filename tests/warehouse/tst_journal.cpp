@@ -43,6 +43,8 @@ private slots:
     void deleteEmptyOperation();
     void bindWarehousesFromLines();
     void exportReadBack();
+    void exportHeading_data();
+    void exportHeading();
 };
 
 namespace {
@@ -738,6 +740,39 @@ out({"a1": ws["A1"].value, "d3": ws["D3"].value, "rows": rows,
     QCOMPARE(seen[QStringLiteral("border")].toString(), QStringLiteral("thin"));
     QVERIFY(seen[QStringLiteral("after")].isNull());
     QVERIFY(seen[QStringLiteral("bold")].toBool());
+}
+
+void TstJournal::exportHeading_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("receipts") << int(journal::Receipts) << "Список операций Поступление"
+                              << "Поставщик";
+    QTest::newRow("returns") << int(journal::Returns) << "Список операций Возврат от Покупателя"
+                             << "Покупатель";
+    QTest::newRow("transfers, none listed") << int(journal::Transfers) << "Список операций Перемещение"
+                                            << "Поставщик";
+}
+
+void TstJournal::exportHeading()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, title);
+    QFETCH(QString, heading);
+    JournalFixture f;
+    f.header(4, 1, kDay, QStringLiteral("summa=-10"));
+    QVERIFY(journal::exportList(f.t.db(), f.desktop, workDirWithTemplate(f.t.folder()), allOf(kind)));
+    const QJsonObject seen = sheet_reader::run(QStringLiteral(R"(
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+out({"a1": ws["A1"].value, "d3": ws["D3"].value, "rows": ws.max_row})
+)"),
+                                               {f.desktop.openedDocuments().first()})
+                                 .toObject();
+    QCOMPARE(seen[QStringLiteral("a1")].toString(), title);
+    QCOMPARE(seen[QStringLiteral("d3")].toString(), heading);
+    // The operations, then the total row.
+    QCOMPARE(seen[QStringLiteral("rows")].toInt(), 3 + int(f.listed(allOf(kind)).size()) + 1);
 }
 
 QTEST_GUILESS_MAIN(TstJournal)
