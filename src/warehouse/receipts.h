@@ -1,0 +1,272 @@
+#pragma once
+
+#include "common/money.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class Db;
+class QRegularExpression;
+
+// Receipts of goods: the lines (batches) of a receipt operation with their
+// totals and received state, a batch's movement lines and the summary of its
+// places, and the steps the receipt screens write through. Amounts are exact
+// hundredths. A step that changes a batch's lines commits, and the receipt
+// header's summa and oprix are rewritten from its lines in that same commit;
+// the header's other fields are written only by the receipt editor's "Ok !".
+// Nothing else here commits.
+namespace receipts {
+
+// Quantity, price and rate text the cards take: no sign, at most two decimals.
+const QRegularExpression &amountPattern();
+// The text an amount field starts with: "10", "10.5", "0.25".
+QString editText(Money value);
+// The field's value; empty text is 0.
+Money editValue(const QString &text);
+
+// Lines are added only to a receipt dated after 01.01.2000.
+bool canAddLines(const QDate &date);
+// Every card refuses a date before 01.01.1910.
+bool validDate(const QDate &date);
+
+// ---- The receipt operation ----
+
+struct Header
+{
+    double id = 0;
+    QDate dat;
+    double idpost = 0;
+    QString namep;
+    QString numdok;
+    QDate datdok;
+    double idsklad = 0;
+    QString names;
+    QString note;
+    double oplata = 0;
+    QString opname;
+    bool paid = false;
+};
+
+// Throws DbError when the receipt is not there.
+Header readHeader(Db &db, double operId);
+
+// Every batch takes the header's document, date and supplier; the header is
+// written with its summa and oprix from the lines. No commit.
+void saveHeader(Db &db, const Header &header);
+
+// One batch of a receipt as the editor lists it.
+struct Line
+{
+    double id = 0;
+    double idtovar = 0;
+    QString namet;
+    QString nameg;
+    QString namer;
+    QString kodt;
+    QString kodt5;
+    QString edizm;
+    Money kolvo;
+    Money received; // the receipt lines' total (kolvo2)
+    Money cena;
+    Money stnds;
+    double idsklad2 = 0; // the warehouse of its first receipt line
+    QString names;
+    QString namem2;
+    QString strana;
+    QString ntd;
+
+    LineAmounts amounts() const;
+    bool fullyReceived() const { return kolvo == received; }
+};
+
+std::vector<Line> readLines(Db &db, double operId);
+
+struct Totals
+{
+    Money net;
+    Money vat;
+    Money total;
+    bool received = false; // at least one line, every line fully received
+};
+
+Totals totals(const std::vector<Line> &lines);
+
+// Rewrites the receipt's summa and oprix from its lines. No commit.
+void rewriteTotals(Db &db, double operId);
+
+// A change of one batch's lines as one committed step (see stock::changeBatch),
+// with the totals of the batch's receipt rewritten in the same commit.
+void changeBatchLines(Db &db, double batchId, const std::function<void()> &change);
+
+// A new batch of the receipt, not committed.
+double addBatch(Db &db, const Header &header, double goodsId, Money vatRate);
+
+bool hasMovementLines(Db &db, double batchId);
+bool batchExists(Db &db, double batchId);
+
+// Deletes a batch without movement lines as one committed step; false (and
+// nothing written) when it has lines by then.
+bool deleteBatch(Db &db, double batchId);
+
+// ---- Payments of a receipt ----
+
+bool hasPayments(Db &db, double operId);
+// The receipt's payment when it has exactly one.
+std::optional<double> onlyPayment(Db &db, double operId);
+// A payment out (direction 2) of |total| to the supplier, dated today. No commit.
+double addPayment(Db &db, const Header &header, Money total);
+
+struct PaymentState
+{
+    double oplata = 0;
+    QString opname;
+    bool paid = false;
+};
+
+// Paid only with exactly one payment of a kind other than 0 covering |total|;
+// writes oplata and oplaceno to the header. No commit.
+PaymentState settlePayment(Db &db, double operId, Money total);
+
+// ---- A batch and its movement lines ----
+
+struct Batch
+{
+    double id = 0;
+    double idoper = 0;
+    double idtovar = 0;
+    QDate dat;
+    double idpost = 0;
+    QString dokum;
+    Money kolvo;
+    Money cena;
+    Money stnds;
+    QString note;
+    double idsobstv = 0;
+    QString strana;
+    QString stranakod;
+    QString ntd;
+    QString namet;
+    QString nameg;
+    QString namer;
+    QString namep;
+    QString edizm;
+    QString nameso;
+};
+
+// Throws DbError when the batch is not there.
+Batch readBatch(Db &db, double batchId);
+
+// What a goods item gives a batch when it is chosen.
+struct GoodsItem
+{
+    QString namet;
+    QString nameg;
+    QString namer;
+    Money stnds;
+    QString edizm;
+};
+GoodsItem readGoodsItem(Db &db, double goodsId);
+
+struct MovementLine
+{
+    double id = 0;
+    double idoper = 0;
+    int ttype = 0;
+    QDate dat;
+    Money kolvo;
+    double idsklad = 0;
+    double idmol = 0;
+    double idsklad2 = 0;
+    double idmol2 = 0;
+    QString names;
+    QString fam;
+    QString im;
+    QString ot;
+    QString names2;
+    QString fam2;
+    QString im2;
+    QString ot2;
+};
+
+// In date order, then id.
+std::vector<MovementLine> readMovementLines(Db &db, double batchId);
+
+// The kind as the movement list shows it: "оприход", "списани", "перемещ", "продажа".
+QString kindText(int ttype);
+// Surname and initials: "Иванов И.И.".
+QString shortName(const QString &fam, const QString &im, const QString &ot);
+// What a movement line shows for its gaining (or losing) side: the warehouse,
+// then " / " and the person when one is set; empty when the kind has no such side.
+QString gainingSide(const MovementLine &line);
+QString losingSide(const MovementLine &line);
+
+// One pair (responsible person, warehouse) of the summary of a batch.
+struct SummaryRow
+{
+    double idmol = 0;
+    double idsklad = 0;
+    QString namem;
+    QString names;
+    Money plus;
+    Money minus;
+    Money perem1;
+    Money perem2;
+    Money prod;
+    Money oi;
+    int g = 0; // 1 holds stock, 2 the empty side of receipt lines, 0 otherwise
+};
+
+// In order of first appearance in the lines.
+std::vector<SummaryRow> summaryRows(const std::vector<MovementLine> &lines);
+// "Только <>0" shows the rows holding stock; otherwise all but the empty side.
+bool isShown(const SummaryRow &row, bool onlyNonZero);
+Money receivedTotal(const std::vector<SummaryRow> &rows);
+
+// What a new receipt line proposes: the part of the card's quantity not yet
+// received, never below 0.
+Money proposedQuantity(Money cardQuantity, Money received);
+
+// A receipt line of the batch into the warehouse, not committed.
+double addReceiptLine(Db &db, const Batch &batch, double idsklad, Money kolvo);
+
+// The batch's card values with its receipt lines' operation and the place of
+// its first receipt line. Run it inside changeBatchLines.
+void saveBatch(Db &db, const Batch &batch);
+
+// Deletes a movement line of a batch as one committed step.
+void deleteMovementLine(Db &db, double lineId);
+
+// ---- The movement card ----
+
+// "Поступление", "Списание", "Перемещение", "Продажа"; empty for any other code.
+QString operationName(int ttype);
+
+struct CardLine
+{
+    double id = 0;
+    double idobrt = 0;
+    int ttype = 0;
+    QDate dat;
+    Money kolvo;
+    double idsklad = 0;
+    double idmol = 0;
+    double idsklad2 = 0;
+    double idmol2 = 0;
+    QString note;
+    QString dokum;
+    QString names;
+    QString namem;
+    QString names2;
+    QString namem2;
+};
+
+// Throws DbError when the line is not there.
+CardLine readCardLine(Db &db, double lineId);
+// Writes the line and recomputes its batch as one committed step.
+void saveCardLine(Db &db, const CardLine &line);
+
+} // namespace receipts
