@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class Db;
 class Desktop;
@@ -55,6 +56,17 @@ struct FilterRequest
     bool reset = false;            // SbrosFilter: clear everything and show every control, without opening
 };
 
+// The payment card ("obrt_oplata") on payment currentId: an operation's
+// editor gives its own total, by which the operation's paid state is judged
+// (else the stored oper.summa). The card answers the kind's name in name
+// ("....." after a delete) and the operation's paid state here.
+struct PaymentPick
+{
+    std::optional<Money> operationTotal;
+    double oplata = 0; // the operation's payment kind afterwards, 0 when unpaid
+    bool paid = false;
+};
+
 // A request to a shared picker and, after it closes, its answer.
 struct Pick
 {
@@ -76,6 +88,7 @@ struct Pick
     BatchPick batch; // from the batch selection
     FilterRequest filterRequest;
     ListFilter filter; // the filter screen's state after it closes
+    PaymentPick payment;
 };
 
 // The shared pickers by unit name, so a screen opens one without knowing who
