@@ -195,31 +195,45 @@ QPushButton *JurnalOper::addButton(const QString &text, void (JurnalOper::*actio
 
 void JurnalOper::setupFilters()
 {
-    auto *kinds = new QHBoxLayout;
+    createFilters();
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(kindRow());
+    layout->addLayout(rangeRow());
+    layout->addLayout(textRow());
+    layout->addWidget(m_filterLabel);
+}
+
+QHBoxLayout *JurnalOper::kindRow()
+{
+    auto *row = new QHBoxLayout;
     for (int kind = 0; kind < journal::KindCount; ++kind) {
         auto *button = new QPushButton(QString::fromUtf8(kKindButtons[kind]), this);
         button->setObjectName(button->text());
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, kind] { setKind(kind); });
         m_buttons << button;
-        kinds->addWidget(button);
+        row->addWidget(button);
     }
     m_kindBox = new QComboBox(this);
     m_kindBox->setObjectName(QStringLiteral("ComboBox15"));
     for (int kind = 0; kind < journal::KindCount; ++kind)
         m_kindBox->addItem(journal::kindName(kind));
     m_kindBox->setEnabled(false);
-    kinds->addSpacing(12);
-    kinds->addWidget(new QLabel(QStringLiteral("Операции:"), this));
-    kinds->addWidget(m_kindBox);
-    kinds->addStretch();
+    row->addSpacing(12);
+    row->addWidget(new QLabel(QStringLiteral("Операции:"), this));
+    row->addWidget(m_kindBox);
+    row->addStretch();
     auto *exit = new QPushButton(QStringLiteral("Выход"), this);
     exit->setObjectName(QStringLiteral("Выход"));
     exit->setAutoDefault(false);
     connect(exit, &QPushButton::clicked, this, &JurnalOper::exitRequested);
     m_buttons << exit;
-    kinds->addWidget(exit);
+    row->addWidget(exit);
+    return row;
+}
 
+void JurnalOper::createFilters()
+{
     m_byDate = new QCheckBox(QStringLiteral("Период"), this);
     m_byDate->setObjectName(QStringLiteral("CheckBox3"));
     m_byDate->setChecked(true);
@@ -256,48 +270,50 @@ void JurnalOper::setupFilters()
     m_filterLabel = new QLabel(this);
     m_filterLabel->setObjectName(QStringLiteral("filterDescription"));
     m_filterLabel->setStyleSheet(QStringLiteral("color: navy;"));
+    m_filterLabel->hide();
+}
 
+QHBoxLayout *JurnalOper::rangeRow()
+{
     auto *chooseStore = toolButton(QStringLiteral("..."), QStringLiteral("Выбор склада"), this);
     connect(chooseStore, &QToolButton::clicked, this, &JurnalOper::chooseWarehouse);
     auto *resetStore = toolButton(QStringLiteral("X"), QStringLiteral("Сброс фильтра по складу"), this);
     connect(resetStore, &QToolButton::clicked, this, &JurnalOper::resetWarehouse);
     auto *resetId = toolButton(QStringLiteral("X"), QStringLiteral("Сброс фильтра по ID операции"), this);
     connect(resetId, &QToolButton::clicked, this, &JurnalOper::resetIdFilter);
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_byDate);
+    row->addWidget(m_dateFrom);
+    row->addWidget(new QLabel(QStringLiteral("—"), this));
+    row->addWidget(m_dateTo);
+    row->addSpacing(12);
+    row->addWidget(m_byAmount);
+    row->addWidget(m_amountFrom);
+    row->addWidget(new QLabel(QStringLiteral("—"), this));
+    row->addWidget(m_amountTo);
+    row->addSpacing(12);
+    row->addWidget(new QLabel(QStringLiteral("Склад:"), this));
+    row->addWidget(m_warehouse, 1);
+    row->addWidget(chooseStore);
+    row->addWidget(resetStore);
+    row->addSpacing(12);
+    row->addWidget(new QLabel(QStringLiteral("ID:"), this));
+    row->addWidget(m_idFilter);
+    row->addWidget(resetId);
+    return row;
+}
 
-    auto *row1 = new QHBoxLayout;
-    row1->addWidget(m_byDate);
-    row1->addWidget(m_dateFrom);
-    row1->addWidget(new QLabel(QStringLiteral("—"), this));
-    row1->addWidget(m_dateTo);
-    row1->addSpacing(12);
-    row1->addWidget(m_byAmount);
-    row1->addWidget(m_amountFrom);
-    row1->addWidget(new QLabel(QStringLiteral("—"), this));
-    row1->addWidget(m_amountTo);
-    row1->addSpacing(12);
-    row1->addWidget(new QLabel(QStringLiteral("Склад:"), this));
-    row1->addWidget(m_warehouse, 1);
-    row1->addWidget(chooseStore);
-    row1->addWidget(resetStore);
-    row1->addSpacing(12);
-    row1->addWidget(new QLabel(QStringLiteral("ID:"), this));
-    row1->addWidget(m_idFilter);
-    row1->addWidget(resetId);
-
-    auto *row2 = new QHBoxLayout;
-    row2->addWidget(new QLabel(QStringLiteral("Примечание:"), this));
-    row2->addWidget(m_note, 1);
-    row2->addWidget(m_paymentLabel);
-    row2->addWidget(m_payment);
-    row2->addWidget(m_receiptState);
-    row2->addWidget(addButton(QStringLiteral("Фильтр"), &JurnalOper::openFilter, this));
-    row2->addWidget(addButton(QStringLiteral("Применить"), &JurnalOper::apply, this));
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(kinds);
-    layout->addLayout(row1);
-    layout->addLayout(row2);
-    layout->addWidget(m_filterLabel);
+QHBoxLayout *JurnalOper::textRow()
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Примечание:"), this));
+    row->addWidget(m_note, 1);
+    row->addWidget(m_paymentLabel);
+    row->addWidget(m_payment);
+    row->addWidget(m_receiptState);
+    row->addWidget(addButton(QStringLiteral("Фильтр"), &JurnalOper::openFilter, this));
+    row->addWidget(addButton(QStringLiteral("Применить"), &JurnalOper::apply, this));
+    return row;
 }
 
 void JurnalOper::setupGrid()
@@ -443,6 +459,7 @@ void JurnalOper::resetFilters()
     reset.filterRequest.reset = true;
     m_ctx.screens.open(reset);
     m_filterLabel->clear();
+    m_filterLabel->hide();
 }
 
 void JurnalOper::showKind()
@@ -455,6 +472,7 @@ void JurnalOper::showKind()
     m_grid->setColumnHidden(journal::Counterparty, !paidKind);
     const QString description = m_lists.description().trimmed();
     m_filterLabel->setText(description.isEmpty() ? QString() : QStringLiteral("Фильтр: ") + description);
+    m_filterLabel->setVisible(!description.isEmpty());
 }
 
 void JurnalOper::apply()

@@ -15,6 +15,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QDoubleSpinBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -106,6 +107,10 @@ protected:
 
 private:
     void setupFilters();
+    void createFilters();
+    QHBoxLayout *kindRow();
+    QHBoxLayout *rangeRow();
+    QHBoxLayout *textRow();
     void setupGrid();
     void setupActions();
     void connectActions();
