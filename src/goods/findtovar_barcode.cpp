@@ -154,7 +154,7 @@ void FindtovarBarcode::search(const QString &code)
     const DbRows rows = m_ctx.db.query(
         QStringLiteral("select t.name, t.id, t.stnds, t.edizm, t.cenar, g.name as nameg from tovar t, "
                        "gruppat g where g.id=t.idgruppa and ") +
-        QStringLiteral("trim(t.kod2) = ") + sqlText(upperSearch(code)));
+        QStringLiteral("t.kod2 = ") + sqlText(upperSearch(code)));
     if (rows.isEmpty()) {
         showResult(kNotFound, kNotFoundColour);
         return;

@@ -196,9 +196,9 @@ DbRows duplicatesOf(Db &db, double itemId, const QString &code, const QString &e
 {
     QStringList same;
     if (!externalCode.trimmed().isEmpty())
-        same << QStringLiteral("trim(atolkod)=") + sqlText(externalCode);
+        same << QStringLiteral("atolkod=") + sqlText(externalCode);
     if (!code.trimmed().isEmpty())
-        same << QStringLiteral("trim(kod2)=") + sqlText(upperSearch(code));
+        same << QStringLiteral("kod2=") + sqlText(upperSearch(code));
     if (same.isEmpty())
         return {};
     return db.query(QStringLiteral("select name,kod, kod5, atolkod from tovar where id<>") + sqlId(itemId) +

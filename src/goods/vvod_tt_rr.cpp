@@ -74,8 +74,8 @@ void VvodTtRr::load(const QString &table, double id)
     m_table = table;
     m_id = id;
     setResult(Rejected);
-    m_nameLabel->setText(isGroups(table)     ? QStringLiteral("Наименование Группа")
-                         : isSections(table) ? QStringLiteral("Наименование Раздел")
+    m_nameLabel->setText(isGroups(table)     ? QStringLiteral("Наименование группы")
+                         : isSections(table) ? QStringLiteral("Наименование раздела")
                                              : QStringLiteral("Наименование"));
     const QSqlRecord row =
         m_db.query(QStringLiteral("select * from ") + table + QStringLiteral(" where id=") + sqlId(id))

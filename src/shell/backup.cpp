@@ -116,7 +116,7 @@ void DbBackup::restore(const QString &server, const QString &databasePath)
             server, databasePath,
             QStringLiteral("Восстановление архива возможно только для локального сервера (адрес 127.0.0.1)")))
         return;
-    if (!m_desktop.ask({QStringLiteral("Восстановить архив информационной базы")}))
+    if (!m_desktop.askDestructive({QStringLiteral("Восстановить архив информационной базы")}))
         return;
     const QString file =
         m_desktop.openFile(QStringLiteral("Архив"), QDir::currentPath(), QStringLiteral("Архив (*.fbk)"));

@@ -96,6 +96,22 @@ bool generatorExists(Db &db, const QString &name)
                 .isEmpty();
 }
 
+// Indexes that the in-use checks, the journal and the stock reports rely
+// on; a database made before them gets them at login, where it has the column.
+void addMissingIndexes(Db &db)
+{
+    static const char *const indexes[][2] = {{"OPER", "PRODAVEC"}, {"OPER", "IDSKLAD"},  {"OPER", "IDSKLAD2"},
+                                             {"OBRT", "IDPOST"},   {"OBRT", "IDSOBSTV"}, {"TOVAR", "ATOLKOD"}};
+    for (const auto &[table, column] : indexes) {
+        const QString name = QStringLiteral("IX_%1_%2").arg(QLatin1String(table), QLatin1String(column));
+        if (!FFindPole(db, QLatin1String(table), QLatin1String(column)) ||
+            db.exists(QStringLiteral("select first 1 1 from RDB$INDICES where RDB$INDEX_NAME = ") + sqlText(name)))
+            continue;
+        db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(name, QLatin1String(table), QLatin1String(column)));
+        db.commit();
+    }
+}
+
 void FControlVers(Db &db, Desktop &desktop)
 {
     for (const Group &group : groups()) {
@@ -113,4 +129,5 @@ void FControlVers(Db &db, Desktop &desktop)
         if (!group.message.isEmpty())
             desktop.info(group.message);
     }
+    addMissingIndexes(db);
 }

@@ -352,7 +352,7 @@ void TstGruppa::sectionNameStoredUpperCase()
     f.open(screen, QStringLiteral("razdel"), Gruppa::Maintain, 0, 3000);
     QCOMPARE(screen.windowTitle(), QStringLiteral("Раздел"));
     screen.setNameDialogRunner([](VvodTtRr &dialog) {
-        QCOMPARE(dialog.nameLabel()->text(), QStringLiteral("Наименование Раздел"));
+        QCOMPARE(dialog.nameLabel()->text(), QStringLiteral("Наименование раздела"));
         QVERIFY(dialog.sectionBox()->isHidden());
         saveName(dialog, QStringLiteral("бытовая химия ёлки"));
     });
@@ -404,7 +404,7 @@ void TstGruppa::groupSectionIsChosenByName()
     QCOMPARE(screen.grid()->model()->index(screen.grid()->currentIndex().row(), 1).data().toString(),
              QStringLiteral("ХИМИЯ"));
     screen.setNameDialogRunner([](VvodTtRr &dialog) {
-        QCOMPARE(dialog.nameLabel()->text(), QStringLiteral("Наименование Группа"));
+        QCOMPARE(dialog.nameLabel()->text(), QStringLiteral("Наименование группы"));
         QCOMPARE(dialog.sectionBox()->currentText(), QStringLiteral("ХИМИЯ"));
         QCOMPARE(dialog.sectionBox()->count(), 3);
         dialog.sectionBox()->setCurrentText(QStringLiteral("ПРОДУКТЫ"));

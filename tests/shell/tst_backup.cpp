@@ -67,6 +67,11 @@ void TstBackup::backupAndRestoreRoundTrip()
         desktop.answer(true);
         desktop.answerFile(file);
         backup.restore(QStringLiteral("127.0.0.1"), t.path());
+        // The restore replaces an earlier restored copy: "Нет" is the default.
+        for (const ScriptedDesktop::Message &m : desktop.messages()) {
+            if (m.text == QStringLiteral("Восстановить архив информационной базы"))
+                QVERIFY(m.defaultNo);
+        }
         const QString restored = session.path(QStringLiteral("DB/_DB_ARCH.FDB"));
         QCOMPARE(
             desktop.lastText(),
