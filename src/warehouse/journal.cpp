@@ -404,7 +404,9 @@ bool hasLines(Db &db, double operId)
 
 bool deleteOperation(Db &db, double operId)
 {
-    if (hasLines(db, operId))
+    // Locked first, so a line another desk adds meanwhile conflicts instead
+    // of being left without its operation.
+    if (!stock::lockOperation(db, operId) || hasLines(db, operId))
         return false;
     const QString id = sqlId(operId);
     db.exec(QStringLiteral("delete from oper where id=") + id);

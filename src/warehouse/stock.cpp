@@ -83,6 +83,11 @@ BatchBalance balanceFromLines(const std::vector<LineSum> &sums)
     return b;
 }
 
+bool lockOperation(Db &db, double operId)
+{
+    return db.lockRows(QStringLiteral("select id from oper where id=") + sqlId(operId) + QStringLiteral(" with lock"));
+}
+
 void lockBatch(Db &db, double batchId)
 {
     db.lockRows(QStringLiteral("select id from obrt where id=") + sqlId(batchId) + QStringLiteral(" with lock"));
@@ -177,6 +182,10 @@ LineOutcome addLine(Db &db, const Line &line)
                        line.kolvo > Money() && line.checkBalance;
     changeBatch(db, line.idobrt, [&] {
         outcome = {};
+        // The operation is locked too, so a desk deleting it as empty cannot
+        // miss this line.
+        if (line.idoper > 0 && !lockOperation(db, line.idoper))
+            throw DbError(QStringLiteral("Операция удалена другим пользователем"));
         if (issue) {
             // Checked under the batch's lock, so no other desk can take the
             // same units between the check and the write.

@@ -68,6 +68,10 @@ struct LineSum
 // warehouse id holds the batch.
 BatchBalance balanceFromLines(const std::vector<LineSum> &sums);
 
+// Locks the operation row; false when there is no such operation. Adding a
+// line and deleting an empty operation both take it, so neither misses the other.
+bool lockOperation(Db &db, double operId);
+
 // Locks the batch row against other desks until the transaction ends.
 void lockBatch(Db &db, double batchId);
 

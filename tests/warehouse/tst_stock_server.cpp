@@ -2,6 +2,7 @@
 
 #include "common/sql_literals.h"
 #include "test_db.h"
+#include "warehouse/journal.h"
 #include "warehouse/operations.h"
 #include "warehouse/stock_check.h"
 
@@ -21,6 +22,7 @@ private slots:
     void initTestCase();
     void twoDesksSellAtOnce();
     void issueBeyondWhatTheOtherDeskLeftIsRefused();
+    void lineForAnOperationDeletedMeanwhileIsRefused();
 
 private:
     // A received batch of the quantity at warehouse 3, person 0.
@@ -151,6 +153,43 @@ void TstStockServer::issueBeyondWhatTheOtherDeskLeftIsRefused()
     auto db = m_server.open();
     QCOMPARE(Money::fromDouble(db->scalar(QStringLiteral("select oi from obrt where id=") + sqlId(batch)).toDouble()),
              Money::fromCents(200));
+    QVERIFY(stock::checkStock(*db).differences.empty());
+}
+
+// Desk one deletes an empty sale while desk two adds a line to it: desk two
+// waits, then is refused; no line is left without its operation.
+void TstStockServer::lineForAnOperationDeletedMeanwhileIsRefused()
+{
+    const double batch = receivedBatch(QStringLiteral("10"));
+    auto first = m_server.open();
+    const double doomed = operations::newOperation(*first, 4, 0, 0, QDate(2026, 3, 2));
+    first->commit();
+    QVERIFY(journal::deleteOperation(*first, doomed));
+
+    std::atomic<bool> started = false;
+    QString failure;
+    std::thread desk([&] {
+        Db second;
+        second.open(ServerTestDb::server(), m_server.path());
+        started = true;
+        stock::Line line = sale(batch, QStringLiteral("1"));
+        line.idoper = doomed;
+        try {
+            stock::addLine(second, line);
+        } catch (const DbError &e) {
+            failure = e.message();
+            second.rollback();
+        }
+        second.close();
+    });
+    while (!started)
+        QThread::msleep(10);
+    QThread::msleep(300);
+    first->commit();
+    desk.join();
+    QCOMPARE(failure, QStringLiteral("Операция удалена другим пользователем"));
+    auto db = m_server.open();
+    QVERIFY(!db->exists(QStringLiteral("select first 1 1 from obrt2 where idoper=") + sqlId(doomed)));
     QVERIFY(stock::checkStock(*db).differences.empty());
 }
 
