@@ -4,7 +4,7 @@ The orders follow the statutory forms on a grid of narrow columns; the
 program fills only the cells named in each function's docstring."""
 
 from openpyxl.styles import Alignment, Border, Font, Side
-from openpyxl.utils import get_column_letter, range_boundaries
+from openpyxl.utils import column_index_from_string, get_column_letter, range_boundaries
 from openpyxl.worksheet.dimensions import ColumnDimension
 
 from form_style import BOX, HEADING_FILL, THIN, new_book
@@ -84,11 +84,15 @@ def page(sheet, orientation, print_area):
     sheet.print_area = print_area
 
 
-def rubles_kopecks(sheet, row, rub_from, rub_to, rub_word, kop_from, kop_to, kop_word):
+def rubles_kopecks(sheet, row, rub_from, rub_to, kop_from, kop_to):
+    """Lines for rubles and kopecks, each followed by its word."""
+    letter = get_column_letter
+    rub_end, kop_end = column_index_from_string(rub_to), column_index_from_string(kop_to)
     line(sheet, f"{rub_from}{row}:{rub_to}{row}")
-    put(sheet, f"{rub_word}{row}", "руб.")
+    put(sheet, f"{letter(rub_end + 1)}{row}:{letter(column_index_from_string(kop_from) - 1)}{row}", "руб.",
+        horizontal="center")
     line(sheet, f"{kop_from}{row}:{kop_to}{row}")
-    put(sheet, f"{kop_word}{row}", "коп.")
+    put(sheet, f"{letter(kop_end + 1)}{row}:{letter(kop_end + 3)}{row}", "коп.", horizontal="center")
 
 
 def signature(sheet, row, label_ref, label, sign_ref, decode_ref, sign_caption="(подпись)"):
@@ -153,7 +157,7 @@ def receipt_order_form(path):
     line(sheet, "H25:BN25", wrap=True)
     sheet.row_dimensions[25].height = 24
     caption(sheet, "H26:BN26", "(прописью)")
-    rubles_kopecks(sheet, 27, "AP", "AX", "AY27", "BB", "BE", "BF27")
+    rubles_kopecks(sheet, 27, "AP", "AX", "BB", "BE")
     put(sheet, "A28:J28", "В том числе")
     line(sheet, "K28:BN28")
     put(sheet, "A29:J29", "Приложение")
@@ -194,7 +198,7 @@ def receipt_order_form(path):
     line(sheet, "BW21:DH21", wrap=True)
     sheet.row_dimensions[21].height = 24
     caption(sheet, "BW22:DH22", "(прописью)")
-    rubles_kopecks(sheet, 23, "CK", "CR", "CS23", "CV", "CY", "CZ23")
+    rubles_kopecks(sheet, 23, "CK", "CR", "CV", "CY")
     put(sheet, "BW25:CE25", "В том числе")
     line(sheet, "CF25:DH25")
     put(sheet, "BW27:DH27", "«____» ________________ 20___ г.")
@@ -259,7 +263,7 @@ def disbursement_order_form(path):
     line(sheet, "F25:BE25", wrap=True)
     sheet.row_dimensions[25].height = 24
     caption(sheet, "F26:BE26", "(прописью)")
-    rubles_kopecks(sheet, 27, "AK", "AQ", "AR27", "AU", "AX", "AY27")
+    rubles_kopecks(sheet, 27, "AK", "AQ", "AU", "AX")
     put(sheet, "A29:J29", "Приложение")
     line(sheet, "K29:BE29")
 
@@ -276,7 +280,7 @@ def disbursement_order_form(path):
     put(sheet, "A41:F41", "Получил")
     line(sheet, "G41:BE41")
     caption(sheet, "G42:BE42", "(сумма прописью)")
-    rubles_kopecks(sheet, 43, "AK", "AQ", "AR43", "AU", "AX", "AY43")
+    rubles_kopecks(sheet, 43, "AK", "AQ", "AU", "AX")
     put(sheet, "A45:V45", "«____» ________________ 20___ г.")
     put(sheet, "AD45:AH45", "Подпись", horizontal="right")
     line(sheet, "AI45:AS45")

@@ -269,12 +269,13 @@ void fillCashBook(XlsxSheet &sheet, const CashBook &book)
     }
     if (row > kCashBookFirstRow)
         sheet.setBorders({kCashBookFirstRow, 1, row - 1, 6});
-    sheet.setText(row, 4, QStringLiteral("Итого:"));
+    // Column D is hidden in the template: the label goes beside the counterparties.
+    sheet.setText(row, 3, QStringLiteral("Итого:"));
     sheet.setNumber(row, 5, book.totals.income.toDouble());
     sheet.setNumber(row, 6, book.totals.expense.toDouble());
     sheet.setText(row + 1, 5, QStringLiteral("Остаток:"));
     sheet.setNumber(row + 1, 6, book.totals.closing.toDouble());
-    sheet.setBold({row, 4, row + 1, 6});
+    sheet.setBold({row, 3, row + 1, 6});
 }
 
 Organisation organisation(Db &db)

@@ -156,6 +156,14 @@ struct Fixture : AppFixture
     double kindAnswer = 0;
 };
 
+// A filled order stays beside the test for a person to look at.
+void keepForLooking(const QString &path, const QString &name)
+{
+    const QString copy = QStringLiteral(QT_TESTCASE_BUILDDIR "/") + name;
+    QFile::remove(copy);
+    QVERIFY(QFile::copy(path, copy));
+}
+
 QJsonObject readCells(const QString &path, const QStringList &addresses)
 {
     return sheet_reader::run(QStringLiteral(R"(
@@ -506,6 +514,7 @@ void TstObrtOplata::receiptOrderReadBack()
     const QString path = f.desktop.openedDocuments().first();
     QCOMPARE(QFileInfo(path).dir().dirName(), QStringLiteral("TMP_XLS"));
     QVERIFY2(QFileInfo(path).fileName().startsWith(QStringLiteral("pko")), qPrintable(path));
+    keepForLooking(path, QStringLiteral("pko_filled.xlsx"));
     const QJsonObject cells =
         readCells(path, {"A7", "BW3", "K21", "CF12", "AH32", "CW32", "AH34", "CN34", "H25", "BW21", "AQ13",
                          "CX9", "BB13", "CA10", "CG10", "CW10", "AO19", "CC19", "CY19"});
@@ -550,6 +559,7 @@ void TstObrtOplata::disbursementOrderReadBack()
     QCOMPARE(f.desktop.openedDocuments().size(), 1);
     const QString path = f.desktop.openedDocuments().first();
     QVERIFY2(QFileInfo(path).fileName().startsWith(QStringLiteral("ko2")), qPrintable(path));
+    keepForLooking(path, QStringLiteral("ko2_filled.xlsx"));
     const QJsonObject cells =
         readCells(path, {"A5", "G18", "O34", "AD34", "S38", "S58", "F25", "P16", "AD12", "AI12", "AD16"});
     const QStringList expected[] = {{"A5", "ООО \"Вектор\""},

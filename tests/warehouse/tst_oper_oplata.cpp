@@ -421,6 +421,9 @@ void TstOperOplata::cashBookReadBack()
     const QString path = f.desktop.openedDocuments().first();
     QCOMPARE(QFileInfo(path).dir().dirName(), QStringLiteral("TMP_XLS"));
     QVERIFY2(QFileInfo(path).fileName().startsWith(QStringLiteral("kn")), qPrintable(path));
+    // The filled book stays beside the test for a person to look at.
+    QFile::remove(QStringLiteral(QT_TESTCASE_BUILDDIR "/kn_filled.xlsx"));
+    QVERIFY(QFile::copy(path, QStringLiteral(QT_TESTCASE_BUILDDIR "/kn_filled.xlsx")));
 
     const QJsonObject sheet = readSheet(path);
     QVERIFY(sheet.value(QStringLiteral("D hidden")).toBool());
@@ -452,7 +455,7 @@ void TstOperOplata::cashBookReadBack()
         QCOMPARE(row.at(5).toDouble(), lines[i].expense);
     }
     const QJsonArray total = rows.at(6).toArray();
-    QCOMPARE(total.at(3).toString(), QStringLiteral("Итого:"));
+    QCOMPARE(total.at(2).toString(), QStringLiteral("Итого:"));
     QCOMPARE(total.at(4).toDouble(), 210.3);
     QCOMPARE(total.at(5).toDouble(), 50.0);
     const QJsonArray closing = rows.at(7).toArray();
