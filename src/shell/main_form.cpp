@@ -18,6 +18,8 @@
 #include "shell/passw.h"
 #include "shell/puser.h"
 #include "shell/service.h"
+#include "warehouse/filter_poisk.h"
+#include "warehouse/jurnal_oper.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -177,6 +179,7 @@ MainForm::MainForm(Session &session, Db &db, Desktop &desktop, QWidget *parent)
 
 void MainForm::registerScreens()
 {
+    FilterPoisk::registerIn(m_context, this);
     m_screens.add(QStringLiteral("gruppa"), [this](Pick &pick) {
         if (!m_gruppa) {
             m_gruppa = new Gruppa(m_context, this);
@@ -375,10 +378,8 @@ void MainForm::setupPages()
     m_timesheetMonth = new QComboBox(page(Timesheet));
     m_accrualsYear = new QSpinBox(page(Accruals));
     m_accrualsYear->setRange(2000, 2100);
-    m_journalFrom = new QDateEdit(page(Journal));
-    m_journalTo = new QDateEdit(page(Journal));
     m_serviceDate = new QDateEdit(page(Employees));
-    for (QDateEdit *date : {m_journalFrom, m_journalTo, m_serviceDate}) {
+    for (QDateEdit *date : {m_serviceDate}) {
         date->setCalendarPopup(true);
         date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     }
@@ -388,8 +389,13 @@ void MainForm::setupPages()
     addField(Timesheet, m_timesheetYear);
     addField(Timesheet, m_timesheetMonth);
     addField(Accruals, m_accrualsYear);
-    addField(Journal, m_journalFrom);
-    addField(Journal, m_journalTo);
+    m_journal = new JurnalOper(m_context, page(Journal));
+    static_cast<QVBoxLayout *>(page(Journal)->layout())->addWidget(m_journal, 1);
+    connect(m_journal, &JurnalOper::exitRequested, this, &QWidget::close);
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == Journal && m_session.AccessLevel != -1)
+            m_journal->showPage();
+    });
     addField(Employees, m_serviceDate);
 }
 
@@ -407,6 +413,12 @@ void MainForm::setupMenus()
     QAction *exit = menuItem(QStringLiteral("Файл"), QStringLiteral("Выход"));
     exit->setEnabled(true);
     connect(exit, &QAction::triggered, this, &QWidget::close);
+    QAction *binding = menuItem(QStringLiteral("Сервис"), QStringLiteral("Привязка склада к операции"));
+    binding->setEnabled(true);
+    connect(binding, &QAction::triggered, this, [this] {
+        m_pages->setCurrentIndex(Journal);
+        m_journal->bindWarehouses();
+    });
     QAction *users = menuItem(QStringLiteral("Настройки"), QStringLiteral("Пользователи"));
     users->setEnabled(true);
     connect(users, &QAction::triggered, this, &MainForm::openUsers);
@@ -466,8 +478,9 @@ void MainForm::setupPageButtons()
     goodsReports->setVisible(false);
     goodsReports->setEnabled(false);
 
-    for (const Page p : {Employees, Timesheet, Accruals, Interviews, GoodsCards, Journal, Inventory, Settings,
-                         Reports, Exchange}) {
+    // The journal page has its own "Выход" among its actions.
+    for (const Page p : {Employees, Timesheet, Accruals, Interviews, GoodsCards, Inventory, Settings, Reports,
+                         Exchange}) {
         auto *exit = new QPushButton(QStringLiteral("Выход"), page(p));
         exit->setObjectName(QStringLiteral("Выход"));
         exit->setMinimumWidth(kPageButtonWidth);
@@ -548,18 +561,19 @@ bool MainForm::afterLogin()
         close();
         return false;
     }
-    m_journalTo->setDate(QDate::currentDate());
-    m_journalFrom->setDate(QDate::currentDate().addDays(-31));
     m_serviceDate->setDate(QDate::currentDate());
     applyAccessLevel();
-    m_pages->setCurrentIndex(Journal);
-    if (!isPageShown(Journal))
-        m_pages->setCurrentIndex(Settings);
     runAction(m_db, m_desktop, [this] {
         readPeriod();
         readOpenGroupFlag();
         readWarehouses();
     });
+    if (isPageShown(Journal)) {
+        m_pages->setCurrentIndex(Journal);
+        m_journal->showPage();
+    } else {
+        m_pages->setCurrentIndex(Settings);
+    }
     return true;
 }
 

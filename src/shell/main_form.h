@@ -62,6 +62,7 @@ public:
     QMenu *menu(const QString &title) const;
     QPushButton *pageButton(Page p, const QString &text) const;
     class Passw *passw() const { return m_passw; }
+    class JurnalOper *journal() const { return m_journal; }
     // "Настройки" → "Пользователи": the users screen, then a commit.
     void openUsers();
     // A reference book from the menu or the settings page (table, mode, group kind).
@@ -120,8 +121,7 @@ private:
     QSpinBox *m_timesheetYear = nullptr;
     QComboBox *m_timesheetMonth = nullptr;
     QSpinBox *m_accrualsYear = nullptr;
-    QDateEdit *m_journalFrom = nullptr;
-    QDateEdit *m_journalTo = nullptr;
+    class JurnalOper *m_journal = nullptr;
     QDateEdit *m_serviceDate = nullptr;
     QList<QPushButton *> m_settingsButtons;
     bool m_loginShown = false;
