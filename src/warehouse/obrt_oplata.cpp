@@ -1,7 +1,6 @@
 #include "warehouse/obrt_oplata.h"
 
 #include "common/action.h"
-#include "common/numtools.h"
 #include "common/report_sheet.h"
 #include "common/session.h"
 #include "common/win1251.h"
@@ -11,7 +10,6 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
