@@ -19,6 +19,8 @@
 #include "shell/puser.h"
 #include "shell/service.h"
 #include "warehouse/filter_poisk.h"
+#include "warehouse/obrt_oplata.h"
+#include "warehouse/oper_oplata.h"
 #include "warehouse/jurnal_oper.h"
 
 #include <QCloseEvent>
@@ -180,6 +182,8 @@ MainForm::MainForm(Session &session, Db &db, Desktop &desktop, QWidget *parent)
 void MainForm::registerScreens()
 {
     FilterPoisk::registerIn(m_context, this);
+    ObrtOplata::registerIn(m_context, this);
+    OperOplata::registerIn(m_context, this);
     m_screens.add(QStringLiteral("gruppa"), [this](Pick &pick) {
         if (!m_gruppa) {
             m_gruppa = new Gruppa(m_context, this);

@@ -391,7 +391,7 @@ void JurnalOper::setEditorOpener(int ttype, EditorOpener opener)
 // The payments list and the revaluation screen join the program later.
 void JurnalOper::updateRoutes()
 {
-    button(QStringLiteral("Оплата"))->setEnabled(m_ctx.screens.has(QStringLiteral("obrt_oplata")));
+    button(QStringLiteral("Оплата"))->setEnabled(m_ctx.screens.has(QStringLiteral("oper_oplata")));
     button(QStringLiteral("Переоценка"))->setEnabled(m_ctx.screens.has(QStringLiteral("pereocen")));
 }
 
@@ -697,10 +697,10 @@ void JurnalOper::exportList()
 
 void JurnalOper::openPayments()
 {
-    if (!m_ctx.screens.has(QStringLiteral("obrt_oplata")))
+    if (!m_ctx.screens.has(QStringLiteral("oper_oplata")))
         return;
     Pick pick;
-    pick.screen = QStringLiteral("obrt_oplata");
+    pick.screen = QStringLiteral("oper_oplata");
     m_ctx.screens.open(pick);
     apply();
 }

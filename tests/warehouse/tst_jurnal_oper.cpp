@@ -435,13 +435,13 @@ void TstJurnalOper::paymentsAndRevaluationWaitForTheirScreens()
     page->openPayments();
     page->openRevaluation();
     QStringList opened;
-    f.screens.add(QStringLiteral("obrt_oplata"), [&opened](Pick &pick) { opened << pick.screen; });
+    f.screens.add(QStringLiteral("oper_oplata"), [&opened](Pick &pick) { opened << pick.screen; });
     f.screens.add(QStringLiteral("pereocen"), [&opened](Pick &pick) { opened << pick.screen; });
     page->showPage();
     QVERIFY(page->button(QStringLiteral("Оплата"))->isEnabled());
     page->button(QStringLiteral("Оплата"))->click();
     page->button(QStringLiteral("Переоценка"))->click();
-    QCOMPARE(opened, (QStringList{QStringLiteral("obrt_oplata"), QStringLiteral("pereocen")}));
+    QCOMPARE(opened, (QStringList{QStringLiteral("oper_oplata"), QStringLiteral("pereocen")}));
 }
 
 void TstJurnalOper::bindWarehouses()
