@@ -77,6 +77,7 @@ struct Pick
     double currentId = 0;
     QString nameToFind;
     bool restricted = false; // the goods card: opened for looking only
+    bool readOnly = false;   // the receipt card: the batch's quantity, price, VAT and note locked
     bool hideCancel = false; // the catalogue: the user must choose
     double warehouse = -1;   // the batch selection: only this warehouse (-1 = any)
     QString unit;            // the batch selection: the goods' unit, shown under each balance

@@ -279,43 +279,6 @@ bool hasPayments(Db &db, double operId)
     return db.exists(QStringLiteral("select first 1 id from oboplata where idoper=") + sqlId(operId));
 }
 
-std::optional<double> onlyPayment(Db &db, double operId)
-{
-    const DbRows rows =
-        db.query(QStringLiteral("select first 2 id from oboplata where idoper=") + sqlId(operId));
-    if (rows.size() != 1)
-        return std::nullopt;
-    return rows.first().value(0).toDouble();
-}
-
-double addPayment(Db &db, const Header &header, Money total)
-{
-    const double id = db.newId(QStringLiteral("deti"));
-    db.exec(QStringLiteral("insert into oboplata (dat,summa,id,idoper,ttype,idpost,oplata) values (") +
-            sqlDate(QDate::currentDate()) + QLatin1Char(',') + sqlNum(total.abs()) + QLatin1Char(',') +
-            sqlId(id) + QLatin1Char(',') + sqlId(header.id) + QStringLiteral(",2,") + sqlId(header.idpost) +
-            QLatin1Char(',') + sqlId(header.oplata) + QLatin1Char(')'));
-    return id;
-}
-
-PaymentState settlePayment(Db &db, double operId, Money total)
-{
-    PaymentState state;
-    const DbRows rows = db.query(
-        QStringLiteral("select first 2 o.summa, o.oplata from oboplata o where o.idoper=") + sqlId(operId));
-    if (rows.size() == 1) {
-        state.oplata = rows.first().value(1).toDouble();
-        const Money paid = Money::fromDouble(rows.first().value(0).toDouble());
-        state.paid = state.oplata != 0 && paid - total.abs() >= Money();
-    }
-    state.opname = db.scalar(QStringLiteral("select name from oplata where id=") + sqlId(state.oplata))
-                       .toString()
-                       .trimmed();
-    db.exec(QStringLiteral("update oper set oplata=") + sqlId(state.oplata) + QStringLiteral(",oplaceno=") +
-            QString::number(state.paid ? 1 : 0) + QStringLiteral(" where id=") + sqlId(operId));
-    return state;
-}
-
 Batch readBatch(Db &db, double batchId)
 {
     const QSqlRecord r = firstRow(

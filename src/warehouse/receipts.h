@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 #include <vector>
 
 class Db;
@@ -114,22 +113,8 @@ bool deleteBatch(Db &db, double batchId);
 
 // ---- Payments of a receipt ----
 
+// Payments bind the receipt's supplier.
 bool hasPayments(Db &db, double operId);
-// The receipt's payment when it has exactly one.
-std::optional<double> onlyPayment(Db &db, double operId);
-// A payment out (direction 2) of |total| to the supplier, dated today. No commit.
-double addPayment(Db &db, const Header &header, Money total);
-
-struct PaymentState
-{
-    double oplata = 0;
-    QString opname;
-    bool paid = false;
-};
-
-// Paid only with exactly one payment of a kind other than 0 covering |total|;
-// writes oplata and oplaceno to the header. No commit.
-PaymentState settlePayment(Db &db, double operId, Money total);
 
 // ---- A batch and its movement lines ----
 

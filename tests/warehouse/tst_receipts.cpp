@@ -13,9 +13,8 @@
 Q_DECLARE_METATYPE(receipts::Line)
 
 // The rules of receipts: totals and received state, the proposed quantity,
-// the summary of a batch's places, the texts of movement lines, the paid
-// state, and the receipt header kept in step with every committed change of
-// its lines.
+// the summary of a batch's places, the texts of movement lines, and the
+// receipt header kept in step with every committed change of its lines.
 class TstReceipts : public QObject
 {
     Q_OBJECT
@@ -40,8 +39,6 @@ private slots:
     void batchWithLinesIsNotDeleted();
     void savedBatchTakesItsFirstReceiptPlace();
     void saveHeader();
-    void paidState_data();
-    void paidState();
 };
 
 namespace {
@@ -414,43 +411,6 @@ void TstReceipts::saveHeader()
     QCOMPARE(obrt.value("dokum").toString(), QStringLiteral("Н-15"));
     QCOMPARE(obrt.value("dat").toDate(), QDate(2026, 2, 1));
     QCOMPARE(obrt.value("idpost").toDouble(), Supplier);
-}
-
-void TstReceipts::paidState_data()
-{
-    QTest::addColumn<QStringList>("payments"); // "summa:kind"
-    QTest::addColumn<double>("oplata");
-    QTest::addColumn<bool>("paid");
-    QTest::newRow("one payment covering the total") << QStringList{"24:1946"} << 1946.0 << true;
-    QTest::newRow("one payment beyond the total") << QStringList{"30:1946"} << 1946.0 << true;
-    QTest::newRow("one payment short by a hundredth") << QStringList{"23.99:1946"} << 1946.0 << false;
-    QTest::newRow("one payment of no kind") << QStringList{"24:0"} << 0.0 << false;
-    QTest::newRow("two payments adding up") << QStringList{"12:1946", "12:1946"} << 0.0 << false;
-    QTest::newRow("no payment") << QStringList{} << 0.0 << false;
-}
-
-void TstReceipts::paidState()
-{
-    QFETCH(QStringList, payments);
-    QFETCH(double, oplata);
-    QFETCH(bool, paid);
-    f->batch(QStringLiteral("2"), {QStringLiteral("2")}, QStringLiteral("10"));
-    for (const QString &payment : payments) {
-        const QStringList parts = payment.split(QLatin1Char(':'));
-        receipts::Header h = receipts::readHeader(f->t.db(), f->receipt);
-        h.oplata = parts.at(1).toDouble();
-        const double id = receipts::addPayment(f->t.db(), h, *Money::parse(parts.at(0)));
-        QCOMPARE(f->t.db().scalar(QStringLiteral("select ttype from oboplata where id=") + sqlId(id)).toInt(),
-                 2);
-    }
-    const receipts::PaymentState state = receipts::settlePayment(f->t.db(), f->receipt, -m("24"));
-    f->t.db().commit();
-    QCOMPARE(state.oplata, oplata);
-    QCOMPARE(state.paid, paid);
-    QCOMPARE(f->header().value("oplata").toDouble(), oplata);
-    QCOMPARE(f->header().value("oplaceno").toInt(), paid ? 1 : 0);
-    QCOMPARE(receipts::hasPayments(f->t.db(), f->receipt), !payments.isEmpty());
-    QCOMPARE(receipts::onlyPayment(f->t.db(), f->receipt).has_value(), payments.size() == 1);
 }
 
 QTEST_GUILESS_MAIN(TstReceipts)
