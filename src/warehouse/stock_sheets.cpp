@@ -82,7 +82,8 @@ QString codeAndMaker(const QString &code, const QString &maker)
 void fillBalancesSheet(XlsxSheet &sheet, const BalancesReport &report)
 {
     sheet.setText(3, 1, QStringLiteral("Остатки на ") + dateText(report.date));
-    sheet.setText(5, 1, report.filter);
+    if (!report.filter.isEmpty())
+        sheet.setText(5, 1, report.filter);
     const int warehouses = int(report.warehouses.size());
     const int totalCol = kBalancesFirstCol + warehouses;
     std::unordered_map<double, int> columnOf;
@@ -108,7 +109,7 @@ void fillBalancesSheet(XlsxSheet &sheet, const BalancesReport &report)
         for (const auto &[sklad, balance] : item.warehouses) {
             const auto found = columnOf.find(sklad);
             if (found != columnOf.end())
-                values[3 + found->second] = quantity(balance);
+                values[kBalancesFirstCol - 1 + found->second] = quantity(balance);
         }
         values << item.itogo.toDouble();
         sheet.setRowValues(++row, 1, values);
@@ -134,7 +135,8 @@ void fillMovementSheet(XlsxSheet &sheet, const MovementReport &report)
         sheet.setRowValues(++row, 1, values);
     }
     ++row;
-    sheet.setRowValues(row, 1, {QStringLiteral("Итого")});
+    sheet.setText(row, 1, QStringLiteral("Итого"));
+    // Under the four amount columns, G, I, K and M.
     const Money totals[] = {movement.owSum, movement.plusSum, movement.minusSum, movement.oiSum};
     for (int i = 0; i < 4; ++i)
         sheet.setNumber(row, 7 + 2 * i, totals[i].toDouble());

@@ -271,9 +271,12 @@ void TstJurnalOS::sheetWithManyWarehouses()
     f.screen.exportSheet();
     QVERIFY2(f.desktop.messages().isEmpty(), qPrintable(f.desktop.texts().join(QLatin1Char('\n'))));
     // D and E Склад А and Б, F..EY Филиал 001..150, EZ the total.
-    const QJsonObject seen = readCells(f.desktop.openedDocuments().last(),
-                                       {QStringLiteral("D8"), QStringLiteral("F7"), QStringLiteral("EY7"),
-                                        QStringLiteral("EY8"), QStringLiteral("EZ7"), QStringLiteral("EZ8")});
+    const QJsonObject seen =
+        readCells(f.desktop.openedDocuments().last(),
+                  {QStringLiteral("A5"), QStringLiteral("D8"), QStringLiteral("F7"), QStringLiteral("EY7"),
+                   QStringLiteral("EY8"), QStringLiteral("EZ7"), QStringLiteral("EZ8")});
+    // Without a filter there is no filter line.
+    QVERIFY(seen[QStringLiteral("A5")].isNull());
     QCOMPARE(seen[QStringLiteral("D8")].toDouble(), 6.0);
     QCOMPARE(seen[QStringLiteral("F7")].toString(), QStringLiteral("Филиал 001"));
     QCOMPARE(seen[QStringLiteral("EY7")].toString(), QStringLiteral("Филиал 150"));
