@@ -61,6 +61,9 @@ QDateEdit *newDateEdit(const char *objectName, QWidget *parent)
     return edit;
 }
 
+// The date an empty document date holds; shown blank.
+const QDate kBlankDate(1899, 12, 30);
+
 QToolButton *pickerButton(const char *objectName, const QString &hint, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
@@ -221,6 +224,8 @@ void OperPostupl::setupHeader()
     m_document->setObjectName(QStringLiteral("Edit3"));
     m_document->setMaxLength(30);
     m_documentDate = newDateEdit("DateEdit2", this);
+    m_documentDate->setMinimumDate(kBlankDate);
+    m_documentDate->setSpecialValueText(QStringLiteral(" "));
     m_warehouse = readOnlyEdit("JvComboEdit2", this);
     auto *warehouseButton = pickerButton("WarehouseButton", QStringLiteral("Выбрать склад"), this);
     connect(warehouseButton, &QToolButton::clicked, this, &OperPostupl::chooseWarehouse);
@@ -376,7 +381,8 @@ void OperPostupl::showHeader()
     m_date->setDate(m_header.dat);
     m_supplier->setText(m_header.namep);
     m_document->setText(m_header.numdok);
-    m_documentDate->setDate(m_header.datdok.isValid() ? m_header.datdok : m_header.dat);
+    m_documentDate->setDate(m_header.datdok.isValid() && m_header.datdok > kBlankDate ? m_header.datdok
+                                                                                      : kBlankDate);
     m_warehouse->setText(m_header.names);
     m_note->setText(m_header.note);
     showPaymentState();
@@ -445,7 +451,7 @@ receipts::Header OperPostupl::headerValues() const
     receipts::Header h = m_header;
     h.dat = m_date->date();
     h.numdok = m_document->text();
-    h.datdok = m_documentDate->date();
+    h.datdok = m_documentDate->date() == kBlankDate ? QDate() : m_documentDate->date();
     h.note = m_note->text();
     return h;
 }

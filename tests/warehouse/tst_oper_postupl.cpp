@@ -226,6 +226,7 @@ void TstOperPostupl::headerAndLines()
     QCOMPARE(e.dateEdit()->date(), kDate);
     QCOMPARE(e.supplierEdit()->text(), QStringLiteral("ООО Ромашка"));
     QCOMPARE(e.warehouseEdit()->text(), QStringLiteral("Склад А"));
+    QCOMPARE(e.documentDateEdit()->text(), QStringLiteral(" "));
     QCOMPARE(e.paymentEdit()->text(), QStringLiteral("Безналичный расчет"));
     QCOMPARE(e.paidLabel()->text(), QStringLiteral("Оплата не проведена"));
     QCOMPARE(e.receivedLabel()->text(), QStringLiteral("Не оприходовано"));
@@ -578,6 +579,7 @@ void TstOperPostupl::okAsksAboutOtherWarehouses()
     });
     QCOMPARE(saved, yes);
     QCOMPARE(f->header().value("note").toString(), yes ? QStringLiteral("по счёту") : QString());
+    QVERIFY(f->header().value("datdok").isNull());
 }
 
 void TstOperPostupl::okWritesTheHeader()
