@@ -127,8 +127,10 @@ void JurnalOS::setupWidgets()
     m_form = new QPushButton(QStringLiteral("Сформировать"), this);
     m_filterButton = new QPushButton(QStringLiteral("Фильтр"), this);
     m_excel = new QPushButton(QStringLiteral("Excel"), this);
-    for (QPushButton *button : {m_form, m_filterButton, m_excel})
-        button->setAutoDefault(false);
+    // Enter forms the report, wherever the focus is.
+    m_form->setDefault(true);
+    m_filterButton->setAutoDefault(false);
+    m_excel->setAutoDefault(false);
     m_filterText = new QLabel(this);
     m_filterText->setObjectName(QStringLiteral("Label2"));
     m_filterText->setStyleSheet(QStringLiteral("color: #800000;"));

@@ -8,7 +8,6 @@
 #include <QAbstractTableModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -118,9 +117,8 @@ void SkladMolVyb2::setupWidgets()
 
     m_ok = new QPushButton(QStringLiteral("Ok !"), this);
     m_cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    // Enter on the list chooses (see eventFilter); on a focused button it presses that button.
-    m_ok->setAutoDefault(false);
-    m_cancel->setAutoDefault(false);
+    // Enter on the list presses "Ok !".
+    m_ok->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_ok);
@@ -135,19 +133,6 @@ void SkladMolVyb2::connectActions()
     connect(m_ok, &QPushButton::clicked, this, &SkladMolVyb2::okClicked);
     connect(m_cancel, &QPushButton::clicked, this, &SkladMolVyb2::cancelClicked);
     connect(m_grid, &QTableView::doubleClicked, this, &SkladMolVyb2::okClicked);
-    m_grid->installEventFilter(this);
-}
-
-bool SkladMolVyb2::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            okClicked();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void SkladMolVyb2::run(Pick &pick)

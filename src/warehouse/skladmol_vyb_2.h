@@ -41,9 +41,6 @@ public:
     // Opens modally unless a test drives the screen without a window.
     void setDialogRunner(std::function<void(SkladMolVyb2 &)> runner) { m_runDialog = std::move(runner); }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void setupWidgets();
     void connectActions();

@@ -24,6 +24,7 @@ class TstJurnalOS : public QObject
 private slots:
     void initTestCase();
     void opensOnToday();
+    void enterInTheDateForms();
     void beforeAndAfterTransfer_data();
     void beforeAndAfterTransfer();
     void moreThan98Warehouses();
@@ -137,6 +138,20 @@ void TstJurnalOS::opensOnToday()
     QCOMPARE(f.screen.windowTitle(), QStringLiteral("Остатки на дату "));
     QCOMPARE(f.screen.dateEdit()->date(), QDate::currentDate());
     QVERIFY(f.screen.filterLabel()->isHidden());
+}
+
+void TstJurnalOS::enterInTheDateForms()
+{
+    BalancesFixture f;
+    f.screen.setDialogRunner([](JurnalOS &screen) {
+        screen.show();
+        screen.dateEdit()->setDate(QDate(2026, 1, 31));
+        QTest::keyClick(screen.dateEdit(), Qt::Key_Return);
+        screen.hide();
+    });
+    f.screen.run();
+    QCOMPARE(f.screen.report().date, QDate(2026, 1, 31));
+    QCOMPARE(f.screen.grid()->model()->rowCount(), 2);
 }
 
 void TstJurnalOS::beforeAndAfterTransfer_data()
