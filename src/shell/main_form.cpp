@@ -19,6 +19,9 @@
 #include "shell/puser.h"
 #include "shell/service.h"
 #include "warehouse/filter_poisk.h"
+#include "warehouse/obrt2.h"
+#include "warehouse/obrt_edit.h"
+#include "warehouse/oper_postupl.h"
 #include "warehouse/obrt_oplata.h"
 #include "warehouse/oper_oplata.h"
 #include "warehouse/jurnal_oper.h"
@@ -184,6 +187,22 @@ void MainForm::registerScreens()
     FilterPoisk::registerIn(m_context, this);
     ObrtOplata::registerIn(m_context, this);
     OperOplata::registerIn(m_context, this);
+    OperPostupl::registerIn(m_context, this);
+    ObrtEdit::registerIn(m_context, this);
+    Obrt2Card::registerIn(m_context, this);
+    // The journal opens each kind's editor once it is registered.
+    const std::pair<int, const char *> editors[] = {{1, "oper_postupl"}, {2, "oper"}, {3, "oper"}, {4, "oper_prodaj"}};
+    for (const auto &[ttype, screen] : editors) {
+        const QString name = QString::fromLatin1(screen);
+        m_journal->setEditorOpener(ttype, [this, name](double operId) {
+            if (!m_screens.has(name))
+                return;
+            Pick pick;
+            pick.screen = name;
+            pick.currentId = operId;
+            m_screens.open(pick);
+        });
+    }
     m_screens.add(QStringLiteral("gruppa"), [this](Pick &pick) {
         if (!m_gruppa) {
             m_gruppa = new Gruppa(m_context, this);
