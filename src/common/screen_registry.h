@@ -32,6 +32,8 @@ struct GoodsPick
     QString unit;        // edizm
     Money price;         // cenar
     QString description; // the lookup's description line
+    // The picker with stock: the warehouse its balances were shown for (-1 = all).
+    double warehouse = -1;
 };
 
 // What the batch selection answers: the place a line draws on.
@@ -67,6 +69,17 @@ struct PaymentPick
     bool paid = false;
 };
 
+// What the sales-line selection ("vyb_prodaj") answers: the sold line a
+// return takes back, its sale, and that sale's buyer and seller. Its request
+// is currentId: the sale to restrict to (0 = any).
+struct SaleLinePick
+{
+    double lineId = 0; // obrt2.id, also the pick's id
+    double operId = 0;
+    double buyer = 0;  // oper.idpost
+    double seller = 0; // oper.prodavec
+};
+
 // A request to a shared picker and, after it closes, its answer.
 struct Pick
 {
@@ -87,6 +100,8 @@ struct Pick
     QString name;
     GoodsPick goods; // from the goods pickers
     BatchPick batch; // from the batch selection
+    // From the sales-line selection.
+    SaleLinePick sale;
     FilterRequest filterRequest;
     ListFilter filter; // the filter screen's state after it closes
     PaymentPick payment;

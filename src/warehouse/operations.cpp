@@ -3,6 +3,8 @@
 #include "common/sql_literals.h"
 #include "platform/db.h"
 
+#include <QSqlRecord>
+
 namespace operations {
 
 double newOperation(Db &db, int ttype, int ttype2, double oplata, const QDate &date)
@@ -28,6 +30,27 @@ double newBatch(Db &db, const BatchHeader &batch)
             QLatin1Char(',') + sqlId(batch.idpost) + QStringLiteral(",0,") + sqlNum(batch.stnds) + QLatin1Char(',') +
             sqlNum(batch.kolvo) + QLatin1Char(',') + sqlNum(batch.cena) + QLatin1Char(')'));
     return id;
+}
+
+LineAmounts saleTotals(Db &db, double operId)
+{
+    LineAmounts totals;
+    db.forEach(QStringLiteral("select kolvo, cenap, ndsp from obrt2 where idoper=") + sqlId(operId),
+               [&totals](const QSqlRecord &r) {
+                   const LineAmounts line = lineAmounts(Money::fromDouble(r.value(0).toDouble()),
+                                                        Money::fromDouble(r.value(1).toDouble()),
+                                                        Money::fromDouble(r.value(2).toDouble()));
+                   totals.net += line.net;
+                   totals.vat += line.vat;
+                   totals.total += line.total;
+               });
+    return totals;
+}
+
+void rewriteSaleSumma(Db &db, double operId)
+{
+    db.exec(QStringLiteral("update oper set summa=") + sqlNum(saleTotals(db, operId).total) +
+            QStringLiteral(" where id=") + sqlId(operId));
 }
 
 } // namespace operations

@@ -8,7 +8,8 @@
 class Db;
 
 // Operation headers and the batches of receipts, as the journal and the
-// receipt editor create them. Nothing here commits: the caller's step does.
+// receipt editor create them, and a sale's total from its lines. Nothing here
+// commits: the caller's step does.
 namespace operations {
 
 // A new header of the kind (ttype 1..4, ttype2 1 for a return) dated date,
@@ -29,5 +30,12 @@ struct BatchHeader
 
 // A new batch of a receipt; its stock comes from its receipt lines.
 double newBatch(Db &db, const BatchHeader &batch);
+
+// The amounts of a sale or return from its lines as they stand in this
+// transaction: per line net = round2(cenap × kolvo) and VAT = round2(ndsp ×
+// net / 100), summed; negative for a return.
+LineAmounts saleTotals(Db &db, double operId);
+// Rewrites the sale's or return's oper.summa from its lines. No commit.
+void rewriteSaleSumma(Db &db, double operId);
 
 } // namespace operations
