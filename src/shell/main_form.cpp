@@ -19,6 +19,9 @@
 #include "shell/puser.h"
 #include "shell/service.h"
 #include "warehouse/filter_poisk.h"
+#include "warehouse/jurnalos.h"
+#include "warehouse/skladmol_vyb_2.h"
+#include "warehouse/vedomos.h"
 #include "warehouse/obrt2.h"
 #include "warehouse/obrt_edit.h"
 #include "warehouse/oper_postupl.h"
@@ -180,6 +183,7 @@ MainForm::MainForm(Session &session, Db &db, Desktop &desktop, QWidget *parent)
     setupPageButtons();
     registerScreens();
     wireReferenceBooks();
+    wireReports();
 }
 
 void MainForm::registerScreens()
@@ -190,6 +194,11 @@ void MainForm::registerScreens()
     OperPostupl::registerIn(m_context, this);
     ObrtEdit::registerIn(m_context, this);
     Obrt2Card::registerIn(m_context, this);
+    m_screens.add(QStringLiteral("SkladMol_Vyb_2"), [this](Pick &pick) {
+        if (!m_batchSelection)
+            m_batchSelection = new SkladMolVyb2(m_context, this);
+        m_batchSelection->run(pick);
+    });
     // The journal opens each kind's editor once it is registered.
     const std::pair<int, const char *> editors[] = {{1, "oper_postupl"}, {2, "oper"}, {3, "oper"}, {4, "oper_prodaj"}};
     for (const auto &[ttype, screen] : editors) {
@@ -244,6 +253,28 @@ void MainForm::registerScreens()
         if (!m_barcodeLookup)
             m_barcodeLookup = new FindtovarBarcode(m_context, this);
         m_barcodeLookup->run(pick);
+    });
+}
+
+// A button of the "Отчетность" page opening its report screen.
+void MainForm::addReportRoute(const char *button, const std::function<void()> &open)
+{
+    QPushButton *pushButton = pageButton(Reports, QString::fromUtf8(button));
+    pushButton->setEnabled(true);
+    connect(pushButton, &QPushButton::clicked, this, open);
+}
+
+void MainForm::wireReports()
+{
+    addReportRoute("Движение по складу", [this] {
+        if (!m_movement)
+            m_movement = new VedomOS(m_context, this);
+        m_movement->run();
+    });
+    addReportRoute("Остатки на дату", [this] {
+        if (!m_balances)
+            m_balances = new JurnalOS(m_context, this);
+        m_balances->run();
     });
 }
 

@@ -85,6 +85,8 @@ private:
     void setupPageButtons();
     void registerScreens();
     void wireReferenceBooks();
+    void wireReports();
+    void addReportRoute(const char *button, const std::function<void()> &open);
     // A "Настройки" menu item and its page button (if any) opening one screen;
     // both are inert while the menu is disabled.
     void addSettingsRoute(const char *item, const char *button, const std::function<void()> &open);
@@ -122,6 +124,9 @@ private:
     QComboBox *m_timesheetMonth = nullptr;
     QSpinBox *m_accrualsYear = nullptr;
     class JurnalOper *m_journal = nullptr;
+    class SkladMolVyb2 *m_batchSelection = nullptr;
+    class JurnalOS *m_balances = nullptr;
+    class VedomOS *m_movement = nullptr;
     QDateEdit *m_serviceDate = nullptr;
     QList<QPushButton *> m_settingsButtons;
     bool m_loginShown = false;

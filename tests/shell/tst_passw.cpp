@@ -18,6 +18,7 @@ class TstPassw : public QObject
     Q_OBJECT
 
 private slots:
+    void warehouseScreensAreReachable();
     void freshInstallOffersStandardDatabase();
     void connectionFailureGivesServerReason_data();
     void connectionFailureGivesServerReason();
@@ -408,6 +409,22 @@ void TstPassw::referenceBooksRoute()
     QCOMPARE(asked.mode, mode);
     QCOMPARE(asked.kind, kind);
     QCOMPARE(window.pages()->currentIndex(), int(MainForm::Settings));
+}
+
+// The warehouse screens the journal, the editors and the reports reach.
+void TstPassw::warehouseScreensAreReachable()
+{
+    LoginFixture f;
+    MainForm window(f.session, f.db, f.desktop);
+    window.passw()->databaseEdit()->setText(f.t.path());
+    QVERIFY(window.passw()->start());
+    QVERIFY(window.afterLogin());
+    for (const char *screen : {"filter_poisk", "SkladMol_Vyb_2", "oper_postupl", "obrt_edit", "obrt2", "obrt_oplata",
+                               "oper_oplata"})
+        QVERIFY2(window.screens().has(QString::fromLatin1(screen)), screen);
+    for (const char *button : {"Движение по складу", "Остатки на дату"})
+        QVERIFY2(window.pageButton(MainForm::Reports, QString::fromUtf8(button))->isEnabled(), button);
+    QVERIFY(window.menuItem(QStringLiteral("Сервис"), QStringLiteral("Привязка склада к операции"))->isEnabled());
 }
 
 void TstPassw::grabScreens()
