@@ -340,10 +340,11 @@ QWidget *VyborOSGroupTovar::body()
     m_itemGrid->setObjectName(QStringLiteral("DBGrid1"));
     m_itemGrid->setModel(m_items);
     setupGrid(m_itemGrid, true);
-    const int widths[] = {280, 130, 80, 50, 80};
+    const int widths[] = {250, 120, 80, 60, 85};
     for (int c = 0; c < int(std::size(widths)); ++c)
         m_itemGrid->setColumnWidth(c, widths[c]);
     m_itemGrid->installEventFilter(this);
+    m_itemGrid->setMinimumWidth(600);
 
     auto *right = new QWidget(splitter);
     auto *panel = new QVBoxLayout(right);
@@ -356,7 +357,7 @@ QWidget *VyborOSGroupTovar::body()
     m_batchGrid->setModel(m_batches);
     setupGrid(m_batchGrid, true);
     m_batchGrid->setFont(smallFont());
-    const int batchWidths[] = {110, 55, 55};
+    const int batchWidths[] = {100, 55, 55};
     for (int c = 0; c < int(std::size(batchWidths)); ++c)
         m_batchGrid->setColumnWidth(c, batchWidths[c]);
     panel->addWidget(m_nonZeroBatches);
@@ -365,8 +366,10 @@ QWidget *VyborOSGroupTovar::body()
     splitter->addWidget(m_groupGrid);
     splitter->addWidget(m_itemGrid);
     splitter->addWidget(right);
+    splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 760, 420});
+    splitter->setStretchFactor(2, 0);
+    splitter->setSizes({200, 700, 380});
     return splitter;
 }
 
@@ -432,12 +435,13 @@ void VyborOSGroupTovar::prepare(const Pick &pick)
     m_groupGrid->setVisible(!m_allGroups->isChecked());
     showWarehouse();
     loadGroups();
-    loadItems(pick.currentId != 0 ? pick.currentId : m_chosenId);
+    const double item = pick.currentId != 0 ? pick.currentId : m_chosenId;
+    loadItems(item);
     // The first group is often the empty "no group": show the next one instead.
     const int groupRow = m_groupGrid->currentRow();
     if (rowCount() == 0 && groupRow >= 0 && groupRow < groupCount() - 1) {
         setCurrentGroupRow(groupRow + 1);
-        loadItems(0);
+        loadItems(item);
     }
 }
 
