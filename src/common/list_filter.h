@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 // What the filter screen holds: text filters matched as substrings of the
@@ -23,6 +24,13 @@ struct ListFilter
     QString groupName;
     double sectionId = 0;
     QString sectionName;
+
+    // The goods cards page's extra date filter: cards received (kind 0), with
+    // a write-off (1) or with a transfer (2) dated in the range.
+    bool byDate = false;
+    int dateKind = 0;
+    QDate dateFrom;
+    QDate dateTo;
 
     // " Наименование: %гвозд%", " Группа: Крепёж", ...: empty when no filter is set.
     QString description() const;

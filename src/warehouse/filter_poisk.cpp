@@ -174,6 +174,10 @@ void FilterPoisk::connectActions()
     for (QLineEdit *edit : {m_name, m_counterparty, m_group, m_section, m_code, m_maker, m_sobstv})
         connect(edit, &QLineEdit::textChanged, this, &FilterPoisk::textsToFilter);
     connect(m_scan, &QPushButton::clicked, this, &FilterPoisk::scanCode);
+    connect(m_dateBox, &QCheckBox::toggled, this, &FilterPoisk::datesToFilter);
+    connect(m_dateKind, &QComboBox::currentIndexChanged, this, &FilterPoisk::datesToFilter);
+    for (QDateEdit *date : {m_dateFrom, m_dateTo})
+        connect(date, &QDateEdit::dateChanged, this, &FilterPoisk::datesToFilter);
 }
 
 void FilterPoisk::run(Pick &pick)
@@ -236,6 +240,14 @@ void FilterPoisk::showFilter()
         const QSignalBlocker blocker(edit);
         edit->setText(*text);
     }
+    {
+        const QSignalBlocker box(m_dateBox), kind(m_dateKind), from(m_dateFrom), to(m_dateTo);
+        m_dateBox->setChecked(m_filter.byDate);
+        m_dateKind->setCurrentIndex(m_filter.dateKind);
+        // A range not set yet starts at today.
+        m_dateFrom->setDate(m_filter.dateFrom.isValid() ? m_filter.dateFrom : QDate::currentDate());
+        m_dateTo->setDate(m_filter.dateTo.isValid() ? m_filter.dateTo : QDate::currentDate());
+    }
     m_pickers[Counterparty]->setText(m_filter.counterpartyName);
     m_pickers[Goods]->setText(m_filter.goodsName);
     m_pickers[Group]->setText(m_filter.groupName);
@@ -253,6 +265,14 @@ void FilterPoisk::textsToFilter()
     m_filter.maker = m_maker->text();
     m_filter.sobstv = m_sobstv->text();
     showDescription();
+}
+
+void FilterPoisk::datesToFilter()
+{
+    m_filter.byDate = m_dateBox->isChecked();
+    m_filter.dateKind = m_dateKind->currentIndex();
+    m_filter.dateFrom = m_dateFrom->date();
+    m_filter.dateTo = m_dateTo->date();
 }
 
 void FilterPoisk::showDescription()

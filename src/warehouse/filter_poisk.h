@@ -65,6 +65,9 @@ public:
     QLineEdit *sectionPicker() const { return m_pickers[Section]; }
     QLabel *descriptionLabel() const { return m_description; }
     QCheckBox *dateBox() const { return m_dateBox; }
+    QComboBox *dateKindBox() const { return m_dateKind; }
+    QDateEdit *dateFromEdit() const { return m_dateFrom; }
+    QDateEdit *dateToEdit() const { return m_dateTo; }
 
     // Opens modally unless a test drives it without a window.
     void setDialogRunner(std::function<void(FilterPoisk &)> runner) { m_runDialog = std::move(runner); }
@@ -79,6 +82,7 @@ private:
     void addExtras(int row);
     void connectActions();
     void textsToFilter();
+    void datesToFilter();
     void showFilter();
     void showDescription();
     bool pick(Pick &pick);
