@@ -8,7 +8,6 @@
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -131,7 +130,7 @@ VybProdaja::VybProdaja(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ct
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setModel(m_model);
     setupGrid(m_grid, true);
-    const int widths[] = {120, 260, 75, 75, 80, 90, 50, 95, 200, 110};
+    const int widths[] = {110, 240, 75, 75, 100, 115, 60, 120, 190, 100};
     for (int c = 0; c < int(std::size(widths)); ++c)
         m_grid->setColumnWidth(c, widths[c]);
     m_grid->installEventFilter(this);
@@ -175,6 +174,7 @@ QLayout *VybProdaja::filterRows()
     m_seller->setObjectName(QStringLiteral("JvComboEdit1"));
     m_seller->setReadOnly(true);
     m_sellerButton = button(QStringLiteral("..."), QStringLiteral("Выбрать продавца"));
+    m_sellerButton->setMaximumWidth(32);
     m_sellerClear = button(QStringLiteral("Сброс"), QStringLiteral("Сброс фильтра по продавцу"));
     m_code = new QLineEdit(this);
     m_code->setObjectName(QStringLiteral("JvEdit1"));
@@ -195,26 +195,27 @@ QLayout *VybProdaja::filterRows()
     m_filterLabel->setStyleSheet(QStringLiteral("color: navy;"));
     m_filterLabel->setWordWrap(true);
 
-    auto *grid = new QGridLayout;
-    grid->addWidget(m_byDate, 0, 0);
-    grid->addWidget(m_from, 0, 1);
-    grid->addWidget(m_to, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Продавец"), this), 0, 3);
-    grid->addWidget(m_seller, 0, 4);
-    grid->addWidget(m_sellerButton, 0, 5);
-    grid->addWidget(m_sellerClear, 0, 6);
-    grid->addWidget(m_filterButton, 0, 7);
-    grid->addWidget(m_apply, 0, 8);
-    grid->addWidget(new QLabel(QStringLiteral("Код товара"), this), 1, 0);
-    grid->addWidget(m_code, 1, 1, 1, 2);
-    grid->addWidget(m_scan, 1, 3);
-    grid->addWidget(m_codeClear, 1, 4, Qt::AlignLeft);
-    grid->addWidget(new QLabel(QStringLiteral("ID"), this), 1, 5);
-    grid->addWidget(m_id, 1, 6, 1, 2);
-    grid->addWidget(m_idClear, 1, 8);
-    grid->addWidget(m_filterLabel, 2, 0, 1, 9);
-    grid->setColumnStretch(4, 1);
-    return grid;
+    m_seller->setMinimumWidth(240);
+    m_code->setMinimumWidth(160);
+    m_id->setMaximumWidth(120);
+    const auto row = [this](std::initializer_list<QWidget *> widgets) {
+        auto *line = new QHBoxLayout;
+        for (QWidget *w : widgets)
+            line->addWidget(w);
+        line->addStretch();
+        return line;
+    };
+    auto *first = row({m_byDate, m_from, m_to, new QLabel(QStringLiteral("Продавец"), this), m_seller,
+                       m_sellerButton, m_sellerClear});
+    first->addWidget(m_filterButton);
+    first->addWidget(m_apply);
+    auto *second = row({new QLabel(QStringLiteral("Код товара"), this), m_code, m_scan, m_codeClear,
+                        new QLabel(QStringLiteral("ID"), this), m_id, m_idClear});
+    auto *rows = new QVBoxLayout;
+    rows->addLayout(first);
+    rows->addLayout(second);
+    rows->addWidget(m_filterLabel);
+    return rows;
 }
 
 QLayout *VybProdaja::buttonRow()
@@ -321,6 +322,7 @@ void VybProdaja::apply()
 void VybProdaja::showFilter()
 {
     m_filterLabel->setText(m_lists.description().trimmed());
+    m_filterLabel->setVisible(m_lists.isSet());
 }
 
 int VybProdaja::rowCount() const
