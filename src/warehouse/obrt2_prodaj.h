@@ -12,7 +12,7 @@ class QPushButton;
 
 // "Продажа товара": the sale price and VAT rate of one goods sale line.
 // "Ok !" writes them, recomputes the line's batch and rewrites its
-// operation's summa from the lines in one committed step. "Отмена" writes
+// operation's summa and paid state in one committed step. "Отмена" writes
 // nothing and never takes back its caller's work.
 class Obrt2Prodaj final : public QDialog
 {

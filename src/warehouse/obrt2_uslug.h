@@ -13,7 +13,7 @@ class QPushButton;
 
 // "Продажа Услуга": the price, VAT rate and quantity of one service line.
 // "Ok !" (or Enter in the quantity) writes them, recomputes the service's
-// pseudo-batch and rewrites its operation's summa from the lines in one
+// pseudo-batch and rewrites its operation's summa and paid state in one
 // committed step; a quantity of 0 is refused. "Отмена" writes nothing and
 // never takes back its caller's work.
 class Obrt2Uslug final : public QDialog

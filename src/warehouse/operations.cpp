@@ -47,10 +47,4 @@ LineAmounts saleTotals(Db &db, double operId)
     return totals;
 }
 
-void rewriteSaleSumma(Db &db, double operId)
-{
-    db.exec(QStringLiteral("update oper set summa=") + sqlNum(saleTotals(db, operId).total) +
-            QStringLiteral(" where id=") + sqlId(operId));
-}
-
 } // namespace operations

@@ -35,7 +35,5 @@ double newBatch(Db &db, const BatchHeader &batch);
 // transaction: per line net = round2(cenap × kolvo) and VAT = round2(ndsp ×
 // net / 100), summed; negative for a return.
 LineAmounts saleTotals(Db &db, double operId);
-// Rewrites the sale's or return's oper.summa from its lines. No commit.
-void rewriteSaleSumma(Db &db, double operId);
 
 } // namespace operations

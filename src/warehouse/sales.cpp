@@ -3,8 +3,8 @@
 #include "common/numtools.h"
 #include "common/sql_literals.h"
 #include "platform/db.h"
-#include "warehouse/operations.h"
 #include "warehouse/receipts.h"
+#include "warehouse/sale_lines.h"
 #include "warehouse/stock.h"
 
 #include <QHash>
@@ -83,7 +83,7 @@ void saveLine(Db &db, double lineId, const QString &assignments)
             throw DbError(QStringLiteral("Запись удалена другим пользователем"));
         db.exec(QStringLiteral("update obrt2 set ") + assignments + QStringLiteral(" where id=") + line);
         if (operId > 0)
-            operations::rewriteSaleSumma(db, operId);
+            sale_lines::rewriteOperation(db, operId);
     });
 }
 

@@ -15,8 +15,8 @@ class Db;
 // stock balances and batches, the writes of the sale and service line cards,
 // and the sold lines a return is taken from. Amounts are exact hundredths.
 // A line card's save is one committed step (the line written, its batch
-// recomputed and its operation's summa rewritten from the lines); nothing
-// else here writes.
+// recomputed, its operation's summa rewritten from the lines and its paid
+// state from its payments); nothing else here writes.
 namespace sales {
 
 // The unit price with VAT the screens show: price + round2(price × rate / 100).

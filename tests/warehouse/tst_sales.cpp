@@ -32,6 +32,7 @@ private slots:
     void saleTotals();
     void saveSaleLine();
     void saveServiceLine();
+    void paidStateFollowsTheNewTotal();
     void saveOfADeletedLineIsRefused();
     void soldLinesNeverReturnsNorServices();
     void soldLinesFilters_data();
@@ -340,6 +341,27 @@ void TstSales::saveServiceLine()
     QCOMPARE(f.committedRow(QStringLiteral("oper"), f.sale1).value(QStringLiteral("summa")).toDouble(),
              1600.0);
     QVERIFY(stock::checkStock(f.t.db()).differences.empty());
+}
+
+// One cash payment of 715.00 pays the sale until a dearer price outgrows it.
+void TstSales::paidStateFollowsTheNewTotal()
+{
+    F f;
+    f.t.db().exec(
+        QStringLiteral("insert into oboplata (id,dat,summa,ttype,idoper,idpost,oplata) values (3001,"
+                       "'01.02.2026',715,1,") +
+        sqlId(f.sale1) + QStringLiteral(",501,1946)"));
+    f.t.db().exec(QStringLiteral("update oper set summa=715, oplata=1946, oplaceno=1 where id=") +
+                  sqlId(f.sale1));
+    f.t.db().commit();
+    sales::saveSaleLine(f.t.db(), f.nailsLine, m("12.35"), m("18"));
+    QSqlRecord sale = f.committedRow(QStringLiteral("oper"), f.sale1);
+    QCOMPARE(sale.value(QStringLiteral("oplaceno")).toInt(), 0);
+    sales::saveSaleLine(f.t.db(), f.nailsLine, m("10"), m("20"));
+    sale = f.committedRow(QStringLiteral("oper"), f.sale1);
+    QCOMPARE(sale.value(QStringLiteral("summa")).toDouble(), 715.0);
+    QCOMPARE(sale.value(QStringLiteral("oplaceno")).toInt(), 1);
+    QCOMPARE(sale.value(QStringLiteral("oplata")).toDouble(), 1946.0);
 }
 
 void TstSales::saveOfADeletedLineIsRefused()
