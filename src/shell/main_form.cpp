@@ -19,6 +19,10 @@
 #include "shell/puser.h"
 #include "shell/service.h"
 #include "warehouse/filter_poisk.h"
+#include "warehouse/obrt2_prodaj.h"
+#include "warehouse/obrt2_uslug.h"
+#include "warehouse/vyboros_grouptovar.h"
+#include "warehouse/vybprodaja.h"
 #include "warehouse/jurnalos.h"
 #include "warehouse/skladmol_vyb_2.h"
 #include "warehouse/vedomos.h"
@@ -194,6 +198,10 @@ void MainForm::registerScreens()
     OperPostupl::registerIn(m_context, this);
     ObrtEdit::registerIn(m_context, this);
     Obrt2Card::registerIn(m_context, this);
+    VyborOSGroupTovar::registerIn(m_context, this);
+    Obrt2Prodaj::registerIn(m_context, this);
+    Obrt2Uslug::registerIn(m_context, this);
+    VybProdaja::registerIn(m_context, this);
     m_screens.add(QStringLiteral("SkladMol_Vyb_2"), [this](Pick &pick) {
         if (!m_batchSelection)
             m_batchSelection = new SkladMolVyb2(m_context, this);
