@@ -170,6 +170,16 @@ QString operationName(int ttype)
     }
 }
 
+QString warehouseName(Db &db, double id)
+{
+    return db.scalar(QStringLiteral("select name from sklad where id=") + sqlId(id)).toString().trimmed();
+}
+
+QString personName(Db &db, double id)
+{
+    return db.scalar(QStringLiteral("select fio2 from kart where id=") + sqlId(id)).toString().trimmed();
+}
+
 Header readHeader(Db &db, double operId)
 {
     const DbRows rows = db.query(

@@ -25,6 +25,10 @@ bool validDate(const QDate &date);
 // "Списание", "Перемещение"; "???" for any other code.
 QString operationName(int ttype);
 
+// The names the choose-fields show; empty when there is no such row.
+QString warehouseName(Db &db, double id);
+QString personName(Db &db, double id); // kart.fio2
+
 // ---- The operation ----
 
 struct Header
