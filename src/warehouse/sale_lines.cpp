@@ -9,7 +9,9 @@
 #include "warehouse/stock.h"
 #include "warehouse/stock_reports.h"
 
+#include <QRandomGenerator>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <algorithm>
 #include <set>
@@ -38,20 +40,23 @@ QDate date(const QSqlRecord &r, const char *field)
     return r.value(QLatin1String(field)).toDate();
 }
 
-// Runs a step and commits it; a conflict met by a step that held nothing else
-// is retried from a renewed transaction, as the batch steps of stock are.
+// Runs a step and commits it. A conflict met by a step that held nothing else
+// is retried from a renewed transaction after a short pause of random length,
+// so that desks drawing on the same batches take turns instead of meeting again.
 void committedStep(Db &db, const std::function<void()> &step)
 {
-    for (int attempt = 0;; ++attempt) {
+    constexpr int kAttempts = 6;
+    for (int attempt = 1;; ++attempt) {
         const bool clean = !db.hasPendingWork();
         try {
             step();
             db.commit();
             return;
         } catch (const DbConflict &) {
-            if (!clean || attempt >= 2)
+            if (!clean || attempt >= kAttempts)
                 throw;
             db.rollback();
+            QThread::msleep(QRandomGenerator::global()->bounded(1u, 10u * unsigned(attempt) + 1u));
         }
     }
 }
@@ -283,6 +288,9 @@ QStringList message(const Outcome &outcome, const QString &warehouse)
         return {QStringLiteral("Продажа удалена другим пользователем")};
     case Result::LineMissing:
         return {QStringLiteral("Запись удалена другим пользователем")};
+    case Result::ReturnIssued:
+        return {QStringLiteral("Удаление невозможно: возвращенный товар уже выдан со склада"),
+                QStringLiteral("Остаток на складе = ") + quantityText(outcome.available)};
     case Result::HasReturns:
         return {QStringLiteral("Удаление невозможно, по данной записи оформлен возврат"),
                 QStringLiteral("Сначала удалите запись возврата")};
@@ -549,18 +557,34 @@ Outcome deleteLine(Db &db, double lineId)
     committedStep(db, [&] {
         outcome = {};
         const QString line = sqlId(lineId);
-        const DbRows found = db.query(QStringLiteral("select idobrt, idoper from obrt2 where id=") + line);
-        if (found.isEmpty()) {
+        const QVariant found = db.scalar(QStringLiteral("select idobrt from obrt2 where id=") + line);
+        if (!found.isValid()) {
             outcome = refused(Result::LineMissing);
             return;
         }
-        const double batch = found.first().value(0).toDouble();
-        const double operId = found.first().value(1).toDouble();
+        const double batch = found.toDouble();
         // Returns of the line draw on its batch, so none slips in once it is locked.
-        lockForLines(db, {batch}, operId);
+        stock::lockBatch(db, batch);
+        const DbRows rows = db.query(
+            QStringLiteral("select idoper, ttype, kolvo, idsklad2, idmol2 from obrt2 where id=") + line);
+        if (rows.isEmpty()) {
+            outcome = refused(Result::LineMissing);
+            return;
+        }
+        const QSqlRecord &r = rows.first();
+        const double operId = r.value(0).toDouble();
+        lockForLines(db, {}, operId);
         if (db.exists(QStringLiteral("select first 1 id from obrt2 where idprodaj=") + line)) {
             outcome = refused(Result::HasReturns);
             return;
+        }
+        const Money kolvo = Money::fromDouble(r.value(2).toDouble());
+        if (r.value(1).toInt() == stock::Sale && kolvo < Money()) {
+            const Money held = stock::placeBalance(db, batch, r.value(3).toDouble(), r.value(4).toDouble());
+            if (held < -kolvo) {
+                outcome = refused(Result::ReturnIssued, std::max(held, Money()));
+                return;
+            }
         }
         db.exec(QStringLiteral("delete from obrt2 where id=") + line);
         finishLines(db, {batch}, operId);

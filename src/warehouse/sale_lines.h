@@ -137,6 +137,7 @@ enum class Result {
     SaleMissing,        // the sold line is gone
     LineMissing,        // the line is gone
     HasReturns,         // a sold line with returns is not deleted
+    ReturnIssued,       // a return line whose goods left again (available) is not deleted
 };
 
 struct Outcome
@@ -264,7 +265,9 @@ std::function<bool(double operId, double saleLineId)> returnLineAdder(Db &db, De
 
 // ---- Deleting ----
 
-// Deletes the line as one committed step; a sold line with returns stays.
+// Deletes the line as one committed step. A sold line with returns stays,
+// and so does a return line whose goods the place no longer holds: taking it
+// back would leave the place below nothing.
 Outcome deleteLine(Db &db, double lineId);
 
 // ---- Invoice numbers ----

@@ -37,6 +37,7 @@ private slots:
     void returnAskedWithWhatIsLeft();
     void returnGivenUpWritesNothing();
     void saleLineWithReturnsIsNotDeleted();
+    void returnLineWhoseGoodsLeftAgainIsKept();
     void summaFollowsEveryLineStep();
     void paidState_data();
     void paidState();
@@ -439,6 +440,27 @@ void TstSaleLines::saleLineWithReturnsIsNotDeleted()
     QVERIFY(sale_lines::deleteLine(db(), sold).written());
     QCOMPARE(f().batchOi(batch), m("5"));
     QCOMPARE(sale_lines::deleteLine(db(), sold).result, sale_lines::Result::LineMissing);
+}
+
+// Taking back a return whose goods were sold again would leave the place
+// below nothing, as an issue beyond the balance would.
+void TstSaleLines::returnLineWhoseGoodsLeftAgainIsKept()
+{
+    const double batch = f().received("5", QDate(2026, 1, 10));
+    const double sale = f().newSale();
+    const double sold = soldLine(sale, batch, "5");
+    const double back = sale_lines::writeReturnLine(db(), f().newReturn(), sold, m("2")).firstLine();
+    const double again = sale_lines::issueOldestFirst(db(), issueOf(sale, "1.5")).firstLine();
+    QVERIFY(again != 0);
+
+    const sale_lines::Outcome refused = sale_lines::deleteLine(db(), back);
+    QCOMPARE(refused.result, sale_lines::Result::ReturnIssued);
+    QCOMPARE(refused.available, m("0.5"));
+    QCOMPARE(f().batchOi(batch), m("0.5"));
+
+    QVERIFY(sale_lines::deleteLine(db(), again).written());
+    QVERIFY(sale_lines::deleteLine(db(), back).written());
+    QCOMPARE(f().batchOi(batch), m("0"));
 }
 
 // The stored summa went stale when lines changed and the editor was left

@@ -1,0 +1,208 @@
+// The line steps of a sale against one raw SQL aggregation of the same lines,
+// on a copy of the generated benchmark database (the original is never
+// written): the automatic issue of a goods item with 200 batches and 100,000
+// lines, and a service line on a service with 200,000 sale lines, whose
+// pseudo-batch is recomputed with every line.
+// Run: bench_sale PATH (a database made by make_bench_db)
+
+#include "common/sql_literals.h"
+#include "platform/db.h"
+#include "warehouse/operations.h"
+#include "warehouse/sale_lines.h"
+#include "warehouse/stock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr double kWarehouse = 1;
+constexpr double kMol = 20001;
+const QDate kDay(2026, 12, 11);
+
+double seconds(const std::function<void()> &work, int rounds = 5)
+{
+    double best = 1e9;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        best = std::min(best, timer.nsecsElapsed() / 1e9);
+    }
+    return best;
+}
+
+void report(const char *name, double ours, double reference)
+{
+    std::printf("%s: ours %.3f s, reference %.3f s, ratio %.2f\n", name, ours, reference, ours / reference);
+    std::fflush(stdout);
+}
+
+qint64 raw(Db &db, const QString &sql)
+{
+    qint64 values = 0;
+    db.forEach(sql, [&values](const QSqlRecord &r) {
+        for (int i = 0; i < r.count(); ++i)
+            values += r.value(i).isValid() ? 1 : 0;
+    });
+    return values;
+}
+
+double newItem(Db &db, const QString &code, int usl)
+{
+    const double item = db.newId(QStringLiteral("deti"));
+    db.exec(QStringLiteral(
+                "insert into tovar (id,name,name2,kod,kod2,edizm,cenar,stnds,usl,idgruppa,price) values (") +
+            sqlId(item) + QStringLiteral(",'Замер продажи','ЗАМЕР ПРОДАЖИ',") + sqlText(code) +
+            QLatin1Char(',') + sqlText(code) + QStringLiteral(",'шт.',100,20,") + QString::number(usl) +
+            QStringLiteral(",1050,0)"));
+    return item;
+}
+
+DbStatement lineStatement(Db &db)
+{
+    return db.prepare(
+        QStringLiteral("insert into obrt2 "
+                       "(id,idobrt,idoper,ttype,idsklad,idmol,idsklad2,idmol2,kolvo,dat,cenap,ndsp,idprodaj) "
+                       "values (?,?,?,?,?,?,?,?,?,?,100,20,0)"));
+}
+
+void bindLine(DbStatement &line, double id, double batch, double oper, int kind, double kolvo,
+              const QDate &day)
+{
+    line.bind(0, id);
+    line.bind(1, batch);
+    line.bind(2, oper);
+    line.bind(3, kind);
+    line.bind(4, kind == 1 ? kWarehouse : 0);
+    line.bind(5, kind == 1 ? kMol : 0);
+    line.bind(6, kind == 1 ? 0 : kWarehouse);
+    line.bind(7, kind == 1 ? 0 : kMol);
+    line.bind(8, kolvo);
+    line.bind(9, day);
+    line.exec();
+}
+
+// 200 batches of 500 lines: 1,000 received, 499 sales of 2, so each batch
+// holds 2 and an issue of 5 draws on three of them.
+double goodsWithManyBatches(Db &db)
+{
+    const double item = newItem(db, QStringLiteral("ЗАМЕР-ВЫДАЧА"), 0);
+    const double receipt = operations::newOperation(db, 1, 0, 0, QDate(2024, 1, 1));
+    const double sale = operations::newOperation(db, 4, 0, 0, QDate(2024, 6, 1));
+    DbStatement line = lineStatement(db);
+    for (int b = 0; b < 200; ++b) {
+        const QDate day = QDate(2024, 1, 1).addDays(b);
+        const double batch = operations::newBatch(db, {receipt, item, day, {}, 10001, {}, {}, {}});
+        bindLine(line, db.newId(QStringLiteral("deti")), batch, receipt, 1, 1000, day);
+        for (int i = 1; i < 500; ++i)
+            bindLine(line, db.newId(QStringLiteral("deti")), batch, sale, 4, 2, day.addDays(1));
+        db.commit();
+        stock::SetOi(db, batch);
+    }
+    return item;
+}
+
+// One service sold 200,000 times over 2,000 sales.
+double serviceWithManyLines(Db &db)
+{
+    const double service = newItem(db, QStringLiteral("ЗАМЕР-УСЛУГА"), 1);
+    const double batch = db.newId(QStringLiteral("deti"));
+    db.exec(QStringLiteral(
+                "insert into obrt (dat,dokum,id,idtovar,ttype,idsklad,idmol,idoper,idpost,idsobstv,stnds) "
+                "values ('31.12.1999','',") +
+            sqlId(batch) + QLatin1Char(',') + sqlId(service) + QStringLiteral(",-1,0,0,-1,0,0,18)"));
+    DbStatement line = db.prepare(
+        QStringLiteral("insert into obrt2 "
+                       "(id,idobrt,idoper,ttype,idsklad,idmol,idsklad2,idmol2,kolvo,dat,cenap,ndsp,idprodaj) "
+                       "values (?,?,?,4,0,0,0,0,1,?,500,20,0)"));
+    for (int s = 0; s < 2000; ++s) {
+        const QDate day = QDate(2024, 1, 1).addDays(s % 1000);
+        const double sale = operations::newOperation(db, 4, 0, 0, day);
+        for (int i = 0; i < 100; ++i) {
+            line.bind(0, db.newId(QStringLiteral("deti")));
+            line.bind(1, batch);
+            line.bind(2, sale);
+            line.bind(3, day);
+            line.exec();
+        }
+        if (s % 100 == 99)
+            db.commit();
+    }
+    db.commit();
+    stock::SetOi(db, batch);
+    return service;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(
+            stderr, "usage: bench_sale PATH (a database made by make_bench_db; it is copied, not written)\n");
+        return 2;
+    }
+    const QString source = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench_sale.fdb"));
+    if (!QFile::copy(source, path)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+        return 1;
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    try {
+        Db db;
+        db.open(QStringLiteral("127.0.0.1"), path);
+        std::fprintf(stderr,
+                     "adding an item of 200 batches with 100,000 lines and a service with 200,000 lines\n");
+        const double goods = goodsWithManyBatches(db);
+        const double service = serviceWithManyLines(db);
+        const double pseudoBatch =
+            db.scalar(QStringLiteral("select id from obrt where idoper=-1 and idtovar=") + sqlId(service))
+                .toDouble();
+        const double sale = operations::newOperation(db, 4, 0, 0, kDay);
+        db.commit();
+        std::printf("lines: %lld\n", db.scalar(QStringLiteral("select count(*) from obrt2")).toLongLong());
+
+        int lines = 0;
+        const double issue = seconds([&] {
+            const sale_lines::Outcome o =
+                sale_lines::issueOldestFirst(db, {sale, goods, kWarehouse, Money::fromCents(500), kDay,
+                                                  Money::fromCents(10000), Money::fromCents(2000)});
+            lines = int(o.lines.size());
+        });
+        std::printf("issue of 5 wrote %d lines\n", lines);
+        report("AUTOMATIC_ISSUE_200_BATCHES_100000_LINES", issue, seconds([&] {
+                   raw(db, QStringLiteral(
+                               "select o2.idobrt, o2.ttype, o2.idsklad, o2.idmol, o2.idsklad2, o2.idmol2, "
+                               "sum(o2.kolvo) from obrt2 o2, obrt ob where o2.idobrt=ob.id+0 and "
+                               "ob.idtovar=") +
+                               sqlId(goods) + QStringLiteral(" group by 1, 2, 3, 4, 5, 6"));
+               }));
+
+        report("SERVICE_LINE_200000_LINES", seconds([&] {
+                   sale_lines::addServiceLine(db, sale, service, kDay, Money::fromCents(50000),
+                                              Money::fromCents(2000));
+               }),
+               seconds([&] {
+                   raw(db, QStringLiteral(
+                               "select ttype, idsklad, idsklad2, sum(kolvo) from obrt2 where idobrt=") +
+                               sqlId(pseudoBatch) + QStringLiteral(" group by ttype, idsklad, idsklad2"));
+               }));
+        db.close();
+        return 0;
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(e.message()));
+        return 1;
+    }
+}
