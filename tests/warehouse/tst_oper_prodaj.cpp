@@ -2,6 +2,7 @@
 
 #include "common/grid_delegate.h"
 #include "sale_lines_fixture.h"
+#include "warehouse/jurnal_oper.h"
 #include "warehouse/sales.h"
 
 #include <QDateEdit>
@@ -37,6 +38,7 @@ private slots:
     void unreceivedGoodsKept();
     void serviceOnlySaleKeepsItsWarehouse();
     void returnLines();
+    void journalStartsAReturn();
     void deleteAsksAndKeepsSoldLinesWithReturns();
     void payment_data();
     void payment();
@@ -405,6 +407,39 @@ void TstOperProdaj::returnLines()
     m_f->editor.addGoods();
     QCOMPARE(m_f->asked.last().maximum, std::optional<Money>(m("3")));
     QCOMPARE(m_f->editor.lineCount(), 1);
+}
+
+// The journal's "Добавить операцию" for a return adds the first line through
+// the editor's return step, then opens the editor on the new return.
+void TstOperProdaj::journalStartsAReturn()
+{
+    const double sale = m_f->newSale();
+    m_f->chosenSaleLine = m_f->soldLine(sale, "5");
+    m_f->session.fillNameTables();
+    JurnalOper page(m_f->ctx);
+    page.setReturnLineAdder(sale_lines::returnLineAdder(m_f->t.db(), m_f->desktop, [this](const auto &r) {
+        m_f->asked << r;
+        return std::optional<Money>(m("2"));
+    }));
+    double opened = 0;
+    page.setEditorOpener(4, [&](double id) {
+        opened = id;
+        m_f->editor.run(id);
+    });
+    page.setKind(journal::Returns);
+    m_f->desktop.answer(true);
+    page.addOperation();
+
+    const QSqlRecord ret =
+        m_f->committed(QStringLiteral("select id, idprodaj, idpost, idsklad2 from oper where ttype2=1"));
+    QCOMPARE(opened, ret.value(0).toDouble());
+    QCOMPARE(ret.value(1).toDouble(), sale);
+    QCOMPARE(ret.value(2).toDouble(), SaleLinesFixture::Buyer);
+    QCOMPARE(ret.value(3).toDouble(), SaleLinesFixture::W3);
+    QCOMPARE(m_f->lineQuantities(opened), QVector<Money>{m("-2")});
+    QCOMPARE(m_f->asked.first().maximum, std::optional<Money>(m("5")));
+    QCOMPARE(m_f->editor.lineCount(), 1);
+    QCOMPARE(m_f->editor.buyerEdit()->text(), QStringLiteral("ООО Ромашка"));
 }
 
 void TstOperProdaj::deleteAsksAndKeepsSoldLinesWithReturns()
