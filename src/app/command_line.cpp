@@ -1,11 +1,16 @@
 #include "app/command_line.h"
 
+#include "common/report_sheet.h"
 #include "common/sql_literals.h"
 #include "platform/db.h"
+#include "platform/xlsx.h"
+#include "reports/rep_prodaj_rows.h"
 #include "shell/database_setup.h"
 #include "warehouse/stock_check.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -32,6 +37,21 @@ struct Options
     QCommandLineOption recomputeStock{QStringLiteral("recompute-stock"),
                                       QStringLiteral("С --db: пересчитать остатки всех партий по движению.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Показать эту справку.")};
+    // The sales report into a sheet.
+    QCommandLineOption report{
+        QStringLiteral("report"),
+        QStringLiteral("С --db: отчет NAME (sales — отчет по продажам) в файл --xlsx; "
+                       "шаблон берется из FORM_EXCEL текущей папки или папки программы."),
+        QStringLiteral("NAME")};
+    QCommandLineOption from{QStringLiteral("from"), QStringLiteral("С --report: начало периода."),
+                            QStringLiteral("DD.MM.YYYY")};
+    QCommandLineOption to{QStringLiteral("to"), QStringLiteral("С --report: конец периода."),
+                          QStringLiteral("DD.MM.YYYY")};
+    QCommandLineOption condensed{QStringLiteral("condensed"),
+                                 QStringLiteral("С --report: свернуто, без строк продаж.")};
+    QCommandLineOption returns{QStringLiteral("returns"), QStringLiteral("С --report: только возвраты.")};
+    QCommandLineOption xlsx{QStringLiteral("xlsx"), QStringLiteral("С --report: файл отчета."),
+                            QStringLiteral("FILE")};
 };
 
 QString absolute(const QString &path)
@@ -90,6 +110,80 @@ int recomputeStock(Db &db, QTextStream &out, QTextStream &err)
     return 0;
 }
 
+// --report sales: the sales report's sheet, the same the screen exports.
+
+QDate dateOption(const QCommandLineParser &parser, const QCommandLineOption &option)
+{
+    return QDate::fromString(parser.value(option), QStringLiteral("dd.MM.yyyy"));
+}
+
+// Why the report's options cannot be used; empty when they can.
+QString reportUsage(const QCommandLineParser &parser, const Options &o)
+{
+    if (!parser.isSet(o.report)) {
+        for (const QCommandLineOption *option : {&o.from, &o.to, &o.condensed, &o.returns, &o.xlsx}) {
+            if (parser.isSet(*option))
+                return QStringLiteral("--%1 действует только с --report.").arg(option->names().first());
+        }
+        return QString();
+    }
+    if (parser.value(o.report) != QLatin1String("sales"))
+        return QStringLiteral("Неизвестный отчет: ") + parser.value(o.report);
+    if (!parser.isSet(o.from) || !parser.isSet(o.to) || !parser.isSet(o.xlsx))
+        return QStringLiteral("Для отчета укажите --from, --to и --xlsx.");
+    if (!dateOption(parser, o.from).isValid() || !dateOption(parser, o.to).isValid())
+        return QStringLiteral("Даты периода пишутся как ДД.ММ.ГГГГ.");
+    return QString();
+}
+
+// The template beside the data (the current folder's FORM_EXCEL), else beside the program.
+QString templatePath(const QString &name)
+{
+    QStringList folders{QDir::currentPath()};
+    if (QCoreApplication::instance()) {
+        const QString program = QCoreApplication::applicationDirPath();
+        folders << program << QDir(program).filePath(QStringLiteral(".."));
+    }
+    for (const QString &folder : folders) {
+        const QString path = QDir(ReportSheet::templateFolder(folder)).filePath(name);
+        if (QFileInfo::exists(path))
+            return QDir::cleanPath(path);
+    }
+    return QString();
+}
+
+int salesReport(Db &db, const QCommandLineParser &parser, const Options &o, QTextStream &out,
+                QTextStream &err)
+{
+    sales_report::Options options;
+    options.from = dateOption(parser, o.from);
+    options.to = dateOption(parser, o.to);
+    options.detailed = !parser.isSet(o.condensed);
+    options.returns = parser.isSet(o.returns);
+    const QString source = templatePath(sales_report::kTableTemplate);
+    if (source.isEmpty()) {
+        err << QStringLiteral("Не найден шаблон FORM_EXCEL/") << sales_report::kTableTemplate << Qt::endl;
+        return 1;
+    }
+    const QString target = absolute(parser.value(o.xlsx));
+    try {
+        const sales_report::Report report = sales_report::build(db, options);
+        if (!FCopyFile(source, target)) {
+            err << QStringLiteral("Файл открыт в другой программе: ") << target << Qt::endl;
+            return 1;
+        }
+        XlsxBook book(target);
+        sales_report::fillTableSheet(book.sheet(1), report);
+        book.save();
+        out << sales_report::sheetTitle(options) << QStringLiteral(": строк ") << report.rows.size()
+            << QStringLiteral(", файл ") << target << Qt::endl;
+        return 0;
+    } catch (const XlsxError &e) {
+        err << e.message() << Qt::endl;
+        return 1;
+    }
+}
+
 int runOnDatabase(const QCommandLineParser &parser, const Options &o, QTextStream &out, QTextStream &err)
 {
     const QString path = absolute(parser.value(o.db));
@@ -99,7 +193,9 @@ int runOnDatabase(const QCommandLineParser &parser, const Options &o, QTextStrea
     }
     Db db;
     db.open(kLocal, path);
-    const int status = parser.isSet(o.checkStock) ? checkStock(db, out, err) : recomputeStock(db, out, err);
+    const int status = parser.isSet(o.report)       ? salesReport(db, parser, o, out, err)
+                       : parser.isSet(o.checkStock) ? checkStock(db, out, err)
+                                                    : recomputeStock(db, out, err);
     db.close();
     return status;
 }
@@ -113,6 +209,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     parser.setApplicationDescription(QStringLiteral("TEVO Склад: команды администратора."));
     parser.addOptions(
         {o.createDb, o.developerPassword, o.createKladr, o.db, o.checkStock, o.recomputeStock, o.help});
+    parser.addOptions({o.report, o.from, o.to, o.condensed, o.returns, o.xlsx});
     const auto usage = [&](const QString &why) {
         if (!why.isEmpty())
             err << why << Qt::endl;
@@ -129,13 +226,16 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     if (!parser.positionalArguments().isEmpty())
         return usage(QStringLiteral("Лишние аргументы: ") + parser.positionalArguments().join(QLatin1Char(' ')));
     const bool creating = parser.isSet(o.createDb) || parser.isSet(o.createKladr);
-    const bool onDatabase = parser.isSet(o.checkStock) || parser.isSet(o.recomputeStock);
+    const bool onDatabase =
+        parser.isSet(o.checkStock) || parser.isSet(o.recomputeStock) || parser.isSet(o.report);
     if (int(parser.isSet(o.createDb)) + int(parser.isSet(o.createKladr)) + int(parser.isSet(o.checkStock)) +
-            int(parser.isSet(o.recomputeStock)) >
+            int(parser.isSet(o.recomputeStock)) + int(parser.isSet(o.report)) >
         1)
         return usage(QStringLiteral("Укажите одну команду."));
     if (parser.isSet(o.developerPassword) && !parser.isSet(o.createDb))
         return usage(QStringLiteral("--developer-password действует только с --create-db."));
+    if (const QString why = reportUsage(parser, o); !why.isEmpty())
+        return usage(why);
     if (onDatabase && !parser.isSet(o.db))
         return usage(QStringLiteral("Укажите базу данных: --db PATH."));
     if (!creating && !onDatabase)
