@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -91,14 +92,39 @@ struct DeskTally
     qint64 conflicts = 0;
     qint64 refusals = 0;
     qint64 errors = 0;
+    std::map<int, qint64> refused; // by sale_lines::Result
 };
+
+const char *resultName(int result)
+{
+    switch (sale_lines::Result(result)) {
+    case sale_lines::Result::Shortage:
+        return "not enough stock";
+    case sale_lines::Result::AlreadyInOperation:
+        return "sold line already in the return";
+    case sale_lines::Result::FullyReturned:
+        return "sold line fully returned";
+    case sale_lines::Result::MoreThanLeft:
+        return "more than is left to return";
+    case sale_lines::Result::SaleMissing:
+        return "sold line deleted meanwhile";
+    case sale_lines::Result::LineMissing:
+        return "line deleted meanwhile";
+    case sale_lines::Result::HasReturns:
+        return "sold line with returns";
+    case sale_lines::Result::ReturnIssued:
+        return "returned goods sold again";
+    default:
+        return "other";
+    }
+}
 
 class Desk
 {
 public:
     Desk(Db &db, unsigned seed) : m_db(db), m_random(seed)
     {
-        db.forEach(QStringLiteral("select id from tovar where usl=0 order by id"),
+        db.forEach(QStringLiteral("select id from tovar where usl=0 and id<>0 order by id"),
                    [this](const QSqlRecord &r) { m_goods.push_back(r.value(0).toDouble()); });
     }
 
@@ -119,6 +145,8 @@ public:
                 m_db.rollback();
             }
         }
+        for (const auto &[result, count] : m_tally.refused)
+            std::printf("R %d %lld\n", result, count);
         std::printf("S %lld %lld %lld %lld\n", m_tally.actions, m_tally.conflicts, m_tally.refusals,
                     m_tally.errors);
         std::fflush(stdout);
@@ -145,10 +173,16 @@ private:
         return current;
     }
 
+    void refused(const sale_lines::Outcome &o)
+    {
+        ++m_tally.refusals;
+        ++m_tally.refused[int(o.result)];
+    }
+
     void written(const sale_lines::Outcome &o, int &lines)
     {
         if (!o.written()) {
-            ++m_tally.refusals;
+            refused(o);
             return;
         }
         for (const double id : o.lines) {
@@ -204,7 +238,7 @@ private:
         const double id = m_mine.at(at);
         const sale_lines::Outcome o = sale_lines::deleteLine(m_db, id);
         if (!o.written()) {
-            ++m_tally.refusals;
+            refused(o);
             return;
         }
         m_mine.erase(m_mine.begin() + long(at));
@@ -256,6 +290,8 @@ void readReport(const QByteArray &output, Reports &reports)
             reports.lines.insert(parts.at(1).toDouble());
         else if (line.startsWith(QLatin1String("D ")))
             reports.lines.erase(parts.at(1).toDouble());
+        else if (line.startsWith(QLatin1String("R ")) && parts.size() == 3)
+            reports.tally.refused[parts.at(1).toInt()] += parts.at(2).toLongLong();
         else if (line.startsWith(QLatin1String("E ")))
             reports.errors << line.mid(2);
         else if (line.startsWith(QLatin1String("S ")) && parts.size() == 5) {
@@ -360,6 +396,8 @@ int runAll(int desks, int seconds)
             "%lld\n",
             desks, seconds, reports.tally.actions, double(reports.tally.actions) / seconds,
             reports.tally.conflicts, reports.tally.refusals, reports.tally.errors);
+        for (const auto &[result, count] : reports.tally.refused)
+            std::printf("  refused, %s: %lld\n", resultName(result), count);
         db.commit();
         bool fine = check(allEnded, "every desk ended normally");
         fine = check(reports.tally.errors == 0, "no desk met an error") && fine;
