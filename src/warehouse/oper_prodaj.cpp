@@ -465,7 +465,7 @@ void OperProdaj::prepare(double operId)
     m_saved = false;
     setResult(QDialog::Rejected);
     m_header = sale_lines::readHeader(m_ctx.db, operId);
-    setWindowTitle(QStringLiteral("Операция ,    [ID=") + sqlId(operId) + QLatin1Char(']'));
+    setWindowTitle(QStringLiteral("Операция    [ID=") + sqlId(operId) + QLatin1Char(']'));
     showHeader();
     reload(0);
     m_date->setFocus();

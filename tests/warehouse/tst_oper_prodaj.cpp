@@ -210,6 +210,7 @@ void TstOperProdaj::saleMode()
     m_f->editor.prepare(sale);
     const OperProdaj &e = m_f->editor;
     QCOMPARE(e.objectName(), QStringLiteral("TForm56"));
+    QCOMPARE(e.windowTitle(), QStringLiteral("Операция    [ID=%1]").arg(sale));
     QCOMPARE(e.kindEdit()->text(), QStringLiteral("Продажа"));
     QCOMPARE(e.buyerEdit()->text(), QStringLiteral("ООО Ромашка"));
     QCOMPARE(e.sellerEdit()->text(), QStringLiteral("иванов иван иванович"));
