@@ -405,6 +405,12 @@ QVariant date(const QDate &value)
     return value.isValid() ? QVariant(value) : QVariant();
 }
 
+// Nothing rather than an empty text.
+QVariant text(const QString &value)
+{
+    return value.isEmpty() ? QVariant() : QVariant(value);
+}
+
 QVariant number(Money value)
 {
     return value.toDouble();
@@ -435,10 +441,10 @@ QVariantList tableValues(const Row &row)
         a = row.namep + QLatin1Char('\n') + row.namek.toLower();
     else if (row.level == Item && !row.kodt.isEmpty())
         b += QLatin1Char('\n') + codeLine(row);
-    return {a,
-            b,
+    return {text(a),
+            text(b),
             row.level == Line ? date(row.dat) : QVariant(),
-            priced ? QVariant(row.edizm) : QVariant(),
+            priced ? text(row.edizm) : QVariant(),
             priced ? QVariant(quantityText(row.kolvo)) : QVariant(),
             priced ? number(row.cena) : QVariant(),
             number(row.s1),
@@ -598,10 +604,11 @@ void fillListSheet(XlsxSheet &sheet, const Report &report, const QString &wordin
     Money sums[6];
     for (const Row *r : linesByDate(report)) {
         sheet.setRowValues(row++, 1,
-                           {r->namet, (wording + QLatin1Char(' ') + r->namet5).trimmed(), date(r->dat),
-                            r->odokum, date(r->odat), r->edizm, quantityText(r->kolvo), number(r->cena),
-                            number(r->s1), number(r->nds), number(r->s2), number(r->cenap), number(r->sp1),
-                            number(r->ndsp), number(r->sp2)});
+                           {text(r->namet), text((wording + QLatin1Char(' ') + r->namet5).trimmed()),
+                            date(r->dat), text(r->odokum), date(r->odat), text(r->edizm),
+                            quantityText(r->kolvo), number(r->cena), number(r->s1), number(r->nds),
+                            number(r->s2), number(r->cenap), number(r->sp1), number(r->ndsp),
+                            number(r->sp2)});
         const Money amounts[6] = {r->s1, r->nds, r->s2, r->sp1, r->ndsp, r->sp2};
         for (int i = 0; i < 6; ++i)
             sums[i] += amounts[i];

@@ -274,12 +274,13 @@ QToolButton *RepProdaj::toolButton(const QString &text, const QString &hint)
 
 void RepProdaj::setupWidgets()
 {
+    QLayout *parameters = setupParameters();
     m_filterText = new QLabel(this);
     m_filterText->setObjectName(QStringLiteral("Label5"));
     m_filterText->setStyleSheet(QStringLiteral("color: #800000;"));
     setupGrid();
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(setupParameters());
+    layout->addLayout(parameters);
     layout->addWidget(m_filterText);
     layout->addWidget(m_grid);
 }
