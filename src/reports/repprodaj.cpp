@@ -440,6 +440,9 @@ const sales_report::Report &RepProdaj::report() const
 void RepProdaj::form()
 {
     const sales_report::Options o = options();
+    // The shown report goes first, so that two never take memory at once.
+    m_model->clear();
+    m_formed = false;
     sales_report::Report built;
     m_wait->begin();
     const bool done = runAction(m_ctx.db, m_ctx.desktop, [this, &o, &built] {
