@@ -18,6 +18,7 @@
 #include "shell/passw.h"
 #include "shell/puser.h"
 #include "shell/service.h"
+#include "reports/repprodaj.h"
 #include "warehouse/filter_poisk.h"
 #include "warehouse/obrt2_prodaj.h"
 #include "warehouse/obrt2_uslug.h"
@@ -284,6 +285,13 @@ void MainForm::wireReports()
             m_balances = new JurnalOS(m_context, this);
         m_balances->run();
     });
+    for (const bool returns : {false, true}) {
+        addReportRoute(returns ? "Отчет по возвратам" : "Отчет по продажам", [this, returns] {
+            if (!m_salesReport)
+                m_salesReport = new RepProdaj(m_context, this);
+            m_salesReport->run(returns);
+        });
+    }
 }
 
 void MainForm::wireReferenceBooks()

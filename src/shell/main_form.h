@@ -127,6 +127,7 @@ private:
     class SkladMolVyb2 *m_batchSelection = nullptr;
     class JurnalOS *m_balances = nullptr;
     class VedomOS *m_movement = nullptr;
+    class RepProdaj *m_salesReport = nullptr;
     QDateEdit *m_serviceDate = nullptr;
     QList<QPushButton *> m_settingsButtons;
     bool m_loginShown = false;
