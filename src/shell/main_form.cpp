@@ -20,6 +20,8 @@
 #include "shell/service.h"
 #include "reports/repprodaj.h"
 #include "warehouse/filter_poisk.h"
+#include "warehouse/oper_prodaj.h"
+#include "warehouse/sale_lines.h"
 #include "warehouse/obrt2_prodaj.h"
 #include "warehouse/obrt2_uslug.h"
 #include "warehouse/vyboros_grouptovar.h"
@@ -203,6 +205,8 @@ void MainForm::registerScreens()
     Obrt2Prodaj::registerIn(m_context, this);
     Obrt2Uslug::registerIn(m_context, this);
     VybProdaja::registerIn(m_context, this);
+    OperProdaj::registerIn(m_context, this);
+    m_journal->setReturnLineAdder(sale_lines::returnLineAdder(m_db, m_desktop, OperProdaj::quantityDialog(this)));
     m_screens.add(QStringLiteral("SkladMol_Vyb_2"), [this](Pick &pick) {
         if (!m_batchSelection)
             m_batchSelection = new SkladMolVyb2(m_context, this);
