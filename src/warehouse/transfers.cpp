@@ -114,41 +114,56 @@ const char *const kCardColumns =
     "o.id, o.idoper, o.dat, o.dokum, o.cena, o.oi, p.name as namep, g.name as nameg, t.name as namet, "
     "t.cenar as cenareal, t.kod as kodt, t.kod5 as kodt5, r.name as namer";
 
+// The cards whose batch some movement lines name, as a table of batch ids
+// joined to the cards: read once through the lines' own indexes, where a
+// condition per card would probe those indexes again for every card.
+QString namedBy(const QString &alias, const QString &lines)
+{
+    return QStringLiteral("(select distinct idobrt from obrt2 where ") + lines + QStringLiteral(") ") +
+           alias + QStringLiteral(", ");
+}
+
 QString cardsFrom(const CardsFilter &f)
 {
-    QString sql = QStringLiteral(
-        " from post p, obrt o, tovar t, gruppat g, razdel r, sobstv so where o.idsobstv=so.id and "
-        "o.idpost=p.id and o.idtovar=t.id and t.idgruppa=g.id and r.id=g.idrazdel and t.usl<>1");
+    QString tables;
+    QString joins;
+    const auto restrict = [&tables, &joins](const QString &alias, const QString &lines) {
+        tables += namedBy(alias, lines);
+        joins += QStringLiteral(" and ") + alias + QStringLiteral(".idobrt=o.id");
+    };
     const ListFilter &l = f.lists;
+    QString conditions;
     if (l.counterpartyId != 0)
-        sql += QStringLiteral(" and o.idpost=") + sqlId(l.counterpartyId);
-    sql += l.goodsConditions();
+        conditions += QStringLiteral(" and o.idpost=") + sqlId(l.counterpartyId);
+    conditions += l.goodsConditions();
     if (!l.counterparty.trimmed().isEmpty())
-        sql += QStringLiteral(" and ") + sqlContains(QStringLiteral("p.name2"), l.counterparty);
+        conditions += QStringLiteral(" and ") + sqlContains(QStringLiteral("p.name2"), l.counterparty);
     if (!l.sobstv.trimmed().isEmpty())
-        sql += QStringLiteral(" and ") + sqlContains(QStringLiteral("so.name2"), l.sobstv);
+        conditions += QStringLiteral(" and ") + sqlContains(QStringLiteral("so.name2"), l.sobstv);
     if (l.byDate) {
-        const QString range = QStringLiteral(" and %1>=") + sqlDate(l.dateFrom) +
-                              QStringLiteral(" and %1<=") + sqlDate(l.dateTo);
+        const QString range =
+            QStringLiteral("%1>=") + sqlDate(l.dateFrom) + QStringLiteral(" and %1<=") + sqlDate(l.dateTo);
         if (l.dateKind == 0)
-            sql += range.arg(QStringLiteral("o.dat"));
+            conditions += QStringLiteral(" and ") + range.arg(QStringLiteral("o.dat"));
         else
-            sql += QStringLiteral(" and exists (select o2.id from obrt2 o2 where o2.ttype=") +
-                   QString::number(l.dateKind == 1 ? stock::WriteOff : stock::Transfer) +
-                   QStringLiteral(" and o2.idobrt=o.id") + range.arg(QStringLiteral("o2.dat")) +
-                   QLatin1Char(')');
+            restrict(QStringLiteral("d"),
+                     QStringLiteral("ttype=") +
+                         QString::number(l.dateKind == 1 ? stock::WriteOff : stock::Transfer) +
+                         QStringLiteral(" and ") + range.arg(QStringLiteral("dat")));
     }
     if (f.nonZero)
-        sql += QStringLiteral(" and o.oi<>0");
+        conditions += QStringLiteral(" and o.oi<>0");
     if (f.mol != 0)
-        sql += QStringLiteral(" and (o.id in (select idobrt from obrt2 where idmol2=%1 or idmol=%1))")
-                   .arg(sqlId(f.mol));
+        restrict(QStringLiteral("m"), QStringLiteral("idmol2=%1 or idmol=%1").arg(sqlId(f.mol)));
     if (f.warehouse != 0)
-        sql += QStringLiteral(" and (o.id in (select idobrt from obrt2 where idsklad2=%1 or idsklad=%1))")
-                   .arg(sqlId(f.warehouse));
+        restrict(QStringLiteral("w"), QStringLiteral("idsklad2=%1 or idsklad=%1").arg(sqlId(f.warehouse)));
     static const char *const orders[] = {" order by o.dat", " order by t.name2", " order by g.name2,t.name2",
                                          " order by o.dat DESC"};
-    return sql + QString::fromLatin1(orders[f.order]);
+    return QStringLiteral(" from ") + tables +
+           QStringLiteral(
+               "post p, obrt o, tovar t, gruppat g, razdel r, sobstv so where o.idsobstv=so.id and "
+               "o.idpost=p.id and o.idtovar=t.id and t.idgruppa=g.id and r.id=g.idrazdel and t.usl<>1") +
+           joins + conditions + QString::fromLatin1(orders[f.order]);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <QTest>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -466,22 +467,57 @@ void TstTransfers::changeMolRetriesAfterAConflict()
              QStringLiteral("другой стол"));
 }
 
+namespace {
+
+using FilterSetup = std::function<void(transfers::CardsFilter &)>;
+
+FilterSetup dates(int kind, const QDate &from, const QDate &to)
+{
+    return [=](transfers::CardsFilter &f) {
+        f.lists.byDate = true;
+        f.lists.dateKind = kind;
+        f.lists.dateFrom = from;
+        f.lists.dateTo = to;
+    };
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(FilterSetup)
+
 void TstTransfers::cards_data()
 {
-    QTest::addColumn<QString>("filter");
+    QTest::addColumn<FilterSetup>("setup");
     QTest::addColumn<QStringList>("listed");
-    QTest::newRow("every goods card, never a service") << "" << QStringList{"Болты", "Гвозди", "Шурупы"};
-    QTest::newRow("Не выводить остаток=0") << "nonZero" << QStringList{"Болты", "Гвозди"};
-    QTest::newRow("warehouse B: moved through it") << "warehouse" << QStringList{"Болты"};
-    QTest::newRow("person Q: given to him") << "mol" << QStringList{"Болты"};
-    QTest::newRow("received in February") << "received" << QStringList{"Шурупы"};
-    QTest::newRow("written off in January") << "writtenOff" << QStringList{"Гвозди"};
-    QTest::newRow("written off in March: none") << "writtenOffLater" << QStringList{};
-    QTest::newRow("moved in January") << "moved" << QStringList{"Болты"};
-    QTest::newRow("goods name") << "name" << QStringList{"Гвозди"};
-    QTest::newRow("supplier") << "supplier" << QStringList{"Шурупы"};
-    QTest::newRow("ownership") << "ownership" << QStringList{"Шурупы"};
-    QTest::newRow("ownership the database cannot hold") << "ownership❤" << QStringList{};
+    QTest::newRow("every goods card, never a service")
+        << FilterSetup([](transfers::CardsFilter &) {}) << QStringList{"Болты", "Гвозди", "Шурупы"};
+    QTest::newRow("Не выводить остаток=0")
+        << FilterSetup([](transfers::CardsFilter &f) { f.nonZero = true; }) << QStringList{"Болты", "Гвозди"};
+    QTest::newRow("warehouse B: moved through it")
+        << FilterSetup([](transfers::CardsFilter &f) { f.warehouse = B; }) << QStringList{"Болты"};
+    QTest::newRow("person Q: given to him")
+        << FilterSetup([](transfers::CardsFilter &f) { f.mol = Q; }) << QStringList{"Болты"};
+    QTest::newRow("warehouse B and person P") << FilterSetup([](transfers::CardsFilter &f) {
+        f.warehouse = B;
+        f.mol = P;
+    }) << QStringList{"Болты"};
+    QTest::newRow("received in February")
+        << dates(0, QDate(2026, 2, 1), QDate(2026, 2, 28)) << QStringList{"Шурупы"};
+    QTest::newRow("written off in January")
+        << dates(1, QDate(2026, 1, 1), QDate(2026, 1, 31)) << QStringList{"Гвозди"};
+    QTest::newRow("written off in March: none")
+        << dates(1, QDate(2026, 3, 1), QDate(2026, 3, 31)) << QStringList{};
+    QTest::newRow("moved in January")
+        << dates(2, QDate(2026, 1, 1), QDate(2026, 1, 31)) << QStringList{"Болты"};
+    QTest::newRow("goods name") << FilterSetup([](transfers::CardsFilter &f) { f.lists.name = "гвоз"; })
+                                << QStringList{"Гвозди"};
+    QTest::newRow("supplier") << FilterSetup([](transfers::CardsFilter &f) {
+        f.lists.counterparty = "ромаш";
+    }) << QStringList{"Шурупы"};
+    QTest::newRow("ownership") << FilterSetup([](transfers::CardsFilter &f) { f.lists.sobstv = "аренд"; })
+                               << QStringList{"Шурупы"};
+    QTest::newRow("ownership the database cannot hold")
+        << FilterSetup([](transfers::CardsFilter &f) { f.lists.sobstv = "аренд❤"; }) << QStringList{};
 }
 
 // Гвозди: 10 in A, 1 written off in January. Болты: 5 in A, 2 moved to B by
@@ -489,7 +525,7 @@ void TstTransfers::cards_data()
 // A service is received and sold too.
 void TstTransfers::cards()
 {
-    QFETCH(QString, filter);
+    QFETCH(FilterSetup, setup);
     QFETCH(QStringList, listed);
     f->addNamed(QStringLiteral("sobstv"), 5, QStringLiteral("Арендованное"));
     const double nails = f->batch(QStringLiteral("10"));
@@ -511,33 +547,7 @@ void TstTransfers::cards()
     f->batch(QStringLiteral("1"));
 
     transfers::CardsFilter cf;
-    ListFilter &l = cf.lists;
-    const auto range = [&l](int kind, const QDate &from, const QDate &to) {
-        l.byDate = true;
-        l.dateKind = kind;
-        l.dateFrom = from;
-        l.dateTo = to;
-    };
-    if (filter == "nonZero")
-        cf.nonZero = true;
-    else if (filter == "warehouse")
-        cf.warehouse = B;
-    else if (filter == "mol")
-        cf.mol = Q;
-    else if (filter == "received")
-        range(0, QDate(2026, 2, 1), QDate(2026, 2, 28));
-    else if (filter == "writtenOff")
-        range(1, QDate(2026, 1, 1), QDate(2026, 1, 31));
-    else if (filter == "writtenOffLater")
-        range(1, QDate(2026, 3, 1), QDate(2026, 3, 31));
-    else if (filter == "moved")
-        range(2, QDate(2026, 1, 1), QDate(2026, 1, 31));
-    else if (filter == "name")
-        l.name = QStringLiteral("гвоз");
-    else if (filter == "supplier")
-        l.counterparty = QStringLiteral("ромаш");
-    else if (filter.startsWith("ownership"))
-        l.sobstv = filter == "ownership" ? QStringLiteral("аренд") : QStringLiteral("аренд❤");
+    setup(cf);
     std::vector<transfers::CardRow> rows;
     transfers::readCards(f->t.db(), transfers::cardsSql(cf), rows);
     QStringList names;
