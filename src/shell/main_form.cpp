@@ -20,6 +20,8 @@
 #include "shell/service.h"
 #include "reports/repprodaj.h"
 #include "warehouse/filter_poisk.h"
+#include "warehouse/goods_cards_page.h"
+#include "warehouse/oper.h"
 #include "warehouse/oper_prodaj.h"
 #include "warehouse/sale_lines.h"
 #include "warehouse/obrt2_prodaj.h"
@@ -206,6 +208,7 @@ void MainForm::registerScreens()
     Obrt2Uslug::registerIn(m_context, this);
     VybProdaja::registerIn(m_context, this);
     OperProdaj::registerIn(m_context, this);
+    OperCard::registerIn(m_context, this);
     m_journal->setReturnLineAdder(sale_lines::returnLineAdder(m_db, m_desktop, OperProdaj::quantityDialog(this)));
     m_screens.add(QStringLiteral("SkladMol_Vyb_2"), [this](Pick &pick) {
         if (!m_batchSelection)
@@ -466,9 +469,16 @@ void MainForm::setupPages()
     m_journal = new JurnalOper(m_context, page(Journal));
     static_cast<QVBoxLayout *>(page(Journal)->layout())->addWidget(m_journal, 1);
     connect(m_journal, &JurnalOper::exitRequested, this, &QWidget::close);
+    m_goodsCards = new GoodsCardsPage(m_context, page(GoodsCards));
+    static_cast<QVBoxLayout *>(page(GoodsCards)->layout())->addWidget(m_goodsCards, 1);
+    connect(m_goodsCards, &GoodsCardsPage::exitRequested, this, &QWidget::close);
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index == Journal && m_session.AccessLevel != -1)
+        if (m_session.AccessLevel == -1)
+            return;
+        if (index == Journal)
             m_journal->showPage();
+        if (index == GoodsCards)
+            m_goodsCards->showPage();
     });
     addField(Employees, m_serviceDate);
 }
@@ -552,9 +562,8 @@ void MainForm::setupPageButtons()
     goodsReports->setVisible(false);
     goodsReports->setEnabled(false);
 
-    // The journal page has its own "Выход" among its actions.
-    for (const Page p : {Employees, Timesheet, Accruals, Interviews, GoodsCards, Inventory, Settings, Reports,
-                         Exchange}) {
+    // The journal and goods cards pages have their own "Выход" among their actions.
+    for (const Page p : {Employees, Timesheet, Accruals, Interviews, Inventory, Settings, Reports, Exchange}) {
         auto *exit = new QPushButton(QStringLiteral("Выход"), page(p));
         exit->setObjectName(QStringLiteral("Выход"));
         exit->setMinimumWidth(kPageButtonWidth);

@@ -124,6 +124,7 @@ private:
     QComboBox *m_timesheetMonth = nullptr;
     QSpinBox *m_accrualsYear = nullptr;
     class JurnalOper *m_journal = nullptr;
+    class GoodsCardsPage *m_goodsCards = nullptr;
     class SkladMolVyb2 *m_batchSelection = nullptr;
     class JurnalOS *m_balances = nullptr;
     class VedomOS *m_movement = nullptr;

@@ -420,7 +420,7 @@ void TstPassw::warehouseScreensAreReachable()
     QVERIFY(window.passw()->start());
     QVERIFY(window.afterLogin());
     for (const char *screen : {"filter_poisk", "SkladMol_Vyb_2", "oper_postupl", "obrt_edit", "obrt2", "obrt_oplata",
-                               "oper_oplata", "VyborOS_GroupTovar", "obrt2_prodaj", "obrt2_uslug", "vyb_prodaj", "oper_prodaj"})
+                               "oper_oplata", "VyborOS_GroupTovar", "obrt2_prodaj", "obrt2_uslug", "vyb_prodaj", "oper_prodaj", "oper"})
         QVERIFY2(window.screens().has(QString::fromLatin1(screen)), screen);
     for (const char *button : {"Движение по складу", "Остатки на дату", "Отчет по продажам", "Отчет по возвратам"})
         QVERIFY2(window.pageButton(MainForm::Reports, QString::fromUtf8(button))->isEnabled(), button);
@@ -455,6 +455,8 @@ void TstPassw::grabScreens()
     QVERIFY(window.grab().save(folder + QStringLiteral("/main_form.png")));
     window.pages()->setCurrentIndex(MainForm::Journal);
     QVERIFY(window.grab().save(folder + QStringLiteral("/main_form_journal.png")));
+    window.pages()->setCurrentIndex(MainForm::GoodsCards);
+    QVERIFY(window.grab().save(folder + QStringLiteral("/main_form_goods_cards.png")));
 }
 
 QTEST_MAIN(TstPassw)
