@@ -241,15 +241,21 @@ void TstOper::writeOffLineAdded()
         QCOMPARE(c.issuingEdit()->text(), QStringLiteral("Склад А"));
         QCOMPARE(c.summaEdit()->text(), QLocale().toString(20.0, 'f', 2));
         QCOMPARE(c.header().idsklad2, A);
+        QCOMPARE(f->goodsRequest.warehouse, -1.0);
+        QCOMPARE(f->askedCaption, QStringLiteral("Введите количество для списания, шт."));
+        QCOMPARE(f->askedMaximum, m("10"));
+        // With a line, the picker starts at the operation's warehouse, the
+        // quantity at most what is left.
+        f->quantity.reset();
+        c.addLine();
+        QCOMPARE(f->goodsRequest.warehouse, A);
+        QCOMPARE(f->askedMaximum, m("6"));
         f->desktop.answer(true); // "Выйти без сохранения."
         c.cancelClicked();
     }));
-    QCOMPARE(f->goodsRequest.warehouse, -1.0);
     QCOMPARE(f->placeRequest.currentId, f->goods);
     QCOMPARE(f->placeRequest.warehouse, A);
     QCOMPARE(f->placeRequest.unit, QStringLiteral("шт."));
-    QCOMPARE(f->askedCaption, QStringLiteral("Введите количество для списания, шт."));
-    QCOMPARE(f->askedMaximum, m("10"));
     QVERIFY(f->desktop.texts().contains(QStringLiteral("Изменен склад операции")));
     const QSqlRecord line = f->committed(QStringLiteral("select * from obrt2 where idoper=") + sqlId(oper));
     QCOMPARE(line.value("ttype").toInt(), 2);
