@@ -18,19 +18,22 @@
 namespace {
 
 constexpr int kRows = 50000;
-const QString kSql = QStringLiteral("select first 50000 id, name, kod, edizm, cenar, stnds, usl, idgruppa, price "
-                                    "from tovar where id>0 order by id");
+const QString kSql =
+    QStringLiteral("select first 50000 id, name, kod, edizm, cenar, stnds, usl, idgruppa, price "
+                   "from tovar where id>0 order by id");
 
 void fill(Db &db)
 {
     const int have = db.scalar(QStringLiteral("select count(*) from tovar where id>0")).toInt();
     for (int i = have; i < kRows; ++i) {
         const QString name = QStringLiteral("Товар %1").arg(i);
-        db.exec(QStringLiteral("insert into tovar (id,name,name2,kod,kod2,edizm,cenar,stnds,usl,idgruppa,price) "
-                               "values (") +
-                sqlId(db.newId(QStringLiteral("deti"))) + QLatin1Char(',') + sqlText(name) + QLatin1Char(',') +
-                sqlText(name.toUpper()) + QStringLiteral(",'K") + QString::number(i) + QStringLiteral("','K") +
-                QString::number(i) + QStringLiteral("','шт.',") + sqlNum(10.0 + i % 100) + QStringLiteral(",20,0,0,0)"));
+        db.exec(
+            QStringLiteral("insert into tovar (id,name,name2,kod,kod2,edizm,cenar,stnds,usl,idgruppa,price) "
+                           "values (") +
+            sqlId(db.newId(QStringLiteral("deti"))) + QLatin1Char(',') + sqlText(name) + QLatin1Char(',') +
+            sqlText(name.toUpper()) + QStringLiteral(",'K") + QString::number(i) + QStringLiteral("','K") +
+            QString::number(i) + QStringLiteral("','шт.',") + sqlNum(10.0 + i % 100) +
+            QStringLiteral(",20,0,0,0)"));
         if (i % 5000 == 0)
             db.commit();
     }

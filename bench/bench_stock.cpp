@@ -60,19 +60,22 @@ double preparedItem(Db &db, const QString &code, int batches, int linesPerBatch)
         return found.toDouble();
     std::fprintf(stderr, "adding %s: %d lines\n", qPrintable(code), batches * linesPerBatch);
     const double item = db.newId(QStringLiteral("deti"));
-    db.exec(QStringLiteral("insert into tovar (id,name,name2,kod,kod2,edizm,cenar,stnds,usl,idgruppa,price) values (") +
-            sqlId(item) + QStringLiteral(",'Товар для замера','ТОВАР ДЛЯ ЗАМЕРА',") + sqlText(code) + QLatin1Char(',') +
-            sqlText(code) + QStringLiteral(",'шт.',100,20,0,1050,0)"));
+    db.exec(QStringLiteral(
+                "insert into tovar (id,name,name2,kod,kod2,edizm,cenar,stnds,usl,idgruppa,price) values (") +
+            sqlId(item) + QStringLiteral(",'Товар для замера','ТОВАР ДЛЯ ЗАМЕРА',") + sqlText(code) +
+            QLatin1Char(',') + sqlText(code) + QStringLiteral(",'шт.',100,20,0,1050,0)"));
     const double oper = db.newId(QStringLiteral("deti"));
-    db.exec(QStringLiteral("insert into oper (id,ttype,ttype2,dat,idpost,prodavec,oplata,oplaceno,idsklad,idsklad2,"
-                           "oprix) values (") +
+    db.exec(QStringLiteral(
+                "insert into oper (id,ttype,ttype2,dat,idpost,prodavec,oplata,oplaceno,idsklad,idsklad2,"
+                "oprix) values (") +
             sqlId(oper) + QStringLiteral(",1,0,'01.01.2024',10001,0,0,1,1,0,1)"));
     DbStatement batch = db.prepare(QStringLiteral(
         "insert into obrt (id,idtovar,ttype,idoper,dat,idpost,idsobstv,kolvo,cena,stnds,idsklad,idmol) "
         "values (?,?,1,?,'01.01.2024',10001,0,?,50,20,0,0)"));
-    DbStatement line = db.prepare(QStringLiteral(
-        "insert into obrt2 (id,idobrt,idoper,ttype,idsklad,idmol,idsklad2,idmol2,kolvo,dat,cenap,ndsp,idprodaj) "
-        "values (?,?,?,?,?,?,?,?,?,?,0,0,0)"));
+    DbStatement line = db.prepare(
+        QStringLiteral("insert into obrt2 "
+                       "(id,idobrt,idoper,ttype,idsklad,idmol,idsklad2,idmol2,kolvo,dat,cenap,ndsp,idprodaj) "
+                       "values (?,?,?,?,?,?,?,?,?,?,0,0,0)"));
     for (int b = 0; b < batches; ++b) {
         const double batchId = db.newId(QStringLiteral("deti"));
         batch.bind(0, batchId);
@@ -121,51 +124,70 @@ int main(int argc, char *argv[])
             db.scalar(QStringLiteral("select id from obrt where idtovar=") + sqlId(bigBatchItem)).toDouble();
         std::printf("lines: %lld\n", db.scalar(QStringLiteral("select count(*) from obrt2")).toLongLong());
 
-        report("SETOI_10000_LINES", seconds([&] { stock::SetOi(db, bigBatch); }, 5), seconds([&] {
-                   raw(db, QStringLiteral("select ttype, idsklad, idsklad2, sum(kolvo) from obrt2 where idobrt=") +
-                               sqlId(bigBatch) + QStringLiteral(" group by ttype, idsklad, idsklad2"));
-               }, 5));
+        report("SETOI_10000_LINES", seconds([&] { stock::SetOi(db, bigBatch); }, 5),
+               seconds(
+                   [&] {
+                       raw(db, QStringLiteral(
+                                   "select ttype, idsklad, idsklad2, sum(kolvo) from obrt2 where idobrt=") +
+                                   sqlId(bigBatch) + QStringLiteral(" group by ttype, idsklad, idsklad2"));
+                   },
+                   5));
 
-        report("BATCH_PLACES_100000_LINES", seconds([&] { stock::batchPlaceRows(db, bigItem); }), seconds([&] {
-                   raw(db, QStringLiteral("select o2.idobrt, o2.idsklad, o2.idmol, o2.idsklad2, o2.idmol2, o2.ttype, "
-                                          "sum(o2.kolvo) from obrt2 o2, obrt ob where o2.idobrt=ob.id+0 and "
-                                          "ob.idtovar=") +
+        report("BATCH_PLACES_100000_LINES", seconds([&] { stock::batchPlaceRows(db, bigItem); }),
+               seconds([&] {
+                   raw(db, QStringLiteral(
+                               "select o2.idobrt, o2.idsklad, o2.idmol, o2.idsklad2, o2.idmol2, o2.ttype, "
+                               "sum(o2.kolvo) from obrt2 o2, obrt ob where o2.idobrt=ob.id+0 and "
+                               "ob.idtovar=") +
                                sqlId(bigItem) + QStringLiteral(" group by 1, 2, 3, 4, 5, 6"));
                }));
 
         const QString goodsLines = QStringLiteral(
             " from post p, obrt o, tovar t, gruppat g, obrt2 o2, razdel r where t.usl<>1 and g.idrazdel=r.id "
             "and o.idpost=p.id and o.idtovar=t.id and t.idgruppa=g.id and o2.idobrt=o.id");
-        report("BALANCES_ON_DATE", seconds([&] { stock::balancesOnDate(db, kToday); }, 2), seconds([&] {
-                   raw(db, QStringLiteral("select o.idtovar, o2.ttype, o2.idsklad, o2.idsklad2, sum(o2.kolvo)") +
-                               goodsLines + QStringLiteral(" and o2.dat<=") + sqlDate(kToday) +
-                               QStringLiteral(" group by 1, 2, 3, 4"));
-               }, 2));
+        report("BALANCES_ON_DATE", seconds([&] { stock::balancesOnDate(db, kToday); }, 2),
+               seconds(
+                   [&] {
+                       raw(db, QStringLiteral(
+                                   "select o.idtovar, o2.ttype, o2.idsklad, o2.idsklad2, sum(o2.kolvo)") +
+                                   goodsLines + QStringLiteral(" and o2.dat<=") + sqlDate(kToday) +
+                                   QStringLiteral(" group by 1, 2, 3, 4"));
+                   },
+                   2));
 
         const QDate from = kToday.addYears(-1).addDays(1);
-        report("MOVEMENT_YEAR_ONE_WAREHOUSE", seconds([&] { stock::movementOverPeriod(db, 1, from, kToday); }, 2),
-               seconds([&] {
-                   raw(db, QStringLiteral("select o.idtovar, "
-                                          "sum(case when o2.idsklad=1 and o2.ttype in (1,3) and o2.dat<%1 then "
-                                          "o2.kolvo else 0 end) - sum(case when o2.idsklad2=1 and o2.ttype in (2,3,4) "
-                                          "and o2.dat<%1 then o2.kolvo else 0 end), "
-                                          "sum(case when o2.idsklad=1 and o2.ttype in (1,3) and o2.dat between %1 "
-                                          "and %2 then o2.kolvo else 0 end), "
-                                          "sum(case when o2.idsklad2=1 and o2.ttype in (2,3,4) and o2.dat between %1 "
-                                          "and %2 then o2.kolvo else 0 end)")
+        report("MOVEMENT_YEAR_ONE_WAREHOUSE",
+               seconds([&] { stock::movementOverPeriod(db, 1, from, kToday); }, 2),
+               seconds(
+                   [&] {
+                       raw(db,
+                           QStringLiteral(
+                               "select o.idtovar, "
+                               "sum(case when o2.idsklad=1 and o2.ttype in (1,3) and o2.dat<%1 then "
+                               "o2.kolvo else 0 end) - sum(case when o2.idsklad2=1 and o2.ttype in (2,3,4) "
+                               "and o2.dat<%1 then o2.kolvo else 0 end), "
+                               "sum(case when o2.idsklad=1 and o2.ttype in (1,3) and o2.dat between %1 "
+                               "and %2 then o2.kolvo else 0 end), "
+                               "sum(case when o2.idsklad2=1 and o2.ttype in (2,3,4) and o2.dat between %1 "
+                               "and %2 then o2.kolvo else 0 end)")
                                    .arg(sqlDate(from), sqlDate(kToday)) +
                                goodsLines + QStringLiteral(" group by 1"));
-               }, 2));
+                   },
+                   2));
 
-        report("CHECK_STOCK", seconds([&] { stock::checkStock(db); }, 1), seconds([&] {
-                   raw(db, QStringLiteral("select idobrt, ttype, idsklad, idsklad2, sum(kolvo) from obrt2 "
+        report("CHECK_STOCK", seconds([&] { stock::checkStock(db); }, 1),
+               seconds(
+                   [&] {
+                       raw(db,
+                           QStringLiteral("select idobrt, ttype, idsklad, idsklad2, sum(kolvo) from obrt2 "
                                           "group by idobrt, ttype, idsklad, idsklad2"));
-               }, 1));
+                   },
+                   1));
         QElapsedTimer recompute;
         recompute.start();
         const stock::StockCheck repaired = stock::recomputeStock(db);
-        std::printf("RECOMPUTE_STOCK: %.3f s, %zu of %lld batches rewritten\n", recompute.nsecsElapsed() / 1e9,
-                    repaired.differences.size(), repaired.batches);
+        std::printf("RECOMPUTE_STOCK: %.3f s, %zu of %lld batches rewritten\n",
+                    recompute.nsecsElapsed() / 1e9, repaired.differences.size(), repaired.batches);
         db.close();
         return 0;
     } catch (const DbError &e) {

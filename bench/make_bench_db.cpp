@@ -38,11 +38,13 @@ constexpr double kTransfersPerDay = 11;
 constexpr double kWriteOffsPerDay = 5.5;
 constexpr double kReturnsPerDay = 11;
 
-const char *const kNouns[] = {"Гвоздь", "Шуруп", "Болт", "Гайка", "Шайба", "Краска", "Лак", "Кисть", "Валик",
-                              "Перчатки", "Лента", "Кабель", "Розетка", "Выключатель", "Лампа", "Труба", "Кран",
-                              "Смеситель", "Клей", "Герметик", "Плитка", "Доска", "Брус", "Фанера", "Цемент"};
-const char *const kAdjectives[] = {"оцинкованный", "белый", "чёрный", "строительный", "усиленный", "универсальный",
-                                   "медный", "пластиковый", "стальной", "влагостойкий", "садовый", "малярный"};
+const char *const kNouns[] = {"Гвоздь", "Шуруп", "Болт",     "Гайка",     "Шайба",  "Краска",   "Лак",
+                              "Кисть",  "Валик", "Перчатки", "Лента",     "Кабель", "Розетка",  "Выключатель",
+                              "Лампа",  "Труба", "Кран",     "Смеситель", "Клей",   "Герметик", "Плитка",
+                              "Доска",  "Брус",  "Фанера",   "Цемент"};
+const char *const kAdjectives[] = {"оцинкованный", "белый",         "чёрный",  "строительный",
+                                   "усиленный",    "универсальный", "медный",  "пластиковый",
+                                   "стальной",     "влагостойкий",  "садовый", "малярный"};
 
 class Generator
 {
@@ -58,7 +60,8 @@ public:
             "insert into oper (id,ttype,ttype2,dat,idpost,prodavec,oplata,oplaceno,summa,note,note2,idsklad,"
             "idsklad2,oprix,idprodaj,numdok) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")));
         m_batch = std::make_unique<DbStatement>(m_db.prepare(QStringLiteral(
-            "insert into obrt (id,idtovar,ttype,idoper,dat,dokum,idpost,idsobstv,kolvo,cena,stnds,idsklad,idmol,"
+            "insert into obrt "
+            "(id,idtovar,ttype,idoper,dat,dokum,idpost,idsobstv,kolvo,cena,stnds,idsklad,idmol,"
             "idsklad2,idmol2) values (?,?,?,?,?,?,?,0,?,?,?,0,0,?,?)")));
         m_line = std::make_unique<DbStatement>(m_db.prepare(QStringLiteral(
             "insert into obrt2 (id,idobrt,idoper,ttype,idsklad,idmol,idsklad2,idmol2,kolvo,dat,cenap,ndsp,"
@@ -69,14 +72,14 @@ public:
             playDay(first.addDays(day));
             if (day % 30 == 0) {
                 m_db.commit();
-                std::fprintf(stderr, "\r%s: операций %lld, строк %lld", qPrintable(first.addDays(day).toString()),
-                             m_operations, m_lines);
+                std::fprintf(stderr, "\r%s: операций %lld, строк %lld",
+                             qPrintable(first.addDays(day).toString()), m_operations, m_lines);
             }
         }
         m_db.exec(QStringLiteral("set generator deti to %1").arg(qint64(m_nextId)));
         m_db.commit();
-        std::fprintf(stderr, "\rоперации: %lld, партии: %lld, строки движения: %lld\n", m_operations, m_batches,
-                     m_lines);
+        std::fprintf(stderr, "\rоперации: %lld, партии: %lld, строки движения: %lld\n", m_operations,
+                     m_batches, m_lines);
     }
 
 private:
@@ -109,12 +112,12 @@ private:
     int uniform(int from, int to) { return std::uniform_int_distribution<int>(from, to)(m_random); }
     int count(double mean) { return std::poisson_distribution<int>(mean)(m_random); }
 
-    void insertNamed(const QString &table, double rowId, const QString &name, const QString &extraColumns = {},
-                     const QString &extraValues = {})
+    void insertNamed(const QString &table, double rowId, const QString &name,
+                     const QString &extraColumns = {}, const QString &extraValues = {})
     {
-        m_db.exec(QStringLiteral("insert into %1 (id,name,name2%2) values (").arg(table, extraColumns) + sqlId(rowId) +
-                  QLatin1Char(',') + sqlText(name) + QLatin1Char(',') + sqlText(upperSearch(name)) + extraValues +
-                  QLatin1Char(')'));
+        m_db.exec(QStringLiteral("insert into %1 (id,name,name2%2) values (").arg(table, extraColumns) +
+                  sqlId(rowId) + QLatin1Char(',') + sqlText(name) + QLatin1Char(',') +
+                  sqlText(upperSearch(name)) + extraValues + QLatin1Char(')'));
     }
 
     void references()
@@ -125,7 +128,8 @@ private:
             const int usl = i <= kServiceGroups ? 1 : 0;
             insertNamed(QStringLiteral("gruppat"), 1000 + i,
                         usl ? QStringLiteral("Услуги %1").arg(i) : QStringLiteral("Группа товаров %1").arg(i),
-                        QStringLiteral(",idrazdel,usl"), QStringLiteral(",%1,%2").arg(101 + i % kSections).arg(usl));
+                        QStringLiteral(",idrazdel,usl"),
+                        QStringLiteral(",%1,%2").arg(101 + i % kSections).arg(usl));
         }
         for (int i = 1; i <= kWarehouses; ++i)
             insertNamed(QStringLiteral("sklad"), i, QStringLiteral("Склад № %1").arg(i));
@@ -143,17 +147,18 @@ private:
             kart.bind(5, i % 10 == 0 ? QStringLiteral("кладовщик") : QStringLiteral("продавец"));
             kart.exec();
         }
-        DbStatement goods = m_db.prepare(
-            QStringLiteral("insert into tovar (id,name,name2,kod,kod2,kod5,kod52,edizm,cenar,stnds,usl,idgruppa,price) "
-                           "values (?,?,?,?,?,?,?,?,?,?,?,?,0)"));
+        DbStatement goods = m_db.prepare(QStringLiteral(
+            "insert into tovar (id,name,name2,kod,kod2,kod5,kod52,edizm,cenar,stnds,usl,idgruppa,price) "
+            "values (?,?,?,?,?,?,?,?,?,?,?,?,0)"));
         for (int i = 0; i < kGoods; ++i) {
             const int group = 1 + i % kGroups;
             const bool service = group <= kServiceGroups;
-            const QString name = service ? QStringLiteral("Услуга %1").arg(i)
-                                         : QStringLiteral("%1 %2 %3")
-                                               .arg(QString::fromUtf8(kNouns[i % std::size(kNouns)]),
-                                                    QString::fromUtf8(kAdjectives[(i / 7) % std::size(kAdjectives)]))
-                                               .arg(i);
+            const QString name =
+                service ? QStringLiteral("Услуга %1").arg(i)
+                        : QStringLiteral("%1 %2 %3")
+                              .arg(QString::fromUtf8(kNouns[i % std::size(kNouns)]),
+                                   QString::fromUtf8(kAdjectives[(i / 7) % std::size(kAdjectives)]))
+                              .arg(i);
             const QString code = QStringLiteral("А-%1").arg(i, 5, 10, QLatin1Char('0'));
             const QString maker = QStringLiteral("Завод %1").arg(i % 50);
             const double price = 10 + (i * 37 % 990) + (i % 100) / 100.0;
@@ -367,14 +372,16 @@ private:
     {
         if (m_sold.size() < 100)
             return;
-        SoldLine &sold = m_sold[m_sold.size() - 1 - size_t(uniform(0, std::min<int>(20000, int(m_sold.size()) - 1)))];
+        SoldLine &sold =
+            m_sold[m_sold.size() - 1 - size_t(uniform(0, std::min<int>(20000, int(m_sold.size()) - 1)))];
         if (sold.returned)
             return;
         sold.returned = true;
-        const double operId = operation(4, 1, date, counterparty(), seller(), 0, sold.warehouse, 0, sold.oper);
+        const double operId =
+            operation(4, 1, date, counterparty(), seller(), 0, sold.warehouse, 0, sold.oper);
         const int kolvo = uniform(1, sold.kolvo);
-        line(sold.batch, operId, 4, 0, 0, sold.warehouse, keeper(sold.warehouse), -kolvo, date, sold.cenap, sold.ndsp,
-             sold.lineId);
+        line(sold.batch, operId, 4, 0, 0, sold.warehouse, keeper(sold.warehouse), -kolvo, date, sold.cenap,
+             sold.ndsp, sold.lineId);
         addStock(sold.batch, sold.warehouse, kolvo);
     }
 

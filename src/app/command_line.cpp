@@ -22,21 +22,23 @@ struct Options
     QCommandLineOption createDb{QStringLiteral("create-db"),
                                 QStringLiteral("Создать новую основную базу данных PATH из схемы."),
                                 QStringLiteral("PATH")};
-    QCommandLineOption developerPassword{QStringLiteral("developer-password"),
-                                         QStringLiteral("С --create-db: добавить учётную запись разработчика."),
-                                         QStringLiteral("PASSWORD")};
+    QCommandLineOption developerPassword{
+        QStringLiteral("developer-password"),
+        QStringLiteral("С --create-db: добавить учётную запись разработчика."), QStringLiteral("PASSWORD")};
     QCommandLineOption createKladr{QStringLiteral("create-kladr"),
                                    QStringLiteral("Создать пустую базу адресного классификатора PATH."),
                                    QStringLiteral("PATH")};
     QCommandLineOption db{QStringLiteral("db"),
                           QStringLiteral("База данных, с которой работают следующие команды."),
                           QStringLiteral("PATH")};
-    QCommandLineOption checkStock{QStringLiteral("check-stock"),
-                                  QStringLiteral("С --db: сверить остатки партий с движением; ничего не меняет. "
-                                                 "Код завершения 1, если найдены расхождения.")};
+    QCommandLineOption checkStock{
+        QStringLiteral("check-stock"),
+        QStringLiteral("С --db: сверить остатки партий с движением; ничего не меняет. "
+                       "Код завершения 1, если найдены расхождения.")};
     QCommandLineOption recomputeStock{QStringLiteral("recompute-stock"),
                                       QStringLiteral("С --db: пересчитать остатки всех партий по движению.")};
-    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Показать эту справку.")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Показать эту справку.")};
     // The sales report into a sheet.
     QCommandLineOption report{
         QStringLiteral("report"),
@@ -90,7 +92,8 @@ int checkStock(Db &db, QTextStream &out, QTextStream &err)
 {
     const stock::StockCheck check = stock::checkStock(db, progressLine(err));
     for (const stock::BatchDifference &d : check.differences)
-        out << QStringLiteral("Партия %1: %2").arg(sqlId(d.batch), d.what.join(QStringLiteral("; "))) << Qt::endl;
+        out << QStringLiteral("Партия %1: %2").arg(sqlId(d.batch), d.what.join(QStringLiteral("; ")))
+            << Qt::endl;
     out << QStringLiteral("Партий проверено: %1, с расхождениями: %2")
                .arg(check.batches)
                .arg(check.differences.size())
@@ -224,7 +227,8 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())
-        return usage(QStringLiteral("Лишние аргументы: ") + parser.positionalArguments().join(QLatin1Char(' ')));
+        return usage(QStringLiteral("Лишние аргументы: ") +
+                     parser.positionalArguments().join(QLatin1Char(' ')));
     const bool creating = parser.isSet(o.createDb) || parser.isSet(o.createKladr);
     const bool onDatabase =
         parser.isSet(o.checkStock) || parser.isSet(o.recomputeStock) || parser.isSet(o.report);

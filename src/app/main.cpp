@@ -1,8 +1,8 @@
 #include "app/command_line.h"
+#include "common/session.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 #include "shell/main_form.h"
-#include "common/session.h"
 
 #include <QApplication>
 #include <QDir>

@@ -20,7 +20,8 @@ QFont gridFont()
 
 } // namespace
 
-void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                         const QModelIndex &index) const
 {
     painter->save();
     const bool selected = option.state & QStyle::State_Selected;
@@ -49,7 +50,8 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     } else {
         const QRect top(text.left(), text.top(), text.width(), text.height() / 2);
         const QRect bottom(text.left(), text.top() + text.height() / 2, text.width(), text.height() / 2);
-        painter->drawText(top, (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, index.data().toString());
+        painter->drawText(top, (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
+                          index.data().toString());
         painter->drawText(bottom, (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, second);
     }
     painter->setPen(Qt::black);

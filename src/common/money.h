@@ -27,7 +27,7 @@ public:
     double toDouble() const { return double(m_cents) / 100.0; }
     // "-1234.50": a point and two decimals, no grouping.
     QString toString() const;
-    constexpr qint64 whole() const { return m_cents / 100; }       // towards zero
+    constexpr qint64 whole() const { return m_cents / 100; } // towards zero
     constexpr int fraction() const { return int((m_cents < 0 ? -m_cents : m_cents) % 100); }
 
     constexpr bool isZero() const { return m_cents == 0; }
@@ -42,8 +42,16 @@ public:
     constexpr Money operator-() const { return Money(-m_cents); }
     constexpr Money operator+(Money o) const { return Money(m_cents + o.m_cents); }
     constexpr Money operator-(Money o) const { return Money(m_cents - o.m_cents); }
-    constexpr Money &operator+=(Money o) { m_cents += o.m_cents; return *this; }
-    constexpr Money &operator-=(Money o) { m_cents -= o.m_cents; return *this; }
+    constexpr Money &operator+=(Money o)
+    {
+        m_cents += o.m_cents;
+        return *this;
+    }
+    constexpr Money &operator-=(Money o)
+    {
+        m_cents -= o.m_cents;
+        return *this;
+    }
     constexpr auto operator<=>(const Money &) const = default;
 
 private:

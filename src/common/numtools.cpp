@@ -173,8 +173,9 @@ QString SumRubKop(Money amount, const QLocale &locale)
 {
     const int kop = amount.fraction();
     return (amount.isNegative() ? QStringLiteral("-") : QString()) +
-           groupDigits(QString::number(amount.abs().whole()), thousandsSeparator(locale)) + QStringLiteral(" руб. ") +
-           (kop < 10 ? QStringLiteral("0") : QString()) + QString::number(kop) + QStringLiteral(" коп.");
+           groupDigits(QString::number(amount.abs().whole()), thousandsSeparator(locale)) +
+           QStringLiteral(" руб. ") + (kop < 10 ? QStringLiteral("0") : QString()) + QString::number(kop) +
+           QStringLiteral(" коп.");
 }
 
 QString SumRubKop(double amount, const QLocale &locale)
@@ -188,7 +189,8 @@ QString thousandsText(double value, int decimals, const QLocale &locale)
     const qsizetype point = fixed.indexOf(QLatin1Char('.'));
     const QString whole = point < 0 ? fixed : fixed.left(point);
     const QString separator = thousandsSeparator(locale);
-    const QString decimalPoint = locale.language() == QLocale::C ? QStringLiteral(".") : locale.decimalPoint();
+    const QString decimalPoint =
+        locale.language() == QLocale::C ? QStringLiteral(".") : locale.decimalPoint();
     return groupDigits(whole, separator) + (point < 0 ? QString() : decimalPoint + fixed.mid(point + 1));
 }
 

@@ -83,10 +83,10 @@ struct SaleLinePick
 // A request to a shared picker and, after it closes, its answer.
 struct Pick
 {
-    QString screen;     // the picker's unit: "gruppa", "vyb_kagent", "VybKart", "VyborMol", "VyborT_G", ...
-    QString table;      // for the reference screen: the table it lists
-    int mode = 1;       // the picker's own mode numbers (1 = select for the reference screen)
-    int kind = 0;       // group kind, goods kind and the like
+    QString screen; // the picker's unit: "gruppa", "vyb_kagent", "VybKart", "VyborMol", "VyborT_G", ...
+    QString table;  // for the reference screen: the table it lists
+    int mode = 1;   // the picker's own mode numbers (1 = select for the reference screen)
+    int kind = 0;   // group kind, goods kind and the like
     double currentId = 0;
     QString nameToFind;
     bool restricted = false; // the goods card: opened for looking only

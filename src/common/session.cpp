@@ -4,8 +4,8 @@
 
 QString Session::versionText() const
 {
-    return QStringLiteral("[версия ") + ProgramVersion + QStringLiteral(" от ")
-        + ProgramVersionDate.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(']');
+    return QStringLiteral("[версия ") + ProgramVersion + QStringLiteral(" от ") +
+           ProgramVersionDate.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(']');
 }
 
 void Session::fillNameTables()

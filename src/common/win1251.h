@@ -11,7 +11,10 @@ namespace win1251 {
 // The first character (a whole code point) that WIN1251 cannot hold.
 std::optional<char32_t> firstUnfit(const QString &text);
 
-inline bool fits(const QString &text) { return !firstUnfit(text).has_value(); }
+inline bool fits(const QString &text)
+{
+    return !firstUnfit(text).has_value();
+}
 
 // The message shown when a text cannot be stored; empty when it fits.
 QString unfitMessage(const QString &text);

@@ -80,10 +80,7 @@ QString DbConflict::text()
     return QStringLiteral("Данные изменены другим пользователем, повторите действие");
 }
 
-Db::Db()
-    : m_connectionName(QStringLiteral("tevo-db-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
-{
-}
+Db::Db() : m_connectionName(QStringLiteral("tevo-db-%1").arg(connectionCounter.fetchAndAddRelaxed(1))) {}
 
 Db::~Db()
 {
@@ -103,8 +100,8 @@ Db::~Db()
 bool Db::isLocalServer(const QString &server)
 {
     const QString address = server.trimmed();
-    return address.isEmpty() || address == QLatin1String("127.0.0.1")
-        || address.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+    return address.isEmpty() || address == QLatin1String("127.0.0.1") ||
+           address.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
 }
 
 QString Db::connectionString(const QString &server, const QString &path)
@@ -154,8 +151,8 @@ void Db::close()
 
 bool Db::isOpen() const
 {
-    return QSqlDatabase::contains(m_connectionName)
-        && QSqlDatabase::database(m_connectionName, false).isOpen();
+    return QSqlDatabase::contains(m_connectionName) &&
+           QSqlDatabase::database(m_connectionName, false).isOpen();
 }
 
 void Db::check(bool ok) const

@@ -14,8 +14,7 @@
 class DbError : public std::runtime_error
 {
 public:
-    explicit DbError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
+    explicit DbError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message)
     {
     }
     QString message() const { return m_message; }
@@ -147,8 +146,8 @@ private:
 
     QString m_connectionName;
     QString m_databaseName;
-    bool m_pending = false;     // statements run since the last commit or rollback
-    quint64 m_transaction = 0;  // counts transactions, so a mark knows whether its own is still open
-    int m_openMarks = 0;        // savepoints alive in the current transaction
+    bool m_pending = false;    // statements run since the last commit or rollback
+    quint64 m_transaction = 0; // counts transactions, so a mark knows whether its own is still open
+    int m_openMarks = 0;       // savepoints alive in the current transaction
     quint64 m_markCounter = 0;
 };

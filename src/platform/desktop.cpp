@@ -54,7 +54,8 @@ void QtDesktop::error(const QStringList &lines)
 
 namespace {
 
-bool askWithDefault(QMessageBox::Icon icon, const QStringList &lines, QMessageBox::StandardButton defaultButton)
+bool askWithDefault(QMessageBox::Icon icon, const QStringList &lines,
+                    QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(icon, kTitle, lines.join(QLatin1Char('\n')), QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
@@ -95,8 +96,7 @@ QString QtDesktop::chooseFolder(const QString &caption, const QString &folder)
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, folder);
 }
 
-bool QtDesktop::startProgram(const QString &program, const QStringList &arguments, bool wait,
-                             bool elevated)
+bool QtDesktop::startProgram(const QString &program, const QStringList &arguments, bool wait, bool elevated)
 {
     QString executable = program;
     QStringList args = arguments;

@@ -30,17 +30,20 @@ const std::vector<Group> &groups()
           {"OPER", "IDSKLAD2", "ALTER TABLE OPER ADD idsklad2 numeric(12,2)"},
           {{}, {}, "UPDATE OPER SET IDSKLAD=0, IDSKLAD2=0"}},
          {QStringLiteral("Добавлены новое поле OPER.IDSKLAD"),
-          QStringLiteral("После запуска программы выполните для каждого типа операции (приход, продажа, списание....)"),
+          QStringLiteral(
+              "После запуска программы выполните для каждого типа операции (приход, продажа, списание....)"),
           QStringLiteral("Сервис - <Привязка склада к операции> в верхнем выпадающем меню")}},
         {{{"CONFIG2", "OPENGRUPPA", "ALTER TABLE config2 ADD OPENGRUPPA Numeric(12,2)"},
           {{}, {}, "UPDATE config2 set opengruppa=1"}},
          {}},
-        {{{"OPER", "OPRIX", "ALTER TABLE OPER ADD oprix numeric(12,2)"}, {{}, {}, "UPDATE OPER set oprix=1"}}, {}},
+        {{{"OPER", "OPRIX", "ALTER TABLE OPER ADD oprix numeric(12,2)"}, {{}, {}, "UPDATE OPER set oprix=1"}},
+         {}},
         {{{"CONFIG2", "OPLATA1", "ALTER TABLE config2 ADD OPLATA1 Numeric(12,2)"},
           {"CONFIG2", "OPLATA2", "ALTER TABLE config2 ADD OPLATA2 Numeric(12,2)"},
           {{}, {}, "UPDATE CONFIG2 SET OPLATA2=1946, OPLATA1=1947"}},
          {QStringLiteral("Добавлены новое поле CONFIG2.OPLATA"),
-          QStringLiteral("В настройках организации можно указать вид оплаты для операций Поступление и Продажа")}},
+          QStringLiteral(
+              "В настройках организации можно указать вид оплаты для операций Поступление и Продажа")}},
         {{{"CONFIG2", "SVYVOD", "ALTER TABLE config2 ADD SVYVOD Character (100)"},
           {"TOVAR", "KOD5", "ALTER TABLE tovar ADD kod5 Character (25)"},
           {"TOVAR", "KOD52", "ALTER TABLE tovar ADD kod52 Character (25)"},
@@ -91,8 +94,8 @@ bool FFindPole(Db &db, const QString &table, const QString &column)
 
 bool generatorExists(Db &db, const QString &name)
 {
-    return !db.query(QStringLiteral("select 1 from RDB$GENERATORS where RDB$GENERATOR_NAME = ")
-                     + sqlText(name.toUpper()))
+    return !db.query(QStringLiteral("select 1 from RDB$GENERATORS where RDB$GENERATOR_NAME = ") +
+                     sqlText(name.toUpper()))
                 .isEmpty();
 }
 
@@ -100,14 +103,17 @@ bool generatorExists(Db &db, const QString &name)
 // on; a database made before them gets them at login, where it has the column.
 void addMissingIndexes(Db &db)
 {
-    static const char *const indexes[][2] = {{"OPER", "PRODAVEC"}, {"OPER", "IDSKLAD"},  {"OPER", "IDSKLAD2"},
-                                             {"OBRT", "IDPOST"},   {"OBRT", "IDSOBSTV"}, {"TOVAR", "ATOLKOD"}};
+    static const char *const indexes[][2] = {{"OPER", "PRODAVEC"}, {"OPER", "IDSKLAD"},
+                                             {"OPER", "IDSKLAD2"}, {"OBRT", "IDPOST"},
+                                             {"OBRT", "IDSOBSTV"}, {"TOVAR", "ATOLKOD"}};
     for (const auto &[table, column] : indexes) {
         const QString name = QStringLiteral("IX_%1_%2").arg(QLatin1String(table), QLatin1String(column));
         if (!FFindPole(db, QLatin1String(table), QLatin1String(column)) ||
-            db.exists(QStringLiteral("select first 1 1 from RDB$INDICES where RDB$INDEX_NAME = ") + sqlText(name)))
+            db.exists(QStringLiteral("select first 1 1 from RDB$INDICES where RDB$INDEX_NAME = ") +
+                      sqlText(name)))
             continue;
-        db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(name, QLatin1String(table), QLatin1String(column)));
+        db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                    .arg(name, QLatin1String(table), QLatin1String(column)));
         db.commit();
     }
 }

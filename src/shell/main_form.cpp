@@ -13,30 +13,30 @@
 #include "personnel/vybormol.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
+#include "reports/repprodaj.h"
 #include "shell/fwait.h"
 #include "shell/org_edit.h"
 #include "shell/passw.h"
 #include "shell/puser.h"
 #include "shell/service.h"
-#include "reports/repprodaj.h"
 #include "warehouse/filter_poisk.h"
 #include "warehouse/goods_cards_page.h"
-#include "warehouse/oper.h"
-#include "warehouse/oper_prodaj.h"
-#include "warehouse/sale_lines.h"
+#include "warehouse/jurnal_oper.h"
+#include "warehouse/jurnalos.h"
+#include "warehouse/obrt2.h"
 #include "warehouse/obrt2_prodaj.h"
 #include "warehouse/obrt2_uslug.h"
-#include "warehouse/vyboros_grouptovar.h"
-#include "warehouse/vybprodaja.h"
-#include "warehouse/jurnalos.h"
+#include "warehouse/obrt_edit.h"
+#include "warehouse/obrt_oplata.h"
+#include "warehouse/oper.h"
+#include "warehouse/oper_oplata.h"
+#include "warehouse/oper_postupl.h"
+#include "warehouse/oper_prodaj.h"
+#include "warehouse/sale_lines.h"
 #include "warehouse/skladmol_vyb_2.h"
 #include "warehouse/vedomos.h"
-#include "warehouse/obrt2.h"
-#include "warehouse/obrt_edit.h"
-#include "warehouse/oper_postupl.h"
-#include "warehouse/obrt_oplata.h"
-#include "warehouse/oper_oplata.h"
-#include "warehouse/jurnal_oper.h"
+#include "warehouse/vyboros_grouptovar.h"
+#include "warehouse/vybprodaja.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -209,14 +209,16 @@ void MainForm::registerScreens()
     VybProdaja::registerIn(m_context, this);
     OperProdaj::registerIn(m_context, this);
     OperCard::registerIn(m_context, this);
-    m_journal->setReturnLineAdder(sale_lines::returnLineAdder(m_db, m_desktop, OperProdaj::quantityDialog(this)));
+    m_journal->setReturnLineAdder(
+        sale_lines::returnLineAdder(m_db, m_desktop, OperProdaj::quantityDialog(this)));
     m_screens.add(QStringLiteral("SkladMol_Vyb_2"), [this](Pick &pick) {
         if (!m_batchSelection)
             m_batchSelection = new SkladMolVyb2(m_context, this);
         m_batchSelection->run(pick);
     });
     // The journal opens each kind's editor once it is registered.
-    const std::pair<int, const char *> editors[] = {{1, "oper_postupl"}, {2, "oper"}, {3, "oper"}, {4, "oper_prodaj"}};
+    const std::pair<int, const char *> editors[] = {
+        {1, "oper_postupl"}, {2, "oper"}, {3, "oper"}, {4, "oper_prodaj"}};
     for (const auto &[ttype, screen] : editors) {
         const QString name = QString::fromLatin1(screen);
         m_journal->setEditorOpener(ttype, [this, name](double operId) {
@@ -563,7 +565,8 @@ void MainForm::setupPageButtons()
     goodsReports->setEnabled(false);
 
     // The journal and goods cards pages have their own "Выход" among their actions.
-    for (const Page p : {Employees, Timesheet, Accruals, Interviews, Inventory, Settings, Reports, Exchange}) {
+    for (const Page p :
+         {Employees, Timesheet, Accruals, Interviews, Inventory, Settings, Reports, Exchange}) {
         auto *exit = new QPushButton(QStringLiteral("Выход"), page(p));
         exit->setObjectName(QStringLiteral("Выход"));
         exit->setMinimumWidth(kPageButtonWidth);

@@ -10,25 +10,30 @@ namespace operations {
 double newOperation(Db &db, int ttype, int ttype2, double oplata, const QDate &date)
 {
     const double id = db.newId(QStringLiteral("deti"));
-    db.exec(QStringLiteral("insert into oper (ttype2,id,oplata,idpost,prodavec,oplaceno,ttype,dat) values (") +
-            QString::number(ttype2) + QLatin1Char(',') + sqlId(id) + QLatin1Char(',') + sqlId(oplata) +
-            QStringLiteral(",0,0,0,") + QString::number(ttype) + QLatin1Char(',') + sqlDate(date) + QLatin1Char(')'));
+    db.exec(
+        QStringLiteral("insert into oper (ttype2,id,oplata,idpost,prodavec,oplaceno,ttype,dat) values (") +
+        QString::number(ttype2) + QLatin1Char(',') + sqlId(id) + QLatin1Char(',') + sqlId(oplata) +
+        QStringLiteral(",0,0,0,") + QString::number(ttype) + QLatin1Char(',') + sqlDate(date) +
+        QLatin1Char(')'));
     // A receipt starts "не оприходовано" with 0, not empty, so the state
     // filters of the journal find it.
     db.exec(QStringLiteral("update oper set idsklad=0, idsklad2=0") +
-            (ttype == 1 ? QStringLiteral(", oprix=0") : QString()) + QStringLiteral(" where id=") + sqlId(id));
+            (ttype == 1 ? QStringLiteral(", oprix=0") : QString()) + QStringLiteral(" where id=") +
+            sqlId(id));
     return id;
 }
 
 double newBatch(Db &db, const BatchHeader &batch)
 {
     const double id = db.newId(QStringLiteral("deti"));
-    db.exec(QStringLiteral("insert into obrt (dat,dokum,id,idtovar,ttype,idsklad,idmol,idoper,idpost,idsobstv,stnds,"
-                           "kolvo,cena) values (") +
+    db.exec(QStringLiteral(
+                "insert into obrt (dat,dokum,id,idtovar,ttype,idsklad,idmol,idoper,idpost,idsobstv,stnds,"
+                "kolvo,cena) values (") +
             sqlDate(batch.dat) + QLatin1Char(',') + sqlText(batch.dokum) + QLatin1Char(',') + sqlId(id) +
             QLatin1Char(',') + sqlId(batch.idtovar) + QStringLiteral(",1,0,0,") + sqlId(batch.idoper) +
-            QLatin1Char(',') + sqlId(batch.idpost) + QStringLiteral(",0,") + sqlNum(batch.stnds) + QLatin1Char(',') +
-            sqlNum(batch.kolvo) + QLatin1Char(',') + sqlNum(batch.cena) + QLatin1Char(')'));
+            QLatin1Char(',') + sqlId(batch.idpost) + QStringLiteral(",0,") + sqlNum(batch.stnds) +
+            QLatin1Char(',') + sqlNum(batch.kolvo) + QLatin1Char(',') + sqlNum(batch.cena) +
+            QLatin1Char(')'));
     return id;
 }
 

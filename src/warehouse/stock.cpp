@@ -23,7 +23,8 @@ std::vector<LineSum> readLineSums(Db &db, double batchId)
     db.forEach(QStringLiteral("select ttype, idsklad, idsklad2, sum(kolvo) from obrt2 where idobrt=") +
                    sqlId(batchId) + QStringLiteral(" group by ttype, idsklad, idsklad2"),
                [&sums](const QSqlRecord &r) {
-                   sums.push_back({r.value(0).toInt(), r.value(1).toDouble(), r.value(2).toDouble(), money(r.value(3))});
+                   sums.push_back(
+                       {r.value(0).toInt(), r.value(1).toDouble(), r.value(2).toDouble(), money(r.value(3))});
                });
     return sums;
 }
@@ -85,18 +86,21 @@ BatchBalance balanceFromLines(const std::vector<LineSum> &sums)
 
 bool lockOperation(Db &db, double operId)
 {
-    return db.lockRows(QStringLiteral("select id from oper where id=") + sqlId(operId) + QStringLiteral(" with lock"));
+    return db.lockRows(QStringLiteral("select id from oper where id=") + sqlId(operId) +
+                       QStringLiteral(" with lock"));
 }
 
 void lockBatch(Db &db, double batchId)
 {
-    db.lockRows(QStringLiteral("select id from obrt where id=") + sqlId(batchId) + QStringLiteral(" with lock"));
+    db.lockRows(QStringLiteral("select id from obrt where id=") + sqlId(batchId) +
+                QStringLiteral(" with lock"));
 }
 
 void writeBalance(Db &db, double batchId, const BatchBalance &balance)
 {
     const QString batch = sqlId(batchId);
-    db.exec(QStringLiteral("update foi set plus=0, minus=0, prod=0, perem1=0,perem2=0,oi=0 where idobrt=") + batch);
+    db.exec(QStringLiteral("update foi set plus=0, minus=0, prod=0, perem1=0,perem2=0,oi=0 where idobrt=") +
+            batch);
     std::set<double> existing;
     db.forEach(QStringLiteral("select idsklad from foi where idobrt=") + batch,
                [&existing](const QSqlRecord &r) { existing.insert(r.value(0).toDouble()); });
@@ -105,17 +109,19 @@ void writeBalance(Db &db, double batchId, const BatchBalance &balance)
             continue;
         const QString sklad = sqlId(w.idsklad);
         if (!existing.count(w.idsklad))
-            db.exec(QStringLiteral("insert into foi (idsklad,idobrt) values (") + sklad + QLatin1Char(',') + batch +
-                    QLatin1Char(')'));
-        db.exec(QStringLiteral("update foi set plus=") + sqlNum(w.plus) + QStringLiteral(",prod=") + sqlNum(w.prod) +
-                QStringLiteral(",minus=") + sqlNum(w.minus) + QStringLiteral(",perem1=") + sqlNum(w.perem1) +
-                QStringLiteral(",perem2=") + sqlNum(w.perem2) + QStringLiteral(",oi=") + sqlNum(w.oi) +
-                QStringLiteral(" where idsklad=") + sklad + QStringLiteral(" and idobrt=") + batch);
+            db.exec(QStringLiteral("insert into foi (idsklad,idobrt) values (") + sklad + QLatin1Char(',') +
+                    batch + QLatin1Char(')'));
+        db.exec(QStringLiteral("update foi set plus=") + sqlNum(w.plus) + QStringLiteral(",prod=") +
+                sqlNum(w.prod) + QStringLiteral(",minus=") + sqlNum(w.minus) + QStringLiteral(",perem1=") +
+                sqlNum(w.perem1) + QStringLiteral(",perem2=") + sqlNum(w.perem2) + QStringLiteral(",oi=") +
+                sqlNum(w.oi) + QStringLiteral(" where idsklad=") + sklad + QStringLiteral(" and idobrt=") +
+                batch);
     }
     db.exec(QStringLiteral("update obrt set plus=") + sqlNum(balance.plus) + QStringLiteral(",minus=") +
-            sqlNum(balance.minus) + QStringLiteral(",perem1=") + sqlNum(balance.perem1) + QStringLiteral(",oi=") +
-            sqlNum(balance.oi) + QStringLiteral(",idsklad1=") + sqlId(balance.idsklad1) + QStringLiteral(",oi1=") +
-            sqlNum(balance.oi1) + QStringLiteral(" where id=") + batch);
+            sqlNum(balance.minus) + QStringLiteral(",perem1=") + sqlNum(balance.perem1) +
+            QStringLiteral(",oi=") + sqlNum(balance.oi) + QStringLiteral(",idsklad1=") +
+            sqlId(balance.idsklad1) + QStringLiteral(",oi1=") + sqlNum(balance.oi1) +
+            QStringLiteral(" where id=") + batch);
 }
 
 void changeBatch(Db &db, double batchId, const std::function<void()> &change)
@@ -167,12 +173,13 @@ Money placeBalance(Db &db, double batchId, double idsklad, double idmol)
 {
     const QString sklad = sqlId(idsklad);
     const QString mol = sqlId(idmol);
-    return money(db.scalar(QStringLiteral("select coalesce(sum(case when ttype in (1,3) and idsklad=%1 and idmol=%2 "
-                                          "then kolvo else 0 end), 0) - coalesce(sum(case when ttype in (2,3,4) "
-                                          "and idsklad2=%1 and idmol2=%2 then kolvo else 0 end), 0) "
-                                          "from obrt2 where idobrt=")
-                                .arg(sklad, mol) +
-                            sqlId(batchId)));
+    return money(
+        db.scalar(QStringLiteral("select coalesce(sum(case when ttype in (1,3) and idsklad=%1 and idmol=%2 "
+                                 "then kolvo else 0 end), 0) - coalesce(sum(case when ttype in (2,3,4) "
+                                 "and idsklad2=%1 and idmol2=%2 then kolvo else 0 end), 0) "
+                                 "from obrt2 where idobrt=")
+                      .arg(sklad, mol) +
+                  sqlId(batchId)));
 }
 
 LineOutcome addLine(Db &db, const Line &line)
@@ -196,13 +203,15 @@ LineOutcome addLine(Db &db, const Line &line)
             }
         }
         outcome.id = db.newId(QStringLiteral("deti"));
-        db.exec(QStringLiteral("insert into obrt2 (id,idobrt,idoper,ttype,idsklad,idmol,idsklad2,idmol2,kolvo,dat,"
-                               "cenap,ndsp,idprodaj,note,dokum) values (") +
-                sqlId(outcome.id) + QLatin1Char(',') + sqlId(line.idobrt) + QLatin1Char(',') + sqlId(line.idoper) +
-                QLatin1Char(',') + QString::number(line.ttype) + QLatin1Char(',') + sqlId(line.idsklad) +
-                QLatin1Char(',') + sqlId(line.idmol) + QLatin1Char(',') + sqlId(line.idsklad2) + QLatin1Char(',') +
-                sqlId(line.idmol2) + QLatin1Char(',') + sqlNum(line.kolvo) + QLatin1Char(',') + sqlDate(line.dat) +
-                QLatin1Char(',') + sqlNum(line.cenap) + QLatin1Char(',') + sqlNum(line.ndsp) + QLatin1Char(',') +
+        db.exec(QStringLiteral(
+                    "insert into obrt2 (id,idobrt,idoper,ttype,idsklad,idmol,idsklad2,idmol2,kolvo,dat,"
+                    "cenap,ndsp,idprodaj,note,dokum) values (") +
+                sqlId(outcome.id) + QLatin1Char(',') + sqlId(line.idobrt) + QLatin1Char(',') +
+                sqlId(line.idoper) + QLatin1Char(',') + QString::number(line.ttype) + QLatin1Char(',') +
+                sqlId(line.idsklad) + QLatin1Char(',') + sqlId(line.idmol) + QLatin1Char(',') +
+                sqlId(line.idsklad2) + QLatin1Char(',') + sqlId(line.idmol2) + QLatin1Char(',') +
+                sqlNum(line.kolvo) + QLatin1Char(',') + sqlDate(line.dat) + QLatin1Char(',') +
+                sqlNum(line.cenap) + QLatin1Char(',') + sqlNum(line.ndsp) + QLatin1Char(',') +
                 sqlId(line.idprodaj) + QLatin1Char(',') + sqlText(line.note) + QLatin1Char(',') +
                 sqlText(line.dokum) + QLatin1Char(')'));
         outcome.written = true;

@@ -37,7 +37,8 @@ struct WarehouseBalance
 
     bool isZero() const
     {
-        return plus.isZero() && minus.isZero() && prod.isZero() && perem1.isZero() && perem2.isZero() && oi.isZero();
+        return plus.isZero() && minus.isZero() && prod.isZero() && perem1.isZero() && perem2.isZero() &&
+               oi.isZero();
     }
     bool operator==(const WarehouseBalance &) const = default;
 };
@@ -49,9 +50,9 @@ struct BatchBalance
     Money minus;
     Money perem1; // moved by transfers, counted once
     Money sold;
-    Money oi;                        // plus − minus − sold
-    double idsklad1 = -1;            // the warehouse holding the largest positive balance
-    Money oi1 = Money::fromCents(-100); // its balance; −1 when no warehouse holds stock
+    Money oi;                                 // plus − minus − sold
+    double idsklad1 = -1;                     // the warehouse holding the largest positive balance
+    Money oi1 = Money::fromCents(-100);       // its balance; −1 when no warehouse holds stock
     std::vector<WarehouseBalance> warehouses; // ascending warehouse id, every warehouse its lines name
 };
 
@@ -114,8 +115,8 @@ struct Line
 struct LineOutcome
 {
     bool written = false;
-    double id = 0;     // the new line's id when written
-    Money available;   // what the losing side held, when it was not enough
+    double id = 0;   // the new line's id when written
+    Money available; // what the losing side held, when it was not enough
 };
 
 // Adds the line and recomputes its batch as one committed step. Refused

@@ -71,7 +71,9 @@ QStringList differences(const Stored &s, const BatchBalance &b)
             expected = computed[id];
         const auto stored = s.warehouses.find(id);
         if (stored == s.warehouses.end()) {
-            found << QStringLiteral("foi склад %1: нет строки, oi должен быть %2").arg(id).arg(expected.oi.toString());
+            found << QStringLiteral("foi склад %1: нет строки, oi должен быть %2")
+                         .arg(id)
+                         .arg(expected.oi.toString());
             continue;
         }
         const WarehouseBalance &w = stored->second;
@@ -89,15 +91,16 @@ QStringList differences(const Stored &s, const BatchBalance &b)
 std::unordered_map<double, Stored> readStored(Db &db)
 {
     std::unordered_map<double, Stored> stored;
-    db.forEach(QStringLiteral("select id, plus, minus, perem1, oi, idsklad1, oi1 from obrt"), [&](const QSqlRecord &r) {
-        Stored &s = stored[r.value(0).toDouble()];
-        s.plus = money(r.value(1));
-        s.minus = money(r.value(2));
-        s.perem1 = money(r.value(3));
-        s.oi = money(r.value(4));
-        s.idsklad1 = r.value(5);
-        s.oi1 = r.value(6);
-    });
+    db.forEach(QStringLiteral("select id, plus, minus, perem1, oi, idsklad1, oi1 from obrt"),
+               [&](const QSqlRecord &r) {
+                   Stored &s = stored[r.value(0).toDouble()];
+                   s.plus = money(r.value(1));
+                   s.minus = money(r.value(2));
+                   s.perem1 = money(r.value(3));
+                   s.oi = money(r.value(4));
+                   s.idsklad1 = r.value(5);
+                   s.oi1 = r.value(6);
+               });
     db.forEach(QStringLiteral("select idobrt, idsklad, plus, minus, prod, perem1, perem2, oi from foi"),
                [&](const QSqlRecord &r) {
                    const auto batch = stored.find(r.value(0).toDouble());
@@ -143,7 +146,8 @@ void forEachComputed(Db &db, const std::unordered_map<double, Stored> &stored, c
                    if (batch != current)
                        flush();
                    current = batch;
-                   sums.push_back({r.value(1).toInt(), r.value(2).toDouble(), r.value(3).toDouble(), money(r.value(4))});
+                   sums.push_back(
+                       {r.value(1).toInt(), r.value(2).toDouble(), r.value(3).toDouble(), money(r.value(4))});
                });
     flush();
     for (const auto &[batch, unused] : stored) {
@@ -165,8 +169,9 @@ public:
           m_insert(db.prepare(QStringLiteral("insert into foi (idsklad,idobrt) values (?,?)"))),
           m_foi(db.prepare(QStringLiteral("update foi set plus=?, prod=?, minus=?, perem1=?, perem2=?, oi=? "
                                           "where idsklad=? and idobrt=?"))),
-          m_obrt(db.prepare(QStringLiteral("update obrt set plus=?, minus=?, perem1=?, oi=?, idsklad1=?, oi1=? "
-                                           "where id=?")))
+          m_obrt(
+              db.prepare(QStringLiteral("update obrt set plus=?, minus=?, perem1=?, oi=?, idsklad1=?, oi1=? "
+                                        "where id=?")))
     {
     }
 

@@ -130,12 +130,13 @@ void fillPlaceNames(Db &db, double goodsId, std::vector<PlaceRow> &rows)
         QString supplier;
     };
     std::unordered_map<double, Batch> batches;
-    db.forEach(QStringLiteral("select ob.id, ob.cena, ob.stnds, p.name from obrt ob, post p "
-                              "where ob.idpost=p.id and ob.idtovar=") +
-                   sqlId(goodsId),
-               [&](const QSqlRecord &r) {
-                   batches[r.value(0).toDouble()] = {money(r.value(1)), money(r.value(2)), trimmed(r.value(3))};
-               });
+    db.forEach(
+        QStringLiteral("select ob.id, ob.cena, ob.stnds, p.name from obrt ob, post p "
+                       "where ob.idpost=p.id and ob.idtovar=") +
+            sqlId(goodsId),
+        [&](const QSqlRecord &r) {
+            batches[r.value(0).toDouble()] = {money(r.value(1)), money(r.value(2)), trimmed(r.value(3))};
+        });
     std::vector<double> people;
     for (const PlaceRow &row : rows)
         people.push_back(row.idmol);
@@ -159,29 +160,30 @@ void fillPlaceNames(Db &db, double goodsId, std::vector<PlaceRow> &rows)
 std::vector<PlaceRow> batchPlaceRows(Db &db, double goodsId, double warehouse)
 {
     std::unordered_map<PlaceKey, PlaceSum, PlaceKeyHash> sums;
-    db.forEach(QStringLiteral("select o2.idobrt, o2.ttype, o2.idsklad, o2.idmol, o2.idsklad2, o2.idmol2, "
-                              "sum(o2.kolvo), min(") +
-                   kLineOrder +
-                   // "+0" keeps the server from scanning all lines: it takes the item's
-                   // batches by their index, then each batch's lines by theirs.
-                   QStringLiteral(") from obrt2 o2, obrt ob, post p where ob.idpost=p.id and o2.idobrt=ob.id+0 "
-                                  "and ob.idtovar=") +
-                   sqlId(goodsId) + QStringLiteral(" group by 1, 2, 3, 4, 5, 6"),
-               [&](const QSqlRecord &r) {
-                   const double batch = r.value(0).toDouble();
-                   const int kind = r.value(1).toInt();
-                   const Money kolvo = money(r.value(6));
-                   const qint64 first = r.value(7).toLongLong();
-                   // Each line meets its gaining place first, then its losing place.
-                   PlaceSum &gain = sums[{batch, r.value(3).toDouble(), r.value(2).toDouble()}];
-                   gain.first = std::min(gain.first, {first, 0});
-                   if (kind == Receipt || kind == Transfer)
-                       gain.plus += kolvo;
-                   PlaceSum &lose = sums[{batch, r.value(5).toDouble(), r.value(4).toDouble()}];
-                   lose.first = std::min(lose.first, {first, 1});
-                   if (kind == WriteOff || kind == Transfer || kind == Sale)
-                       lose.minus += kolvo;
-               });
+    db.forEach(
+        QStringLiteral("select o2.idobrt, o2.ttype, o2.idsklad, o2.idmol, o2.idsklad2, o2.idmol2, "
+                       "sum(o2.kolvo), min(") +
+            kLineOrder +
+            // "+0" keeps the server from scanning all lines: it takes the item's
+            // batches by their index, then each batch's lines by theirs.
+            QStringLiteral(") from obrt2 o2, obrt ob, post p where ob.idpost=p.id and o2.idobrt=ob.id+0 "
+                           "and ob.idtovar=") +
+            sqlId(goodsId) + QStringLiteral(" group by 1, 2, 3, 4, 5, 6"),
+        [&](const QSqlRecord &r) {
+            const double batch = r.value(0).toDouble();
+            const int kind = r.value(1).toInt();
+            const Money kolvo = money(r.value(6));
+            const qint64 first = r.value(7).toLongLong();
+            // Each line meets its gaining place first, then its losing place.
+            PlaceSum &gain = sums[{batch, r.value(3).toDouble(), r.value(2).toDouble()}];
+            gain.first = std::min(gain.first, {first, 0});
+            if (kind == Receipt || kind == Transfer)
+                gain.plus += kolvo;
+            PlaceSum &lose = sums[{batch, r.value(5).toDouble(), r.value(4).toDouble()}];
+            lose.first = std::min(lose.first, {first, 1});
+            if (kind == WriteOff || kind == Transfer || kind == Sale)
+                lose.minus += kolvo;
+        });
     std::vector<std::pair<std::pair<qint64, int>, PlaceRow>> shown;
     for (const auto &[key, sum] : sums) {
         const Money oi = sum.plus - sum.minus;
@@ -251,7 +253,8 @@ std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const List
     return rows;
 }
 
-Movement movementOverPeriod(Db &db, double warehouse, const QDate &from, const QDate &to, const ListFilter &filter)
+Movement movementOverPeriod(Db &db, double warehouse, const QDate &from, const QDate &to,
+                            const ListFilter &filter)
 {
     const QString w = sqlId(warehouse);
     const QString start = sqlDate(from);
@@ -266,22 +269,24 @@ Movement movementOverPeriod(Db &db, double warehouse, const QDate &from, const Q
     std::unordered_map<double, Sums> items;
     const QString gain = QStringLiteral("o2.idsklad=%1 and o2.ttype in (1,3)").arg(w);
     const QString lose = QStringLiteral("o2.idsklad2=%1 and o2.ttype in (2,3,4)").arg(w);
-    const QString lineSums = QStringLiteral("select o2.idobrt, "
-                                            "sum(case when %1 and o2.dat<%3 then o2.kolvo else 0 end) - "
-                                            "sum(case when %2 and o2.dat<%3 then o2.kolvo else 0 end) as ow, "
-                                            "sum(case when %1 and o2.dat between %3 and %4 then o2.kolvo else 0 end) "
-                                            "as plus, "
-                                            "sum(case when %2 and o2.dat between %3 and %4 then o2.kolvo else 0 end) "
-                                            "as minus, min(")
-                                 .arg(gain, lose, start, end) +
-                             kLineOrder + QStringLiteral(") as first from obrt2 o2 group by 1");
-    db.forEach(QStringLiteral("select o.idtovar, sum(x.ow), sum(x.plus), sum(x.minus), min(x.first)") +
-                   goodsBatches(lineSums) + filter.goodsConditions() + QStringLiteral(" group by 1"),
-               [&](const QSqlRecord &r) {
-                   const Sums s{money(r.value(1)), money(r.value(2)), money(r.value(3)), r.value(4).toLongLong()};
-                   if (!s.ow.isZero() || !s.plus.isZero() || !s.minus.isZero())
-                       items[r.value(0).toDouble()] = s;
-               });
+    const QString lineSums =
+        QStringLiteral("select o2.idobrt, "
+                       "sum(case when %1 and o2.dat<%3 then o2.kolvo else 0 end) - "
+                       "sum(case when %2 and o2.dat<%3 then o2.kolvo else 0 end) as ow, "
+                       "sum(case when %1 and o2.dat between %3 and %4 then o2.kolvo else 0 end) "
+                       "as plus, "
+                       "sum(case when %2 and o2.dat between %3 and %4 then o2.kolvo else 0 end) "
+                       "as minus, min(")
+            .arg(gain, lose, start, end) +
+        kLineOrder + QStringLiteral(") as first from obrt2 o2 group by 1");
+    db.forEach(
+        QStringLiteral("select o.idtovar, sum(x.ow), sum(x.plus), sum(x.minus), min(x.first)") +
+            goodsBatches(lineSums) + filter.goodsConditions() + QStringLiteral(" group by 1"),
+        [&](const QSqlRecord &r) {
+            const Sums s{money(r.value(1)), money(r.value(2)), money(r.value(3)), r.value(4).toLongLong()};
+            if (!s.ow.isZero() || !s.plus.isZero() || !s.minus.isZero())
+                items[r.value(0).toDouble()] = s;
+        });
     // The price of each item is its earliest line's batch price.
     std::vector<double> firstLines;
     for (const auto &[id, s] : items)

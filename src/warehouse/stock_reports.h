@@ -46,7 +46,7 @@ struct DateBalanceRow
     QString edizm;
     QString kodt;
     QString kodt5;
-    Money cenar; // sale price with VAT
+    Money cenar;                        // sale price with VAT
     std::map<double, Money> warehouses; // balance by warehouse id, non-zero only
     Money itogo;
 };

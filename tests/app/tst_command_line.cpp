@@ -45,20 +45,22 @@ void TstCommandLine::usage_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << QStringLiteral("frobnicate");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")}
+                                    << QStringLiteral("frobnicate");
     QTest::newRow("db without a verb") << QStringList{QStringLiteral("--db"), QStringLiteral("x.fdb")}
                                        << QStringLiteral("Не указана команда для базы данных.");
     QTest::newRow("two creations") << QStringList{QStringLiteral("--create-db"), QStringLiteral("a"),
                                                   QStringLiteral("--create-kladr"), QStringLiteral("b")}
                                    << QStringLiteral("Укажите одну команду.");
     QTest::newRow("developer password alone")
-        << QStringList{QStringLiteral("--create-kladr"), QStringLiteral("a"), QStringLiteral("--developer-password"),
-                       QStringLiteral("p")}
+        << QStringList{QStringLiteral("--create-kladr"), QStringLiteral("a"),
+                       QStringLiteral("--developer-password"), QStringLiteral("p")}
         << QStringLiteral("--developer-password");
     QTest::newRow("stray argument") << QStringList{QStringLiteral("--create-db"), QStringLiteral("a"),
                                                    QStringLiteral("b")}
                                     << QStringLiteral("Лишние аргументы: b");
-    QTest::newRow("missing path") << QStringList{QStringLiteral("--create-db")} << QStringLiteral("create-db");
+    QTest::newRow("missing path") << QStringList{QStringLiteral("--create-db")}
+                                  << QStringLiteral("create-db");
 }
 
 void TstCommandLine::usage()

@@ -54,7 +54,8 @@ void TstAction::failureAfterFirstStatementLeavesNothing()
     QVERIFY(!done);
     QCOMPARE(f.desktop.messages().size(), 1);
     QCOMPARE(f.desktop.messages().first().kind, ScriptedDesktop::Kind::Error);
-    QVERIFY(f.desktop.lastText().contains(spreadsheet ? QStringLiteral("шаблон") : QStringLiteral("NOSUCHTABLE")));
+    QVERIFY(f.desktop.lastText().contains(spreadsheet ? QStringLiteral("шаблон")
+                                                      : QStringLiteral("NOSUCHTABLE")));
     f.t.db().commit();
     QCOMPARE(f.committedCount(QStringLiteral("select id from sklad where id=10")), 0);
 }
@@ -141,7 +142,8 @@ void TstAction::conflictMessageIsTheUsersText()
 {
     AppFixture f;
     QVERIFY(!runAction(f.t.db(), f.desktop, [] { throw DbConflict(); }));
-    QCOMPARE(f.desktop.lastText(), QStringLiteral("Данные изменены другим пользователем, повторите действие"));
+    QCOMPARE(f.desktop.lastText(),
+             QStringLiteral("Данные изменены другим пользователем, повторите действие"));
 }
 
 QTEST_GUILESS_MAIN(TstAction)

@@ -84,12 +84,42 @@ void TstMoney::lineAmounts_data()
     QTest::addColumn<QString>("net");
     QTest::addColumn<QString>("vat");
     QTest::addColumn<QString>("total");
-    QTest::newRow("plain") << "3" << "10.00" << "20" << "30.00" << "6.00" << "36.00";
-    QTest::newRow("net half rounds up") << "0.5" << "0.05" << "0" << "0.03" << "0.00" << "0.03";
-    QTest::newRow("vat half rounds up") << "1" << "0.25" << "10" << "0.25" << "0.03" << "0.28";
-    QTest::newRow("return is negative") << "-2" << "10.05" << "18" << "-20.10" << "-3.62" << "-23.72";
-    QTest::newRow("negative half away from zero") << "-1" << "0.25" << "10" << "-0.25" << "-0.03" << "-0.28";
-    QTest::newRow("fractional quantity") << "1.25" << "19.99" << "20" << "24.99" << "5.00" << "29.99";
+    QTest::newRow("plain") << "3"
+                           << "10.00"
+                           << "20"
+                           << "30.00"
+                           << "6.00"
+                           << "36.00";
+    QTest::newRow("net half rounds up") << "0.5"
+                                        << "0.05"
+                                        << "0"
+                                        << "0.03"
+                                        << "0.00"
+                                        << "0.03";
+    QTest::newRow("vat half rounds up") << "1"
+                                        << "0.25"
+                                        << "10"
+                                        << "0.25"
+                                        << "0.03"
+                                        << "0.28";
+    QTest::newRow("return is negative") << "-2"
+                                        << "10.05"
+                                        << "18"
+                                        << "-20.10"
+                                        << "-3.62"
+                                        << "-23.72";
+    QTest::newRow("negative half away from zero") << "-1"
+                                                  << "0.25"
+                                                  << "10"
+                                                  << "-0.25"
+                                                  << "-0.03"
+                                                  << "-0.28";
+    QTest::newRow("fractional quantity") << "1.25"
+                                         << "19.99"
+                                         << "20"
+                                         << "24.99"
+                                         << "5.00"
+                                         << "29.99";
 }
 
 void TstMoney::lineAmounts()

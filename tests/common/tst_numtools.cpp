@@ -234,7 +234,8 @@ void TstNumTools::thousandsText_data()
     QTest::newRow("price in a Russian list")
         << 1234.5 << russian << QStringLiteral("1") + russian.groupSeparator() + QStringLiteral("234,50");
     QTest::newRow("C locale") << 1234567.0 << QLocale(QLocale::C)
-                              << QStringLiteral("1") + nbsp + QStringLiteral("234") + nbsp + QStringLiteral("567.00");
+                              << QStringLiteral("1") + nbsp + QStringLiteral("234") + nbsp +
+                                     QStringLiteral("567.00");
     QTest::newRow("below a thousand") << 999.99 << english << QStringLiteral("999.99");
     QTest::newRow("half a kopeck rounds up") << 1.005 << english << QStringLiteral("1.01");
     QTest::newRow("negative") << -1234.5 << english << QStringLiteral("-1,234.50");

@@ -90,7 +90,8 @@ void TstSqlLiterals::contains_data()
     QTest::addColumn<QString>("condition");
     QTest::newRow("upper-cased and trimmed")
         << QStringLiteral(" ром ") << QStringLiteral("name2 like '%РОМ%' escape '\\'");
-    QTest::newRow("percent literal") << QStringLiteral("5%") << QStringLiteral("name2 like '%5\\%%' escape '\\'");
+    QTest::newRow("percent literal") << QStringLiteral("5%")
+                                     << QStringLiteral("name2 like '%5\\%%' escape '\\'");
     QTest::newRow("underscore literal")
         << QStringLiteral("a_b") << QStringLiteral("name2 like '%A\\_B%' escape '\\'");
     QTest::newRow("backslash literal")
@@ -111,18 +112,19 @@ void TstSqlLiterals::contains()
 void TstSqlLiterals::containsOnServer()
 {
     TestDb t;
-    const QStringList names = {QStringLiteral("Скидка 5%"), QStringLiteral("Скидка 50"), QStringLiteral("a_b"),
-                               QStringLiteral("axb"), QStringLiteral("c\\d")};
+    const QStringList names = {QStringLiteral("Скидка 5%"), QStringLiteral("Скидка 50"),
+                               QStringLiteral("a_b"), QStringLiteral("axb"), QStringLiteral("c\\d")};
     int id = 1;
     for (const QString &name : names) {
         t.db().exec(QStringLiteral("insert into sklad (id,name,name2) values (") + QString::number(id++) +
-                    QLatin1Char(',') + sqlText(name) + QLatin1Char(',') + sqlText(name.toUpper()) + QLatin1Char(')'));
+                    QLatin1Char(',') + sqlText(name) + QLatin1Char(',') + sqlText(name.toUpper()) +
+                    QLatin1Char(')'));
     }
     const auto listed = [&t](const QString &text) {
         QStringList found;
-        for (const QSqlRecord &r : t.db().query(QStringLiteral("select name from sklad where id>0 and ") +
-                                                sqlContains(QStringLiteral("name2"), text) +
-                                                QStringLiteral(" order by id")))
+        for (const QSqlRecord &r :
+             t.db().query(QStringLiteral("select name from sklad where id>0 and ") +
+                          sqlContains(QStringLiteral("name2"), text) + QStringLiteral(" order by id")))
             found << r.value(0).toString();
         return found;
     };

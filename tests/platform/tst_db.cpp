@@ -54,7 +54,8 @@ void TstDb::rollbackDiscards()
     t.db().exec(QStringLiteral("update sklad set name='X' where id=11"));
     t.db().rollback();
     QCOMPARE(count(t.db(), QStringLiteral("id=12")), 0);
-    QCOMPARE(t.db().scalar(QStringLiteral("select name from sklad where id=11")).toString(), QStringLiteral("A"));
+    QCOMPARE(t.db().scalar(QStringLiteral("select name from sklad where id=11")).toString(),
+             QStringLiteral("A"));
     // The next statement runs in a new transaction that commits as usual.
     t.db().exec(QStringLiteral("insert into sklad (id,name,name2) values (13,'C','C')"));
     t.db().commit();
@@ -124,7 +125,8 @@ void TstDb::textRoundTrips()
                     .arg(sqlText(name), sqlText(name.toUpper())));
     t.db().commit();
     auto second = t.openSecond();
-    const DbRows rows = second->query(QStringLiteral("select id, name from sklad where name=") + sqlText(name));
+    const DbRows rows =
+        second->query(QStringLiteral("select id, name from sklad where name=") + sqlText(name));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().value(QStringLiteral("name")).toString(), name);
     QCOMPARE(second->scalar(QStringLiteral("select count(*) from userp")).toInt(), 1);
@@ -193,8 +195,8 @@ void TstDb::forEachStreamsEveryRow()
     QCOMPARE(seen.size(), 10);
     QCOMPARE(seen.first(), 79);
     QCOMPARE(seen.last(), 70);
-    QVERIFY_THROWS_EXCEPTION(DbError, t.db().forEach(QStringLiteral("select nothing from sklad"),
-                                                     [](const QSqlRecord &) {}));
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, t.db().forEach(QStringLiteral("select nothing from sklad"), [](const QSqlRecord &) {}));
 }
 
 void TstDb::existsFetchesOnlyTheFirst()

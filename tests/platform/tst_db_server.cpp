@@ -45,13 +45,17 @@ void TstDbServer::twoConnectionsSeeEachOthersCommits()
     Db second;
     first.open(kServer, m_path);
     second.open(kServer, m_path);
-    first.exec(QStringLiteral("insert into sklad (id,name,name2) values (101,%1,'X')").arg(sqlText("O'Brien")));
+    first.exec(
+        QStringLiteral("insert into sklad (id,name,name2) values (101,%1,'X')").arg(sqlText("O'Brien")));
     first.commit();
-    QCOMPARE(second.scalar(QStringLiteral("select name from sklad where id=101")).toString(), QStringLiteral("O'Brien"));
+    QCOMPARE(second.scalar(QStringLiteral("select name from sklad where id=101")).toString(),
+             QStringLiteral("O'Brien"));
     second.exec(QStringLiteral("update sklad set name='Склад Б' where id=101"));
-    QCOMPARE(first.scalar(QStringLiteral("select name from sklad where id=101")).toString(), QStringLiteral("O'Brien"));
+    QCOMPARE(first.scalar(QStringLiteral("select name from sklad where id=101")).toString(),
+             QStringLiteral("O'Brien"));
     second.commit();
-    QCOMPARE(first.scalar(QStringLiteral("select name from sklad where id=101")).toString(), QStringLiteral("Склад Б"));
+    QCOMPARE(first.scalar(QStringLiteral("select name from sklad where id=101")).toString(),
+             QStringLiteral("Склад Б"));
     QVERIFY(first.newId(QStringLiteral("deti")) != second.newId(QStringLiteral("deti")));
 }
 
@@ -74,8 +78,8 @@ void TstDbServer::secondWriterWaitsForTheFirst_data()
     QTest::addColumn<QString>("finalName");
     const QString refused = DbConflict::text();
     QTest::newRow("first commits: second refused") << true << false << refused << QStringLiteral("первый");
-    QTest::newRow("first rolls back: second writes") << false << false << QStringLiteral("записано")
-                                                     << QStringLiteral("второй");
+    QTest::newRow("first rolls back: second writes")
+        << false << false << QStringLiteral("записано") << QStringLiteral("второй");
     QTest::newRow("lock then update: second refused") << true << true << refused << QStringLiteral("первый");
 }
 
@@ -90,7 +94,8 @@ void TstDbServer::secondWriterWaitsForTheFirst()
     QFETCH(QString, finalName);
     Db first;
     first.open(kServer, m_path);
-    first.exec(QStringLiteral("update or insert into sklad (id,name,name2) values (201,'исходный','ИСХОДНЫЙ')"));
+    first.exec(
+        QStringLiteral("update or insert into sklad (id,name,name2) values (201,'исходный','ИСХОДНЫЙ')"));
     first.commit();
     first.exec(QStringLiteral("update sklad set name='первый' where id=201"));
 

@@ -125,9 +125,12 @@ void TstControlVers::oldDatabaseIsBroughtUpAfterAFailure()
         QVERIFY2(FFindPole(db, QString::fromLatin1(table), QString::fromLatin1(column)), column);
     QVERIFY(generatorExists(db, QStringLiteral("atol")));
     // The lookup indexes come where the columns are; the old operations table has no seller.
-    QVERIFY(db.exists(QStringLiteral("select first 1 1 from rdb$indices where rdb$index_name='IX_OPER_IDSKLAD2'")));
-    QVERIFY(db.exists(QStringLiteral("select first 1 1 from rdb$indices where rdb$index_name='IX_TOVAR_ATOLKOD'")));
-    QVERIFY(!db.exists(QStringLiteral("select first 1 1 from rdb$indices where rdb$index_name='IX_OPER_PRODAVEC'")));
+    QVERIFY(db.exists(
+        QStringLiteral("select first 1 1 from rdb$indices where rdb$index_name='IX_OPER_IDSKLAD2'")));
+    QVERIFY(db.exists(
+        QStringLiteral("select first 1 1 from rdb$indices where rdb$index_name='IX_TOVAR_ATOLKOD'")));
+    QVERIFY(!db.exists(
+        QStringLiteral("select first 1 1 from rdb$indices where rdb$index_name='IX_OPER_PRODAVEC'")));
     QCOMPARE(db.scalar(QStringLiteral("select fontname from config2")).toString().trimmed(),
              QStringLiteral("22.01"));
     QCOMPARE(

@@ -419,12 +419,15 @@ void TstPassw::warehouseScreensAreReachable()
     window.passw()->databaseEdit()->setText(f.t.path());
     QVERIFY(window.passw()->start());
     QVERIFY(window.afterLogin());
-    for (const char *screen : {"filter_poisk", "SkladMol_Vyb_2", "oper_postupl", "obrt_edit", "obrt2", "obrt_oplata",
-                               "oper_oplata", "VyborOS_GroupTovar", "obrt2_prodaj", "obrt2_uslug", "vyb_prodaj", "oper_prodaj", "oper"})
+    for (const char *screen : {"filter_poisk", "SkladMol_Vyb_2", "oper_postupl", "obrt_edit", "obrt2",
+                               "obrt_oplata", "oper_oplata", "VyborOS_GroupTovar", "obrt2_prodaj",
+                               "obrt2_uslug", "vyb_prodaj", "oper_prodaj", "oper"})
         QVERIFY2(window.screens().has(QString::fromLatin1(screen)), screen);
-    for (const char *button : {"Движение по складу", "Остатки на дату", "Отчет по продажам", "Отчет по возвратам"})
+    for (const char *button :
+         {"Движение по складу", "Остатки на дату", "Отчет по продажам", "Отчет по возвратам"})
         QVERIFY2(window.pageButton(MainForm::Reports, QString::fromUtf8(button))->isEnabled(), button);
-    QVERIFY(window.menuItem(QStringLiteral("Сервис"), QStringLiteral("Привязка склада к операции"))->isEnabled());
+    QVERIFY(
+        window.menuItem(QStringLiteral("Сервис"), QStringLiteral("Привязка склада к операции"))->isEnabled());
 }
 
 void TstPassw::grabScreens()

@@ -52,9 +52,10 @@ void TstSchema::tableHasColumns_data()
     row("userp", "id login passw fam im ot uroven");
     row("obuser", "id iduser timestart timeend datstart");
     row("config", "mes god org kod1 kod2 kod3 kod4 kod5 kod6 vkod1 vkod2 vkod3 vkod4 invpref invnum invsuf");
-    row("config2", "name inn kpp adres adres2 phone ogrn rukovod doljnruk glbuh kassir bank bik ksc rsc gorod "
-                   "vlice vliced vlicefio numscet numakt numscf oplata1 oplata2 opengruppa fontname svyvod "
-                   "atoldir atolfname");
+    row("config2",
+        "name inn kpp adres adres2 phone ogrn rukovod doljnruk glbuh kassir bank bik ksc rsc gorod "
+        "vlice vliced vlicefio numscet numakt numscf oplata1 oplata2 opengruppa fontname svyvod "
+        "atoldir atolfname");
     row("filearchiv", "id idkart idkand filename note fsize poletext");
     row("org", "id name name2");
     row("tt", "id idorg name name2");
@@ -76,10 +77,10 @@ void TstSchema::tableHasColumns_data()
     row("kandidat", "id fam im ot fio2 birthday phone dat iddoljn idistok resultat status resume1 resume2 "
                     "datstaj datstaj2 pricina stavka0 rpo note");
     row("sprkand", "id ttype name name2");
-    row("tabel", "id idkart idpod mes god tvyvod doljn tarif tarif2 tarif3 norma4 " + days("n") + ' '
-                     + days("kod") + ' ' + days("m") + ' ' + days("dkod")
-                     + " dayotr itogo dayotr1 casotr1 summa summa2 sdeln sdelt sdelk procee boln otpusk plus "
-                       "avans gsm tekvyp nalog minus idn1 idn2 idn3 idn4 idn5 idn6 idv1 idv2 idv3 idv4");
+    row("tabel", "id idkart idpod mes god tvyvod doljn tarif tarif2 tarif3 norma4 " + days("n") + ' ' +
+                     days("kod") + ' ' + days("m") + ' ' + days("dkod") +
+                     " dayotr itogo dayotr1 casotr1 summa summa2 sdeln sdelt sdelk procee boln otpusk plus "
+                     "avans gsm tekvyp nalog minus idn1 idn2 idn3 idn4 idn5 idn6 idv1 idv2 idv3 idv4");
     row("daysdeln", "id idkart idpod dat kolvo");
     row("zakrgod", "god zakr");
     row("tovar", "id name name2 kod kod2 kod5 kod52 atolkod atolok edizm cenar stnds usl idgruppa price");
@@ -88,13 +89,15 @@ void TstSchema::tableHasColumns_data()
     row("sklad", "id name name2");
     row("sobstv", "id name name2");
     row("oplata", "id name name2");
-    row("post", "id name name2 inn kpp adres adres2 adres3 phone ogrn rukovod doljnruk glbuh bank bik ksc rsc "
-                "vlice vliced vlicefio");
+    row("post",
+        "id name name2 inn kpp adres adres2 adres3 phone ogrn rukovod doljnruk glbuh bank bik ksc rsc "
+        "vlice vliced vlicefio");
     row("cenar", "id dat idtovar oldcenar oldstnds newcenar newstnds");
     row("oper", "id ttype ttype2 dat idpost prodavec oplata oplaceno summa note note2 numdok datdok idsklad "
                 "idsklad2 oprix idprodaj nsc dsc psc nscf dscf pscf");
-    row("obrt", "id idtovar ttype idoper dat dokum idpost idsobstv kolvo cena stnds note strana stranakod ntd "
-                "model sernum invnum idsklad idmol idsklad2 idmol2 plus minus perem1 oi idsklad1 oi1");
+    row("obrt",
+        "id idtovar ttype idoper dat dokum idpost idsobstv kolvo cena stnds note strana stranakod ntd "
+        "model sernum invnum idsklad idmol idsklad2 idmol2 plus minus perem1 oi idsklad1 oi1");
     row("obrt2", "id idobrt idoper ttype idsklad idmol idsklad2 idmol2 kolvo dat cenap ndsp idprodaj note "
                  "dokum kac");
     row("foi", "idobrt idsklad plus minus prod perem1 perem2 oi");
@@ -157,8 +160,8 @@ void TstSchema::settingsRows()
 void TstSchema::firstUser()
 {
     TestDb t;
-    const DbRows rows = t.db().query(
-        QStringLiteral("select uroven from userp where trim(login)='user1' and trim(passw)=''"));
+    const DbRows rows =
+        t.db().query(QStringLiteral("select uroven from userp where trim(login)='user1' and trim(passw)=''"));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().value(0).toInt(), 1);
 }
@@ -167,14 +170,17 @@ void TstSchema::foiPairIsUnique()
 {
     TestDb t;
     t.db().exec(QStringLiteral("insert into foi (idobrt,idsklad,oi) values (1,1,0)"));
-    QVERIFY_THROWS_EXCEPTION(DbError, t.db().exec(QStringLiteral("insert into foi (idobrt,idsklad,oi) values (1,1,5)")));
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, t.db().exec(QStringLiteral("insert into foi (idobrt,idsklad,oi) values (1,1,5)")));
 }
 
 void TstSchema::moneyHoldsTrillions()
 {
     TestDb t;
     t.db().exec(QStringLiteral("insert into oboplata (id,summa) values (1,1000000000000.01)"));
-    QCOMPARE(t.db().scalar(QStringLiteral("select cast(summa as varchar(30)) from oboplata where id=1")).toString(),
+    QCOMPARE(t.db()
+                 .scalar(QStringLiteral("select cast(summa as varchar(30)) from oboplata where id=1"))
+                 .toString(),
              QStringLiteral("1000000000000.01"));
 }
 

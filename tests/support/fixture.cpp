@@ -25,23 +25,25 @@ double AppFixture::addGroup(const QString &name, int usl, double section)
 {
     const double id = t.db().newId(QStringLiteral("deti"));
     t.db().exec(QStringLiteral("insert into gruppat (id,name,name2,idrazdel,usl) values (") + sqlId(id) +
-                QLatin1Char(',') + sqlText(name) + QLatin1Char(',') + sqlText(upperSearch(name)) + QLatin1Char(',') +
-                sqlId(section) + QLatin1Char(',') + QString::number(usl) + QLatin1Char(')'));
+                QLatin1Char(',') + sqlText(name) + QLatin1Char(',') + sqlText(upperSearch(name)) +
+                QLatin1Char(',') + sqlId(section) + QLatin1Char(',') + QString::number(usl) +
+                QLatin1Char(')'));
     return id;
 }
 
 double AppFixture::addItem(const Item &item)
 {
     const double id = t.db().newId(QStringLiteral("deti"));
-    t.db().exec(QStringLiteral("insert into tovar (id,name,name2,kod,kod2,kod5,kod52,atolkod,edizm,cenar,stnds,"
-                               "usl,idgruppa,price) values (") +
-                sqlId(id) + QLatin1Char(',') + sqlText(item.name) + QLatin1Char(',') +
-                sqlText(upperSearch(item.name)) + QLatin1Char(',') + sqlText(item.code) + QLatin1Char(',') +
-                sqlText(upperSearch(item.code)) + QLatin1Char(',') + sqlText(item.maker) + QLatin1Char(',') +
-                sqlText(upperSearch(item.maker)) + QLatin1Char(',') + sqlText(item.externalCode) + QLatin1Char(',') +
-                sqlText(item.unit) + QLatin1Char(',') + sqlNum(item.price) + QLatin1Char(',') + sqlNum(item.vat) +
-                QLatin1Char(',') + QString::number(item.usl) + QLatin1Char(',') + sqlId(item.group) +
-                QLatin1Char(',') + QString::number(item.priceList) + QLatin1Char(')'));
+    t.db().exec(
+        QStringLiteral("insert into tovar (id,name,name2,kod,kod2,kod5,kod52,atolkod,edizm,cenar,stnds,"
+                       "usl,idgruppa,price) values (") +
+        sqlId(id) + QLatin1Char(',') + sqlText(item.name) + QLatin1Char(',') +
+        sqlText(upperSearch(item.name)) + QLatin1Char(',') + sqlText(item.code) + QLatin1Char(',') +
+        sqlText(upperSearch(item.code)) + QLatin1Char(',') + sqlText(item.maker) + QLatin1Char(',') +
+        sqlText(upperSearch(item.maker)) + QLatin1Char(',') + sqlText(item.externalCode) + QLatin1Char(',') +
+        sqlText(item.unit) + QLatin1Char(',') + sqlNum(item.price) + QLatin1Char(',') + sqlNum(item.vat) +
+        QLatin1Char(',') + QString::number(item.usl) + QLatin1Char(',') + sqlId(item.group) +
+        QLatin1Char(',') + QString::number(item.priceList) + QLatin1Char(')'));
     return id;
 }
 
@@ -65,24 +67,27 @@ void AppFixture::addReceipt(double itemId)
 
 void AppFixture::addPost(double id, const QString &name, const QString &inn, const QString &adres)
 {
-    t.db().exec(QStringLiteral("insert into post (id,name,name2,inn,adres) values (") + sqlId(id) + QLatin1Char(',') +
-                sqlText(name) + QLatin1Char(',') + sqlText(upperSearch(name)) + QLatin1Char(',') + sqlText(inn) +
-                QLatin1Char(',') + sqlText(adres) + QLatin1Char(')'));
+    t.db().exec(QStringLiteral("insert into post (id,name,name2,inn,adres) values (") + sqlId(id) +
+                QLatin1Char(',') + sqlText(name) + QLatin1Char(',') + sqlText(upperSearch(name)) +
+                QLatin1Char(',') + sqlText(inn) + QLatin1Char(',') + sqlText(adres) + QLatin1Char(')'));
 }
 
 void AppFixture::addKart(double id, const QString &fam, const QString &im, const QString &ot,
                          const QString &doljnost)
 {
-    const QString fio2 = QStringList{upperSearch(fam), upperSearch(im), upperSearch(ot)}.join(QLatin1Char(' '));
+    const QString fio2 =
+        QStringList{upperSearch(fam), upperSearch(im), upperSearch(ot)}.join(QLatin1Char(' '));
     t.db().exec(QStringLiteral("insert into kart (id,fam,im,ot,fio2,doljnost,nday) values (") + sqlId(id) +
-                QLatin1Char(',') + sqlText(fam) + QLatin1Char(',') + sqlText(im) + QLatin1Char(',') + sqlText(ot) +
-                QLatin1Char(',') + sqlText(fio2) + QLatin1Char(',') + sqlText(doljnost) + QStringLiteral(",28)"));
+                QLatin1Char(',') + sqlText(fam) + QLatin1Char(',') + sqlText(im) + QLatin1Char(',') +
+                sqlText(ot) + QLatin1Char(',') + sqlText(fio2) + QLatin1Char(',') + sqlText(doljnost) +
+                QStringLiteral(",28)"));
 }
 
 void AppFixture::addNamed(const QString &table, double id, const QString &name)
 {
-    t.db().exec(QStringLiteral("insert into %1 (id,name,name2) values (").arg(table) + sqlId(id) + QLatin1Char(',') +
-                sqlText(name) + QLatin1Char(',') + sqlText(upperSearch(name)) + QLatin1Char(')'));
+    t.db().exec(QStringLiteral("insert into %1 (id,name,name2) values (").arg(table) + sqlId(id) +
+                QLatin1Char(',') + sqlText(name) + QLatin1Char(',') + sqlText(upperSearch(name)) +
+                QLatin1Char(')'));
 }
 
 double AppFixture::addOperation(int ttype, int ttype2, const QDate &date)
@@ -92,12 +97,13 @@ double AppFixture::addOperation(int ttype, int ttype2, const QDate &date)
     return id;
 }
 
-double AppFixture::addBatch(double operId, double goodsId, const QString &kolvo, const QString &cena, double idsklad,
-                            double idmol, const QString &stnds)
+double AppFixture::addBatch(double operId, double goodsId, const QString &kolvo, const QString &cena,
+                            double idsklad, double idmol, const QString &stnds)
 {
-    const QDate date = t.db().scalar(QStringLiteral("select dat from oper where id=") + sqlId(operId)).toDate();
-    const double id = operations::newBatch(
-        t.db(), {operId, goodsId, date, QString(), 0, *Money::parse(stnds), *Money::parse(kolvo), *Money::parse(cena)});
+    const QDate date =
+        t.db().scalar(QStringLiteral("select dat from oper where id=") + sqlId(operId)).toDate();
+    const double id = operations::newBatch(t.db(), {operId, goodsId, date, QString(), 0, *Money::parse(stnds),
+                                                    *Money::parse(kolvo), *Money::parse(cena)});
     if (Money::parse(kolvo)->isZero())
         stock::SetOi(t.db(), id);
     else

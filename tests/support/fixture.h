@@ -2,9 +2,9 @@
 
 #include "common/money.h"
 #include "common/screen_registry.h"
+#include "common/session.h"
 #include "common/sql_literals.h"
 #include "common/text_case.h"
-#include "common/session.h"
 #include "scripted_desktop.h"
 #include "test_db.h"
 
@@ -67,8 +67,9 @@ struct AppFixture
                     double idmol = 0, const QString &stnds = QStringLiteral("0"));
     // A line of the kind on the batch; the operation's date. Fails the test
     // when the rules refuse it.
-    double addLine(double batchId, double operId, int ttype, const QString &kolvo, double idsklad, double idsklad2,
-                   const QDate &date = QDate(2026, 1, 15), double idmol = 0, double idmol2 = 0);
+    double addLine(double batchId, double operId, int ttype, const QString &kolvo, double idsklad,
+                   double idsklad2, const QDate &date = QDate(2026, 1, 15), double idmol = 0,
+                   double idmol2 = 0);
 
     // What another workstation reads, so only committed work counts.
     QSqlRecord committed(const QString &sql) const;

@@ -86,7 +86,8 @@ QString ScriptedDesktop::chooseFolder(const QString &caption, const QString &)
 
 bool ScriptedDesktop::startProgram(const QString &program, const QStringList &arguments, bool, bool)
 {
-    m_started << (arguments.isEmpty() ? program : program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')));
+    m_started << (arguments.isEmpty() ? program
+                                      : program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')));
     return true;
 }
 

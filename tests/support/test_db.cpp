@@ -32,15 +32,15 @@ TestDb::TestDb() : m_path(m_dir.filePath(QStringLiteral("DB1.FDB")))
 ServerTestDb::ServerTestDb() : m_path(m_dir.filePath(QStringLiteral("SERVER.FDB")))
 {
     // The server runs as its own user: the folder must be open to it.
-    QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther |
-                                            QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                            QFileDevice::ExeGroup);
+    QFile::setPermissions(m_dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                              QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther |
+                              QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
     try {
         database_setup::createMainDatabase(server(), m_path);
     } catch (const DbError &e) {
-        m_reason = QStringLiteral("no Firebird server on 127.0.0.1 (") + e.message().section(QLatin1Char('\n'), 0, 0) +
-                   QStringLiteral("); .ci/run starts one");
+        m_reason = QStringLiteral("no Firebird server on 127.0.0.1 (") +
+                   e.message().section(QLatin1Char('\n'), 0, 0) + QStringLiteral("); .ci/run starts one");
     }
 }
 

@@ -22,7 +22,7 @@ void TstScriptedDesktop::answersInOrderAndRecords()
     QCOMPARE(desktop.openFile(QString(), QString(), QString()), QStringLiteral("/tmp/a.sql"));
     desktop.error({QStringLiteral("a"), QStringLiteral("b")});
     QCOMPARE(desktop.texts(), (QStringList{QStringLiteral("Выполнено"), QStringLiteral("Удалить запись ?"),
-                                            QStringLiteral("Точно\n?"), QStringLiteral("a\nb")}));
+                                           QStringLiteral("Точно\n?"), QStringLiteral("a\nb")}));
     QCOMPARE(desktop.messages().last().kind, ScriptedDesktop::Kind::Error);
 }
 

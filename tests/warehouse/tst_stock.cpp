@@ -67,18 +67,21 @@ struct StockFixture : AppFixture
     {
         auto second = t.openSecond();
         const stock::StockCheck check = stock::checkStock(*second);
-        QVERIFY2(check.differences.empty(),
-                 qPrintable(check.differences.empty() ? QString() : check.differences.front().what.join("; ")));
-        const QVariant sum = second->scalar(QStringLiteral("select sum(oi) from foi where idobrt=") + sqlId(batch));
-        QCOMPARE(Money::fromDouble(sum.toDouble()), Money::fromDouble(batchRow(batch).value("oi").toDouble()));
+        QVERIFY2(
+            check.differences.empty(),
+            qPrintable(check.differences.empty() ? QString() : check.differences.front().what.join("; ")));
+        const QVariant sum =
+            second->scalar(QStringLiteral("select sum(oi) from foi where idobrt=") + sqlId(batch));
+        QCOMPARE(Money::fromDouble(sum.toDouble()),
+                 Money::fromDouble(batchRow(batch).value("oi").toDouble()));
     }
 
     double goods = 0;
     double receipt = 0;
 };
 
-void compareFoi(const QSqlRecord &row, const char *plus, const char *minus, const char *prod, const char *perem1,
-                const char *perem2, const char *oi)
+void compareFoi(const QSqlRecord &row, const char *plus, const char *minus, const char *prod,
+                const char *perem1, const char *perem2, const char *oi)
 {
     QVERIFY(!row.isEmpty());
     QCOMPARE(Money::fromDouble(row.value("plus").toDouble()), m(plus));
@@ -89,8 +92,8 @@ void compareFoi(const QSqlRecord &row, const char *plus, const char *minus, cons
     QCOMPARE(Money::fromDouble(row.value("oi").toDouble()), m(oi));
 }
 
-void compareBatch(const QSqlRecord &row, const char *plus, const char *minus, const char *perem1, const char *oi,
-                  double idsklad1, const char *oi1)
+void compareBatch(const QSqlRecord &row, const char *plus, const char *minus, const char *perem1,
+                  const char *oi, double idsklad1, const char *oi1)
 {
     QCOMPARE(Money::fromDouble(row.value("plus").toDouble()), m(plus));
     QCOMPARE(Money::fromDouble(row.value("minus").toDouble()), m(minus));
@@ -253,7 +256,8 @@ void TstStock::placeRowsInOrderOfFirstAppearance()
     f.t.db().commit();
     const double later = f.addOperation(1, 0, QDate(2026, 2, 1));
     const double second = f.addBatch(later, f.goods, "4", "6.00", B, 102);
-    f.addLine(first, f.addOperation(3, 0, QDate(2026, 3, 1)), stock::Transfer, "3", B, A, QDate(2026, 3, 1), 102, 101);
+    f.addLine(first, f.addOperation(3, 0, QDate(2026, 3, 1)), stock::Transfer, "3", B, A, QDate(2026, 3, 1),
+              102, 101);
 
     const std::vector<stock::PlaceRow> rows = stock::batchPlaceRows(f.t.db(), f.goods);
     QCOMPARE(rows.size(), size_t(3));
@@ -361,7 +365,8 @@ void TstStock::movementOverPeriod()
     const double cheap = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
     const double dear = f.addBatch(f.addOperation(1, 0, QDate(2026, 3, 1)), f.goods, "5", "7.00", A);
     f.addLine(cheap, f.addOperation(4, 0, QDate(2026, 2, 10)), stock::Sale, "3", 0, A, QDate(2026, 2, 10));
-    f.addLine(cheap, f.addOperation(3, 0, QDate(2026, 2, 20)), stock::Transfer, "2", B, A, QDate(2026, 2, 20));
+    f.addLine(cheap, f.addOperation(3, 0, QDate(2026, 2, 20)), stock::Transfer, "2", B, A,
+              QDate(2026, 2, 20));
     f.addLine(dear, f.addOperation(4, 0, QDate(2026, 4, 5)), stock::Sale, "1", 0, A, QDate(2026, 4, 5));
 
     const stock::Movement movement =
@@ -394,17 +399,17 @@ void TstStock::checkAndRecomputeFromTheCommandLine()
         QString err;
         QTextStream o(&out);
         QTextStream e(&err);
-        return runCommandLine({QStringLiteral("tevo-sklad"), QStringLiteral("--db"), f.t.path(),
-                               QString::fromLatin1(verb)},
-                              o, e);
+        return runCommandLine(
+            {QStringLiteral("tevo-sklad"), QStringLiteral("--db"), f.t.path(), QString::fromLatin1(verb)}, o,
+            e);
     };
     QString out;
     QCOMPARE(run("--check-stock", out), 0);
     QVERIFY2(out.contains(QStringLiteral("с расхождениями: 0")), qPrintable(out));
 
     // A hand-broken balance row.
-    f.t.db().exec(QStringLiteral("update foi set oi=99 where idsklad=") + sqlId(B) + QStringLiteral(" and idobrt=") +
-                  sqlId(batch));
+    f.t.db().exec(QStringLiteral("update foi set oi=99 where idsklad=") + sqlId(B) +
+                  QStringLiteral(" and idobrt=") + sqlId(batch));
     f.t.db().commit();
     out.clear();
     QCOMPARE(run("--check-stock", out), 1);
@@ -415,7 +420,8 @@ void TstStock::checkAndRecomputeFromTheCommandLine()
     out.clear();
     QCOMPARE(run("--recompute-stock", out), 0);
     QVERIFY2(out.contains(QStringLiteral("Партий пересчитано: 1 из 1")), qPrintable(out));
-    QVERIFY2(out.contains(QStringLiteral("Партия %1: остаток 10.00 -> 10.00").arg(sqlId(batch))), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("Партия %1: остаток 10.00 -> 10.00").arg(sqlId(batch))),
+             qPrintable(out));
     compareFoi(f.foi(batch, B), "0", "0", "0", "3", "0", "3");
     out.clear();
     QCOMPARE(run("--check-stock", out), 0);

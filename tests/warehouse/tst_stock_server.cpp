@@ -108,9 +108,11 @@ void TstStockServer::twoDesksSellAtOnce()
     QCOMPARE(written + refused + conflicts, 10);
     QCOMPARE(int(written), 3);
     auto db = m_server.open();
-    QCOMPARE(db->scalar(QStringLiteral("select count(*) from obrt2 where ttype=4 and idobrt=") + sqlId(batch)).toInt(),
+    QCOMPARE(db->scalar(QStringLiteral("select count(*) from obrt2 where ttype=4 and idobrt=") + sqlId(batch))
+                 .toInt(),
              3);
-    QCOMPARE(Money::fromDouble(db->scalar(QStringLiteral("select oi from obrt where id=") + sqlId(batch)).toDouble()),
+    QCOMPARE(Money::fromDouble(
+                 db->scalar(QStringLiteral("select oi from obrt where id=") + sqlId(batch)).toDouble()),
              Money::fromCents(100));
     const stock::StockCheck check = stock::checkStock(*db);
     QVERIFY(check.differences.empty());
@@ -123,10 +125,11 @@ void TstStockServer::issueBeyondWhatTheOtherDeskLeftIsRefused()
     const double batch = receivedBatch(QStringLiteral("10"));
     auto first = m_server.open();
     stock::lockBatch(*first, batch);
-    first->exec(QStringLiteral("insert into obrt2 (id,idobrt,idoper,ttype,idsklad,idmol,idsklad2,idmol2,kolvo,dat) "
-                               "values (") +
-                sqlId(first->newId(QStringLiteral("deti"))) + QLatin1Char(',') + sqlId(batch) + QLatin1Char(',') +
-                sqlId(m_saleOper) + QStringLiteral(",4,0,0,3,0,8,'01.03.2026')"));
+    first->exec(
+        QStringLiteral("insert into obrt2 (id,idobrt,idoper,ttype,idsklad,idmol,idsklad2,idmol2,kolvo,dat) "
+                       "values (") +
+        sqlId(first->newId(QStringLiteral("deti"))) + QLatin1Char(',') + sqlId(batch) + QLatin1Char(',') +
+        sqlId(m_saleOper) + QStringLiteral(",4,0,0,3,0,8,'01.03.2026')"));
 
     std::atomic<bool> started = false;
     stock::LineOutcome outcome;
@@ -151,7 +154,8 @@ void TstStockServer::issueBeyondWhatTheOtherDeskLeftIsRefused()
     QVERIFY(!outcome.written);
     QCOMPARE(outcome.available, Money::fromCents(200));
     auto db = m_server.open();
-    QCOMPARE(Money::fromDouble(db->scalar(QStringLiteral("select oi from obrt where id=") + sqlId(batch)).toDouble()),
+    QCOMPARE(Money::fromDouble(
+                 db->scalar(QStringLiteral("select oi from obrt where id=") + sqlId(batch)).toDouble()),
              Money::fromCents(200));
     QVERIFY(stock::checkStock(*db).differences.empty());
 }
