@@ -4,6 +4,7 @@
 // The database is only read.
 // Run: bench_journal PATH (a database made by make_bench_db)
 
+#include "bench_support.h"
 #include "common/screen_registry.h"
 #include "common/session.h"
 #include "platform/db.h"
@@ -26,58 +27,6 @@ namespace {
 
 const QDate kFrom(2026, 11, 1);
 const QDate kTo(2026, 11, 30);
-
-// Nothing is asked during the run; anything told is printed.
-class ConsoleDesktop final : public Desktop
-{
-public:
-    void info(const QStringList &lines) override { print(lines); }
-    void warn(const QStringList &lines) override { print(lines); }
-    void error(const QStringList &lines) override { print(lines); }
-    bool ask(const QStringList &, bool) override { return false; }
-    bool askDestructive(const QStringList &) override { return false; }
-    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString chooseFolder(const QString &, const QString &) override { return {}; }
-    bool startProgram(const QString &, const QStringList &, bool, bool) override { return false; }
-    bool openDocument(const QString &) override { return false; }
-    void copyPicture(const QImage &) override {}
-
-private:
-    static void print(const QStringList &lines)
-    {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(lines.join('\n')));
-    }
-};
-
-double seconds(const std::function<void()> &work, int rounds = 5)
-{
-    double best = 1e9;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e9);
-    }
-    return best;
-}
-
-void report(const char *name, double ours, double reference)
-{
-    std::printf("%s: ours %.3f s, reference %.3f s, ratio %.2f\n", name, ours, reference, ours / reference);
-    std::fflush(stdout);
-}
-
-// The statement as a plain client would write it, every value touched.
-qint64 raw(Db &db, const QString &sql)
-{
-    qint64 values = 0;
-    db.forEach(sql, [&values](const QSqlRecord &r) {
-        for (int i = 0; i < r.count(); ++i)
-            values += r.value(i).isValid() ? 1 : 0;
-    });
-    return values;
-}
 
 const QString kFromWhere = QStringLiteral(
     " from post p, oper o, kart k, sklad s, sklad s2 where o.idsklad=s.id and o.idsklad2=s2.id and "

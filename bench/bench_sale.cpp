@@ -5,6 +5,7 @@
 // pseudo-batch is recomputed with every line.
 // Run: bench_sale PATH (a database made by make_bench_db)
 
+#include "bench_support.h"
 #include "common/sql_literals.h"
 #include "platform/db.h"
 #include "warehouse/operations.h"
@@ -27,34 +28,6 @@ namespace {
 constexpr double kWarehouse = 1;
 constexpr double kMol = 20001;
 const QDate kDay(2026, 12, 11);
-
-double seconds(const std::function<void()> &work, int rounds = 5)
-{
-    double best = 1e9;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e9);
-    }
-    return best;
-}
-
-void report(const char *name, double ours, double reference)
-{
-    std::printf("%s: ours %.3f s, reference %.3f s, ratio %.2f\n", name, ours, reference, ours / reference);
-    std::fflush(stdout);
-}
-
-qint64 raw(Db &db, const QString &sql)
-{
-    qint64 values = 0;
-    db.forEach(sql, [&values](const QSqlRecord &r) {
-        for (int i = 0; i < r.count(); ++i)
-            values += r.value(i).isValid() ? 1 : 0;
-    });
-    return values;
-}
 
 double newItem(Db &db, const QString &code, int usl)
 {

@@ -3,6 +3,7 @@
 // with 10,000 lines and a goods item with 100,000 lines to the database.
 // Run: bench_stock PATH
 
+#include "bench_support.h"
 #include "common/sql_literals.h"
 #include "platform/db.h"
 #include "warehouse/stock.h"
@@ -21,35 +22,6 @@
 namespace {
 
 const QDate kToday(2026, 12, 11);
-
-double seconds(const std::function<void()> &work, int rounds = 3)
-{
-    double best = 1e9;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e9);
-    }
-    return best;
-}
-
-void report(const char *name, double ours, double reference)
-{
-    std::printf("%s: ours %.3f s, reference %.3f s, ratio %.2f\n", name, ours, reference, ours / reference);
-    std::fflush(stdout);
-}
-
-// Runs the statement and touches every value, as a caller of the raw SQL would.
-qint64 raw(Db &db, const QString &sql)
-{
-    qint64 values = 0;
-    db.forEach(sql, [&values](const QSqlRecord &r) {
-        for (int i = 0; i < r.count(); ++i)
-            values += r.value(i).isValid() ? 1 : 0;
-    });
-    return values;
-}
 
 // A goods item whose batches hold the given number of lines in all, made once
 // and found again by its code.

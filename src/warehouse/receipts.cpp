@@ -6,32 +6,19 @@
 #include "warehouse/operations.h"
 #include "warehouse/stock.h"
 
+#include "common/record_fields.h"
 #include <QRegularExpression>
+
 #include <QSqlRecord>
 
 namespace receipts {
 
 namespace {
 
-QString text(const QSqlRecord &r, const char *field)
-{
-    return r.value(QLatin1String(field)).toString().trimmed();
-}
-
-double number(const QSqlRecord &r, const char *field)
-{
-    return r.value(QLatin1String(field)).toDouble();
-}
-
-Money amount(const QSqlRecord &r, const char *field)
-{
-    return Money::fromDouble(number(r, field));
-}
-
-QDate date(const QSqlRecord &r, const char *field)
-{
-    return r.value(QLatin1String(field)).toDate();
-}
+using fields::amount;
+using fields::date;
+using fields::number;
+using fields::text;
 
 QSqlRecord firstRow(Db &db, const QString &sql, const QString &missing)
 {

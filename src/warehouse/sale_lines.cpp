@@ -9,7 +9,9 @@
 #include "warehouse/stock.h"
 #include "warehouse/stock_reports.h"
 
+#include "common/record_fields.h"
 #include <QRandomGenerator>
+
 #include <QSqlRecord>
 #include <QThread>
 
@@ -20,25 +22,10 @@ namespace sale_lines {
 
 namespace {
 
-QString text(const QSqlRecord &r, const char *field)
-{
-    return r.value(QLatin1String(field)).toString().trimmed();
-}
-
-double number(const QSqlRecord &r, const char *field)
-{
-    return r.value(QLatin1String(field)).toDouble();
-}
-
-Money amount(const QSqlRecord &r, const char *field)
-{
-    return Money::fromDouble(number(r, field));
-}
-
-QDate date(const QSqlRecord &r, const char *field)
-{
-    return r.value(QLatin1String(field)).toDate();
-}
+using fields::amount;
+using fields::date;
+using fields::number;
+using fields::text;
 
 // Runs a step and commits it. A conflict met by a step that held nothing else
 // is retried from a renewed transaction after a short pause of random length,

@@ -6,6 +6,8 @@
 #include "platform/db.h"
 #include "warehouse/stock.h"
 
+#include "common/record_fields.h"
+
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -19,20 +21,9 @@ namespace {
 // Batches locked or read per statement: well inside the server's limit on an IN list.
 constexpr size_t kChunk = 500;
 
-QString text(const QSqlRecord &r, const char *field)
-{
-    return r.value(QLatin1String(field)).toString().trimmed();
-}
-
-double number(const QSqlRecord &r, const char *field)
-{
-    return r.value(QLatin1String(field)).toDouble();
-}
-
-Money amount(const QSqlRecord &r, const char *field)
-{
-    return Money::fromDouble(number(r, field));
-}
+using fields::amount;
+using fields::number;
+using fields::text;
 
 QString fullName(const QSqlRecord &r, const char *fam, const char *im, const char *ot)
 {
