@@ -1,14 +1,13 @@
 #include "warehouse/receipts.h"
 
+#include "common/record_fields.h"
 #include "common/sql_literals.h"
 #include "common/text_case.h"
 #include "platform/db.h"
 #include "warehouse/operations.h"
 #include "warehouse/stock.h"
 
-#include "common/record_fields.h"
 #include <QRegularExpression>
-
 #include <QSqlRecord>
 
 namespace receipts {

@@ -1,6 +1,7 @@
 #include "warehouse/sale_lines.h"
 
 #include "common/numtools.h"
+#include "common/record_fields.h"
 #include "common/sql_literals.h"
 #include "common/text_case.h"
 #include "platform/db.h"
@@ -9,11 +10,7 @@
 #include "warehouse/stock.h"
 #include "warehouse/stock_reports.h"
 
-#include "common/record_fields.h"
-#include <QRandomGenerator>
-
 #include <QSqlRecord>
-#include <QThread>
 
 #include <algorithm>
 #include <set>
@@ -27,39 +24,16 @@ using fields::date;
 using fields::number;
 using fields::text;
 
-// Runs a step and commits it. A conflict met by a step that held nothing else
-// is retried from a renewed transaction after a short pause of random length,
-// so that desks drawing on the same batches take turns instead of meeting again.
+// Line steps run through the stock rules' committed step with more tries:
+// many desks sell the same goods.
+constexpr int kAttempts = 6;
+
 void committedStep(Db &db, const std::function<void()> &step)
 {
-    constexpr int kAttempts = 6;
-    for (int attempt = 1;; ++attempt) {
-        const bool clean = !db.hasPendingWork();
-        try {
-            step();
-            db.commit();
-            return;
-        } catch (const DbConflict &) {
-            if (!clean || attempt >= kAttempts)
-                throw;
-            db.rollback();
-            QThread::msleep(QRandomGenerator::global()->bounded(1u, 10u * unsigned(attempt) + 1u));
-        }
-    }
+    stock::committedStep(db, step, kAttempts);
 }
 
-// The batch recomputed from its lines; its row is locked by this transaction.
-void recomputeLocked(Db &db, double batchId)
-{
-    std::vector<stock::LineSum> sums;
-    db.forEach(QStringLiteral("select ttype, idsklad, idsklad2, sum(kolvo) from obrt2 where idobrt=") +
-                   sqlId(batchId) + QStringLiteral(" group by ttype, idsklad, idsklad2"),
-               [&sums](const QSqlRecord &r) {
-                   sums.push_back({r.value(0).toInt(), r.value(1).toDouble(), r.value(2).toDouble(),
-                                   Money::fromDouble(r.value(3).toDouble())});
-               });
-    stock::writeBalance(db, batchId, stock::balanceFromLines(sums));
-}
+using stock::recomputeLocked;
 
 // Batches first, in id order so that two desks never wait for each other,
 // then the operation, which another desk may be deleting as empty.

@@ -3,7 +3,9 @@
 #include "common/sql_literals.h"
 #include "platform/db.h"
 
+#include <QRandomGenerator>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <map>
 #include <set>
@@ -29,13 +31,31 @@ std::vector<LineSum> readLineSums(Db &db, double batchId)
     return sums;
 }
 
-// Recomputes and writes a batch whose row this transaction has locked.
+} // namespace
+
 void recomputeLocked(Db &db, double batchId)
 {
     writeBalance(db, batchId, balanceFromLines(readLineSums(db, batchId)));
 }
 
-} // namespace
+void committedStep(Db &db, const std::function<void()> &step, int attempts)
+{
+    for (int attempt = 1;; ++attempt) {
+        const bool clean = !db.hasPendingWork();
+        try {
+            step();
+            db.commit();
+            return;
+        } catch (const DbConflict &) {
+            // Another desk changed what the step read since this transaction
+            // began: nothing of ours is lost by starting again from its new state.
+            if (!clean || attempt >= attempts)
+                throw;
+            db.rollback();
+            QThread::msleep(QRandomGenerator::global()->bounded(1u, 10u * unsigned(attempt) + 1u));
+        }
+    }
+}
 
 BatchBalance balanceFromLines(const std::vector<LineSum> &sums)
 {
@@ -126,22 +146,11 @@ void writeBalance(Db &db, double batchId, const BatchBalance &balance)
 
 void changeBatch(Db &db, double batchId, const std::function<void()> &change)
 {
-    for (int attempt = 0;; ++attempt) {
-        const bool clean = !db.hasPendingWork();
-        try {
-            lockBatch(db, batchId);
-            change();
-            recomputeLocked(db, batchId);
-            db.commit();
-            return;
-        } catch (const DbConflict &) {
-            // Another desk changed the batch since this transaction began:
-            // nothing of ours is lost by starting again from its new state.
-            if (!clean || attempt >= 2)
-                throw;
-            db.rollback();
-        }
-    }
+    committedStep(db, [&] {
+        lockBatch(db, batchId);
+        change();
+        recomputeLocked(db, batchId);
+    });
 }
 
 void SetOi(Db &db, double batchId)

@@ -76,6 +76,15 @@ bool lockOperation(Db &db, double operId);
 // Locks the batch row against other desks until the transaction ends.
 void lockBatch(Db &db, double batchId);
 
+// Recomputes the batch from its lines, its row locked by this transaction.
+// No commit: the caller's step commits.
+void recomputeLocked(Db &db, double batchId);
+
+// Runs a step and commits it. A conflict met by a step whose transaction held
+// nothing else is retried from a renewed transaction, after a short pause of
+// random length so that desks drawing on the same batches take turns.
+void committedStep(Db &db, const std::function<void()> &step, int attempts = 3);
+
 // Recomputes the batch from its lines and commits.
 void SetOi(Db &db, double batchId);
 

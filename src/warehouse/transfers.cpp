@@ -1,12 +1,11 @@
 #include "warehouse/transfers.h"
 
 #include "common/numtools.h"
+#include "common/record_fields.h"
 #include "common/sql_literals.h"
 #include "common/text_case.h"
 #include "platform/db.h"
 #include "warehouse/stock.h"
-
-#include "common/record_fields.h"
 
 #include <QSqlRecord>
 
@@ -372,20 +371,9 @@ int changeMol(Db &db, double operId, const QDate &date, double from, double to)
 {
     if (from == to)
         return 0;
-    for (int attempt = 0;; ++attempt) {
-        const bool clean = !db.hasPendingWork();
-        try {
-            const int added = moveHoldings(db, operId, date, from, to);
-            db.commit();
-            return added;
-        } catch (const DbConflict &) {
-            // Another desk changed one of the batches since this transaction
-            // began: nothing of ours is lost by starting again from its new state.
-            if (!clean || attempt >= 2)
-                throw;
-            db.rollback();
-        }
-    }
+    int added = 0;
+    stock::committedStep(db, [&] { added = moveHoldings(db, operId, date, from, to); });
+    return added;
 }
 
 QString cardsSql(const CardsFilter &filter)
