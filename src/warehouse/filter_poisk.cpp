@@ -1,5 +1,7 @@
 #include "warehouse/filter_poisk.h"
 
+#include "common/lazy_screen.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -8,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,13 +42,8 @@ FilterPoisk::FilterPoisk(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
 
 void FilterPoisk::registerIn(AppContext &ctx, QWidget *parent)
 {
-    auto screen = std::make_shared<QPointer<FilterPoisk>>();
-    const QPointer<QWidget> owner(parent);
-    ctx.screens.add(QStringLiteral("filter_poisk"), [&ctx, screen, owner](Pick &pick) {
-        if (!*screen)
-            *screen = new FilterPoisk(ctx, owner);
-        (*screen)->run(pick);
-    });
+    registerLazily<FilterPoisk>(ctx, parent, QStringLiteral("filter_poisk"),
+                                [](FilterPoisk &screen, Pick &pick) { screen.run(pick); });
 }
 
 QLineEdit *FilterPoisk::addText(const char *objectName, const char *caption, int row)

@@ -1,6 +1,7 @@
 #include "warehouse/obrt2.h"
 
 #include "common/action.h"
+#include "common/lazy_screen.h"
 #include "platform/desktop.h"
 #include "warehouse/stock.h"
 
@@ -9,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
@@ -46,14 +46,10 @@ Obrt2Card::Obrt2Card(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
 
 void Obrt2Card::registerIn(AppContext &ctx, QWidget *parent)
 {
-    auto card = std::make_shared<QPointer<Obrt2Card>>();
-    const QPointer<QWidget> owner(parent);
-    ctx.screens.add(QStringLiteral("obrt2"), [&ctx, card, owner](Pick &pick) {
-        if (!*card)
-            *card = new Obrt2Card(ctx, owner);
-        pick.chosen = (*card)->run(pick.currentId);
+    registerLazily<Obrt2Card>(ctx, parent, QStringLiteral("obrt2"), [](Obrt2Card &screen, Pick &pick) {
+        pick.chosen = screen.run(pick.currentId);
         pick.id = pick.currentId;
-        pick.warehouse = (*card)->warehouse();
+        pick.warehouse = screen.warehouse();
     });
 }
 

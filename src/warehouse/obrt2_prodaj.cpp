@@ -1,6 +1,7 @@
 #include "warehouse/obrt2_prodaj.h"
 
 #include "common/action.h"
+#include "common/lazy_screen.h"
 #include "common/numtools.h"
 #include "platform/desktop.h"
 #include "warehouse/receipts.h"
@@ -8,7 +9,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -42,14 +42,11 @@ Obrt2Prodaj::Obrt2Prodaj(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
 
 void Obrt2Prodaj::registerIn(AppContext &ctx, QWidget *parent)
 {
-    auto card = std::make_shared<QPointer<Obrt2Prodaj>>();
-    const QPointer<QWidget> owner(parent);
-    ctx.screens.add(QStringLiteral("obrt2_prodaj"), [&ctx, card, owner](Pick &pick) {
-        if (!*card)
-            *card = new Obrt2Prodaj(ctx, owner);
-        pick.chosen = (*card)->run(pick.currentId);
-        pick.id = pick.currentId;
-    });
+    registerLazily<Obrt2Prodaj>(ctx, parent, QStringLiteral("obrt2_prodaj"),
+                                [](Obrt2Prodaj &screen, Pick &pick) {
+                                    pick.chosen = screen.run(pick.currentId);
+                                    pick.id = pick.currentId;
+                                });
 }
 
 void Obrt2Prodaj::setupFields()

@@ -1,6 +1,7 @@
 #include "warehouse/obrt2_uslug.h"
 
 #include "common/action.h"
+#include "common/lazy_screen.h"
 #include "common/numtools.h"
 #include "platform/desktop.h"
 #include "warehouse/receipts.h"
@@ -9,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -44,14 +44,11 @@ Obrt2Uslug::Obrt2Uslug(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ct
 
 void Obrt2Uslug::registerIn(AppContext &ctx, QWidget *parent)
 {
-    auto card = std::make_shared<QPointer<Obrt2Uslug>>();
-    const QPointer<QWidget> owner(parent);
-    ctx.screens.add(QStringLiteral("obrt2_uslug"), [&ctx, card, owner](Pick &pick) {
-        if (!*card)
-            *card = new Obrt2Uslug(ctx, owner);
-        pick.chosen = (*card)->run(pick.currentId);
-        pick.id = pick.currentId;
-    });
+    registerLazily<Obrt2Uslug>(ctx, parent, QStringLiteral("obrt2_uslug"),
+                               [](Obrt2Uslug &screen, Pick &pick) {
+                                   pick.chosen = screen.run(pick.currentId);
+                                   pick.id = pick.currentId;
+                               });
 }
 
 void Obrt2Uslug::setupFields()

@@ -2,6 +2,7 @@
 
 #include "common/action.h"
 #include "common/grid_delegate.h"
+#include "common/lazy_screen.h"
 #include "common/numtools.h"
 #include "common/session.h"
 #include "common/sql_literals.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
@@ -244,12 +244,8 @@ ObrtEdit::ObrtEdit(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ct
 
 void ObrtEdit::registerIn(AppContext &ctx, QWidget *parent)
 {
-    auto card = std::make_shared<QPointer<ObrtEdit>>();
-    const QPointer<QWidget> owner(parent);
-    ctx.screens.add(QStringLiteral("obrt_edit"), [&ctx, card, owner](Pick &pick) {
-        if (!*card)
-            *card = new ObrtEdit(ctx, owner);
-        pick.chosen = (*card)->run(pick.currentId, !pick.readOnly, pick.warehouse < 0 ? 0 : pick.warehouse);
+    registerLazily<ObrtEdit>(ctx, parent, QStringLiteral("obrt_edit"), [](ObrtEdit &screen, Pick &pick) {
+        pick.chosen = screen.run(pick.currentId, !pick.readOnly, pick.warehouse < 0 ? 0 : pick.warehouse);
         pick.id = pick.currentId;
     });
 }

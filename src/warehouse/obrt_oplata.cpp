@@ -1,6 +1,7 @@
 #include "warehouse/obrt_oplata.h"
 
 #include "common/action.h"
+#include "common/lazy_screen.h"
 #include "common/report_sheet.h"
 #include "common/session.h"
 #include "common/win1251.h"
@@ -11,7 +12,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -91,13 +91,8 @@ ObrtOplata::ObrtOplata(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ct
 
 void ObrtOplata::registerIn(AppContext &ctx, QWidget *parent)
 {
-    auto screen = std::make_shared<QPointer<ObrtOplata>>();
-    const QPointer<QWidget> owner(parent);
-    ctx.screens.add(QStringLiteral("obrt_oplata"), [&ctx, screen, owner](Pick &pick) {
-        if (!*screen)
-            *screen = new ObrtOplata(ctx, owner);
-        (*screen)->run(pick);
-    });
+    registerLazily<ObrtOplata>(ctx, parent, QStringLiteral("obrt_oplata"),
+                               [](ObrtOplata &screen, Pick &pick) { screen.run(pick); });
 }
 
 void ObrtOplata::setupFields()

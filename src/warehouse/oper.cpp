@@ -2,6 +2,7 @@
 
 #include "common/action.h"
 #include "common/grid_delegate.h"
+#include "common/lazy_screen.h"
 #include "common/numtools.h"
 #include "common/session.h"
 #include "common/sql_literals.h"
@@ -182,12 +183,8 @@ OperCard::OperCard(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ct
 
 void OperCard::registerIn(AppContext &ctx, QWidget *parent)
 {
-    auto card = std::make_shared<QPointer<OperCard>>();
-    const QPointer<QWidget> owner(parent);
-    ctx.screens.add(QStringLiteral("oper"), [&ctx, card, owner](Pick &pick) {
-        if (!*card)
-            *card = new OperCard(ctx, owner);
-        pick.chosen = (*card)->run(pick.currentId);
+    registerLazily<OperCard>(ctx, parent, QStringLiteral("oper"), [](OperCard &screen, Pick &pick) {
+        pick.chosen = screen.run(pick.currentId);
         pick.id = pick.currentId;
     });
 }

@@ -2,6 +2,7 @@
 
 #include "common/action.h"
 #include "common/grid_delegate.h"
+#include "common/lazy_screen.h"
 #include "common/numtools.h"
 #include "common/report_sheet.h"
 #include "common/session.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -160,13 +160,8 @@ OperOplata::OperOplata(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ct
 
 void OperOplata::registerIn(AppContext &ctx, QWidget *parent)
 {
-    auto screen = std::make_shared<QPointer<OperOplata>>();
-    const QPointer<QWidget> owner(parent);
-    ctx.screens.add(QStringLiteral("oper_oplata"), [&ctx, screen, owner](Pick &pick) {
-        if (!*screen)
-            *screen = new OperOplata(ctx, owner);
-        (*screen)->run(pick);
-    });
+    registerLazily<OperOplata>(ctx, parent, QStringLiteral("oper_oplata"),
+                               [](OperOplata &screen, Pick &pick) { screen.run(pick); });
 }
 
 void OperOplata::setupFilters()

@@ -2,6 +2,7 @@
 
 #include "common/action.h"
 #include "common/grid_delegate.h"
+#include "common/lazy_screen.h"
 #include "common/numtools.h"
 #include "common/session.h"
 #include "common/sql_literals.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -201,14 +201,11 @@ OperPostupl::OperPostupl(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
 
 void OperPostupl::registerIn(AppContext &ctx, QWidget *parent)
 {
-    auto editor = std::make_shared<QPointer<OperPostupl>>();
-    const QPointer<QWidget> owner(parent);
-    ctx.screens.add(QStringLiteral("oper_postupl"), [&ctx, editor, owner](Pick &pick) {
-        if (!*editor)
-            *editor = new OperPostupl(ctx, owner);
-        pick.chosen = (*editor)->run(pick.currentId);
-        pick.id = pick.currentId;
-    });
+    registerLazily<OperPostupl>(ctx, parent, QStringLiteral("oper_postupl"),
+                                [](OperPostupl &screen, Pick &pick) {
+                                    pick.chosen = screen.run(pick.currentId);
+                                    pick.id = pick.currentId;
+                                });
 }
 
 void OperPostupl::setupHeader()

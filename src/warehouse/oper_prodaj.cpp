@@ -2,6 +2,7 @@
 
 #include "common/action.h"
 #include "common/grid_delegate.h"
+#include "common/lazy_screen.h"
 #include "common/numtools.h"
 #include "common/sql_literals.h"
 #include "platform/desktop.h"
@@ -204,14 +205,11 @@ OperProdaj::OperProdaj(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ct
 
 void OperProdaj::registerIn(AppContext &ctx, QWidget *parent)
 {
-    auto editor = std::make_shared<QPointer<OperProdaj>>();
-    const QPointer<QWidget> owner(parent);
-    ctx.screens.add(QStringLiteral("oper_prodaj"), [&ctx, editor, owner](Pick &pick) {
-        if (!*editor)
-            *editor = new OperProdaj(ctx, owner);
-        pick.chosen = (*editor)->run(pick.currentId);
-        pick.id = pick.currentId;
-    });
+    registerLazily<OperProdaj>(ctx, parent, QStringLiteral("oper_prodaj"),
+                               [](OperProdaj &screen, Pick &pick) {
+                                   pick.chosen = screen.run(pick.currentId);
+                                   pick.id = pick.currentId;
+                               });
 }
 
 sale_lines::AskQuantity OperProdaj::quantityDialog(QWidget *parent)

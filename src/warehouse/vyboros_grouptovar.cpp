@@ -2,6 +2,7 @@
 
 #include "common/action.h"
 #include "common/grid_delegate.h"
+#include "common/lazy_screen.h"
 #include "common/list_grid.h"
 #include "common/numtools.h"
 #include "common/rows_model.h"
@@ -12,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
@@ -234,13 +234,8 @@ VyborOSGroupTovar::VyborOSGroupTovar(AppContext &ctx, QWidget *parent) : QDialog
 
 void VyborOSGroupTovar::registerIn(AppContext &ctx, QWidget *parent)
 {
-    auto screen = std::make_shared<QPointer<VyborOSGroupTovar>>();
-    const QPointer<QWidget> owner(parent);
-    ctx.screens.add(QStringLiteral("VyborOS_GroupTovar"), [&ctx, screen, owner](Pick &pick) {
-        if (!*screen)
-            *screen = new VyborOSGroupTovar(ctx, owner);
-        (*screen)->run(pick);
-    });
+    registerLazily<VyborOSGroupTovar>(ctx, parent, QStringLiteral("VyborOS_GroupTovar"),
+                                      [](VyborOSGroupTovar &screen, Pick &pick) { screen.run(pick); });
 }
 
 QLayout *VyborOSGroupTovar::filterRow()

@@ -2,6 +2,7 @@
 
 #include "common/action.h"
 #include "common/grid_delegate.h"
+#include "common/lazy_screen.h"
 #include "common/numtools.h"
 #include "platform/desktop.h"
 
@@ -12,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableView>
@@ -145,13 +145,8 @@ VybProdaja::VybProdaja(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ct
 
 void VybProdaja::registerIn(AppContext &ctx, QWidget *parent)
 {
-    auto screen = std::make_shared<QPointer<VybProdaja>>();
-    const QPointer<QWidget> owner(parent);
-    ctx.screens.add(QStringLiteral("vyb_prodaj"), [&ctx, screen, owner](Pick &pick) {
-        if (!*screen)
-            *screen = new VybProdaja(ctx, owner);
-        (*screen)->run(pick);
-    });
+    registerLazily<VybProdaja>(ctx, parent, QStringLiteral("vyb_prodaj"),
+                               [](VybProdaja &screen, Pick &pick) { screen.run(pick); });
 }
 
 QLayout *VybProdaja::filterRows()
