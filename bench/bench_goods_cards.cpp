@@ -11,12 +11,12 @@
 #include "common/session.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
-#include "warehouse/goods_cards_page.h"
-#include "warehouse/operations.h"
-#include "warehouse/stock.h"
-#include "warehouse/stock_check.h"
-#include "warehouse/transfers.h"
-#include "warehouse/vyb_sklad_mol.h"
+#include "warehouse/journal/operations.h"
+#include "warehouse/stock/batch_stock.h"
+#include "warehouse/stock/goods_cards_page.h"
+#include "warehouse/stock/place_filter.h"
+#include "warehouse/stock/stock_check.h"
+#include "warehouse/transfers/transfers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -87,7 +87,7 @@ void benchPage(Db &db, GoodsCardsPage &page)
     page.sortBox()->setCurrentIndex(transfers::ByName);
     page.finishLoading();
 
-    page.warehouseFilter()->setDialogRunner([](VybSkladMol &s) { s.chooseWarehouse(); });
+    page.warehouseFilter()->setDialogRunner([](PlaceFilter &s) { s.chooseWarehouse(); });
     page.openWarehouseFilter();
     page.finishLoading();
     std::printf("goods cards through warehouse 5: %d\n", page.rowCount());

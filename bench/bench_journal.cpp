@@ -9,7 +9,7 @@
 #include "common/session.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
-#include "warehouse/jurnal_oper.h"
+#include "warehouse/journal/journal_page.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -67,7 +67,7 @@ int main(int argc, char *argv[])
         ConsoleDesktop desktop;
         ScreenRegistry screens;
         AppContext ctx{session, db, desktop, screens};
-        JurnalOper page(ctx);
+        JournalPage page(ctx);
         page.resize(1280, 720);
         page.show();
         page.dateFrom()->setDate(kFrom);

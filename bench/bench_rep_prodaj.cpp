@@ -12,7 +12,7 @@
 #include "platform/db.h"
 #include "platform/desktop.h"
 #include "platform/xlsx.h"
-#include "reports/repprodaj.h"
+#include "reports/sales_report.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -270,7 +270,7 @@ void writeTable(const QString &path, const sales_report::Report &report)
         throw XlsxError(QStringLiteral("libxlsxwriter could not write %1").arg(path));
 }
 
-void runMode(RepProdaj &screen, Db &db, QuietDesktop &desktop, const QString &writerPath, bool detailed)
+void runMode(SalesReport &screen, Db &db, QuietDesktop &desktop, const QString &writerPath, bool detailed)
 {
     const char *mode = detailed ? "DETAILED" : "CONDENSED";
     screen.detailedBox()->blockSignals(true);
@@ -342,7 +342,7 @@ int main(int argc, char *argv[])
                               sqlDate(kFrom) + QStringLiteral(" and dat<=") + sqlDate(kTo))
                         .toLongLong());
         std::printf("peak memory at start: %ld MiB\n", peakMegabytes());
-        RepProdaj screen(ctx);
+        SalesReport screen(ctx);
         screen.resize(1280, 720);
         screen.show();
         screen.fromEdit()->setDate(kFrom);

@@ -8,9 +8,9 @@
 #include "bench_support.h"
 #include "common/sql_literals.h"
 #include "platform/db.h"
-#include "warehouse/operations.h"
-#include "warehouse/sale_lines.h"
-#include "warehouse/stock.h"
+#include "warehouse/journal/operations.h"
+#include "warehouse/sales/sale_lines.h"
+#include "warehouse/stock/batch_stock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

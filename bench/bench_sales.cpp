@@ -10,8 +10,8 @@
 #include "common/session.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
-#include "warehouse/vyboros_grouptovar.h"
-#include "warehouse/vybprodaja.h"
+#include "warehouse/sales/goods_picker.h"
+#include "warehouse/sales/sold_lines_selection.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -60,8 +60,8 @@ QString plainSoldLines()
 
 void benchPicker(AppContext &ctx)
 {
-    VyborOSGroupTovar picker(ctx);
-    picker.setDialogRunner([](VyborOSGroupTovar &) {});
+    GoodsPicker picker(ctx);
+    picker.setDialogRunner([](GoodsPicker &) {});
     Pick pick;
     picker.run(pick);
     picker.allGroupsBox()->setChecked(true);
@@ -85,8 +85,8 @@ void benchPicker(AppContext &ctx)
 
 void benchSoldLines(AppContext &ctx)
 {
-    VybProdaja selection(ctx);
-    selection.setDialogRunner([](VybProdaja &) {});
+    SoldLinesSelection selection(ctx);
+    selection.setDialogRunner([](SoldLinesSelection &) {});
     Pick pick;
     selection.run(pick);
     selection.dateBox()->setChecked(true);

@@ -6,9 +6,9 @@
 #include "bench_support.h"
 #include "common/sql_literals.h"
 #include "platform/db.h"
-#include "warehouse/stock.h"
-#include "warehouse/stock_check.h"
-#include "warehouse/stock_reports.h"
+#include "warehouse/stock/batch_stock.h"
+#include "warehouse/stock/stock_check.h"
+#include "warehouse/stock/stock_reports.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

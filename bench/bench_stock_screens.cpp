@@ -11,9 +11,9 @@
 #include "platform/db.h"
 #include "platform/desktop.h"
 #include "platform/xlsx.h"
-#include "warehouse/jurnalos.h"
-#include "warehouse/stock_sheets.h"
-#include "warehouse/vedomos.h"
+#include "warehouse/stock/balances_screen.h"
+#include "warehouse/stock/movement_screen.h"
+#include "warehouse/stock/stock_sheets.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -261,14 +261,14 @@ int main(int argc, char *argv[])
         AppContext ctx{session, db, desktop, screens};
         std::printf("lines: %lld\n", db.scalar(QStringLiteral("select count(*) from obrt2")).toLongLong());
 
-        JurnalOS balances(ctx);
+        BalancesScreen balances(ctx);
         balances.dateEdit()->setDate(kToday);
         const auto formBalances = [&] { balances.form(); };
         compare("BALANCES_SCREEN", formBalances, [&] { raw(db, balancesSql()); });
         std::printf("  %d goods x %d columns\n", balances.grid()->model()->rowCount(),
                     balances.grid()->model()->columnCount());
 
-        VedomOS movement(ctx);
+        MovementScreen movement(ctx);
         movement.chooseWarehouse();
         const QDate from = kToday.addYears(-1).addDays(1);
         movement.fromEdit()->setDate(from);

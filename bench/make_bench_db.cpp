@@ -9,7 +9,7 @@
 #include "common/text_case.h"
 #include "platform/db.h"
 #include "shell/database_setup.h"
-#include "warehouse/stock_check.h"
+#include "warehouse/stock/stock_check.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -14,10 +14,10 @@
 #include "common/sql_literals.h"
 #include "platform/db.h"
 #include "shell/database_setup.h"
-#include "warehouse/operations.h"
-#include "warehouse/sale_lines.h"
-#include "warehouse/stock.h"
-#include "warehouse/stock_check.h"
+#include "warehouse/journal/operations.h"
+#include "warehouse/sales/sale_lines.h"
+#include "warehouse/stock/batch_stock.h"
+#include "warehouse/stock/stock_check.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

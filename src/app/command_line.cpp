@@ -4,9 +4,9 @@
 #include "common/sql_literals.h"
 #include "platform/db.h"
 #include "platform/xlsx.h"
-#include "reports/rep_prodaj_rows.h"
+#include "reports/sales_report_rows.h"
 #include "shell/database_setup.h"
-#include "warehouse/stock_check.h"
+#include "warehouse/stock/stock_check.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 #include "common/session.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
-#include "shell/main_form.h"
+#include "shell/main_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -55,7 +55,7 @@ int main(int argc, char *argv[])
 
     Db db;
     QtDesktop desktop;
-    MainForm window(session, db, desktop);
+    MainWindow window(session, db, desktop);
     window.showMaximized();
     return app.exec();
 }

@@ -1,7 +1,7 @@
 #include "common/list_grid.h"
 
-#include "common/grid_delegate.h"
 #include "common/rows_model.h"
+#include "widgets/grid_delegate.h"
 
 ListGrid::ListGrid(RowsModel *model, QWidget *parent, bool twoLines) : QTableView(parent), m_model(model)
 {

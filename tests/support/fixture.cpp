@@ -3,8 +3,8 @@
 #include "common/sql_literals.h"
 #include "common/text_case.h"
 
-#include "warehouse/operations.h"
-#include "warehouse/stock.h"
+#include "warehouse/journal/operations.h"
+#include "warehouse/stock/batch_stock.h"
 
 #include <QAbstractItemModel>
 

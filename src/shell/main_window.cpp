@@ -1,0 +1,744 @@
+#include "shell/main_window.h"
+
+#include "common/action.h"
+#include "common/session.h"
+#include "common/sql_literals.h"
+#include "goods/barcode_search.h"
+#include "goods/counterparty_card.h"
+#include "goods/counterparty_list.h"
+#include "goods/goods_card.h"
+#include "goods/goods_catalogue.h"
+#include "goods/reference_book.h"
+#include "personnel/employee_selection.h"
+#include "personnel/person_picker.h"
+#include "platform/db.h"
+#include "platform/desktop.h"
+#include "reports/sales_report.h"
+#include "shell/login_screen.h"
+#include "shell/organisation_settings.h"
+#include "shell/service_screen.h"
+#include "shell/users_screen.h"
+#include "warehouse/journal/filter_screen.h"
+#include "warehouse/journal/journal_page.h"
+#include "warehouse/payments/payment_card.h"
+#include "warehouse/payments/payments_list.h"
+#include "warehouse/receipts/batch_card.h"
+#include "warehouse/receipts/receipt_editor.h"
+#include "warehouse/sales/goods_picker.h"
+#include "warehouse/sales/sale_editor.h"
+#include "warehouse/sales/sale_line_card.h"
+#include "warehouse/sales/sale_lines.h"
+#include "warehouse/sales/service_line_card.h"
+#include "warehouse/sales/sold_lines_selection.h"
+#include "warehouse/stock/balances_screen.h"
+#include "warehouse/stock/batch_selection.h"
+#include "warehouse/stock/goods_cards_page.h"
+#include "warehouse/stock/movement_card.h"
+#include "warehouse/stock/movement_screen.h"
+#include "warehouse/transfers/transfer_editor.h"
+#include "widgets/progress_window.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+struct MenuItem
+{
+    const char *text;
+    bool hidden;
+};
+
+struct MenuSpec
+{
+    const char *title;
+    std::vector<MenuItem> items;
+};
+
+const std::vector<MenuSpec> &menuSpecs()
+{
+    static const std::vector<MenuSpec> specs = {
+        {"Файл", {{"Выход", false}}},
+        {"Настройки",
+         {{"Работодатели", true},
+          {"Материальные ценности", true},
+          {"Коды переноса начисленйи в TEVO Заработная плата и Кадры", true},
+          {"Пользователи", false},
+          {"Группы Товаров", false},
+          {"Склады", false},
+          {"Контрагенты", false},
+          {"Настройки организации", false},
+          {"Разделы Товаров", false},
+          {"Принадлежность к собственности", false},
+          {"Справочник Товаров", false},
+          {"Справочник Сотрудники", false},
+          {"Виды оплаты", false},
+          {"Справочник Услуг", false},
+          {"Группы услуг", false}}},
+        {"Сервис",
+         {{"Сервис", false},
+          {"Синхронизация с TEVO Заработная плата и Кадры", true},
+          {"Сверка карточек Сотрудников (синхронизация с TEVO ЗПиК) ", true},
+          {"Привязка склада к операции", false}}},
+    };
+    return specs;
+}
+
+const char *const kPageCaptions[MainWindow::PageCount] = {"Работодатели, филиалы, подразделения",
+                                                          "Сотрудники",
+                                                          "Табель",
+                                                          "Начисления",
+                                                          "Сервис",
+                                                          "Начисления",
+                                                          "Собеседование",
+                                                          "Карточки Товаров",
+                                                          "Журнал операций ",
+                                                          "Инвентаризация ",
+                                                          "Настройки",
+                                                          "Отчетность",
+                                                          "Обмен данными"};
+
+const char *const kSettingsButtons[] = {"Настройки организации",
+                                        "Справочник Склады",
+                                        "Справочник Разделы товаров",
+                                        "Справочник Группы товаров",
+                                        "Справочник Сотрудники ",
+                                        "Справочник Контрагенты",
+                                        "Справочник Виды оплаты",
+                                        "Справочник Товары",
+                                        "Справочник Услуги",
+                                        "Справочник Группы услуг",
+                                        "Ценники"};
+
+const char *const kReportButtons[] = {
+    "Движение по складу",      "Остатки на дату",       "Отчет в разрезе Склад/МОЛ",
+    "Ведомость по списанию",   "Ведомость по продажам", "Отчет по продажам",
+    "Отчет по возвратам",      "Прайс-лист товаров",    "Отчет по Продавцам",
+    "Расчеты с Контрагентами", "Отчет по Поставщикам",  "Отчет по неоприходованному товару",
+    "Отчет по Покупателям"};
+
+const char *const kExchangeButtons[] = {"Импорт товаров из Excel", "Импорт товаров из АТОЛ ",
+                                        "Экспорт товаров в АТОЛ "};
+
+const char *const kEmployeeReports[] = {"Дети",
+                                        "Медицинские книжки",
+                                        "Патент контроль оплаты",
+                                        "Патент таблица",
+                                        "Медицинские полисы",
+                                        "Уволенные статистика",
+                                        "Отпуска",
+                                        "Список отпусков",
+                                        "Кадровые отчеты",
+                                        "Журнал изменения тарифов",
+                                        "Приказы прием / увольнение",
+                                        "Отчет по дням рождения"};
+
+const char *const kTimesheetControl[] = {"Контроль по текущему запросу Табеля",
+                                         "Контроль по всему Табелю (без фильтров)"};
+
+const char *const kGoodsReports[] = {
+    "Ведомость за период",   "Журнал учета",      "Отчет в разрезе Склад/МОЛ", "Ведомость по списанию",
+    "Ведомость по продажам", "Отчет по продажам", "Прайс-лист товаров"};
+
+// A button for a screen that is not part of the program yet stays visible but disabled.
+QPushButton *pendingButton(const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(text.trimmed());
+    button->setEnabled(false);
+    return button;
+}
+
+QPushButton *popupButton(const QString &text, const char *const *items, int count, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(text);
+    auto *menu = new QMenu(button);
+    for (int i = 0; i < count; ++i)
+        menu->addAction(QString::fromUtf8(items[i]))->setEnabled(false);
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [button, menu] { menu->popup(button->mapToGlobal(button->rect().bottomRight())); });
+    return button;
+}
+
+// Page buttons keep one width, whatever the length of their text.
+constexpr int kPageButtonWidth = 260;
+
+} // namespace
+
+MainWindow::MainWindow(Session &session, Db &db, Desktop &desktop, QWidget *parent)
+    : QMainWindow(parent), m_session(session), m_db(db),
+      m_desktop(desktop), m_context{session, db, desktop, m_screens, this}
+{
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(QStringLiteral("TEVO Склад ") + m_session.versionText());
+    m_wait = new ProgressWindow(this);
+    m_passw = new LoginScreen(m_session, m_db, m_desktop, this);
+    connect(m_passw, &LoginScreen::statusChanged, this, &MainWindow::setStatus);
+    setupPages();
+    setupMenus();
+    setupPageButtons();
+    registerScreens();
+    wireReferenceBooks();
+    wireReports();
+}
+
+void MainWindow::registerScreens()
+{
+    FilterScreen::registerIn(m_context, this);
+    PaymentCard::registerIn(m_context, this);
+    PaymentsList::registerIn(m_context, this);
+    ReceiptEditor::registerIn(m_context, this);
+    BatchCard::registerIn(m_context, this);
+    MovementCard::registerIn(m_context, this);
+    GoodsPicker::registerIn(m_context, this);
+    SaleLineCard::registerIn(m_context, this);
+    ServiceLineCard::registerIn(m_context, this);
+    SoldLinesSelection::registerIn(m_context, this);
+    SaleEditor::registerIn(m_context, this);
+    TransferEditor::registerIn(m_context, this);
+    m_journal->setReturnLineAdder(
+        sale_lines::returnLineAdder(m_db, m_desktop, SaleEditor::quantityDialog(this)));
+    m_screens.add(QStringLiteral("SkladMol_Vyb_2"), [this](Pick &pick) {
+        if (!m_batchSelection)
+            m_batchSelection = new BatchSelection(m_context, this);
+        m_batchSelection->run(pick);
+    });
+    // The journal opens each kind's editor once it is registered.
+    const std::pair<int, const char *> editors[] = {
+        {1, "oper_postupl"}, {2, "oper"}, {3, "oper"}, {4, "oper_prodaj"}};
+    for (const auto &[ttype, screen] : editors) {
+        const QString name = QString::fromLatin1(screen);
+        m_journal->setEditorOpener(ttype, [this, name](double operId) {
+            if (!m_screens.has(name))
+                return;
+            Pick pick;
+            pick.screen = name;
+            pick.currentId = operId;
+            m_screens.open(pick);
+        });
+    }
+    m_screens.add(QStringLiteral("gruppa"), [this](Pick &pick) {
+        if (!m_gruppa) {
+            m_gruppa = new ReferenceBook(m_context, this);
+            connect(m_gruppa, &ReferenceBook::warehouseAdded, this, &MainWindow::loadWarehouses);
+        }
+        m_gruppa->run(pick);
+    });
+    m_screens.add(QStringLiteral("vyb_kagent"), [this](Pick &pick) {
+        if (!m_counterparties)
+            m_counterparties = new CounterpartyList(m_context, this);
+        m_counterparties->run(pick);
+    });
+    m_screens.add(QStringLiteral("VybKart"), [this](Pick &pick) {
+        if (!m_employees)
+            m_employees = new EmployeeSelection(m_context, this);
+        m_employees->run(pick);
+    });
+    m_screens.add(QStringLiteral("VyborMol"), [this](Pick &pick) {
+        if (!m_molPicker)
+            m_molPicker = new PersonPicker(m_context, this);
+        m_molPicker->run(pick);
+    });
+    m_screens.add(QStringLiteral("kagent"), [this](Pick &pick) {
+        if (!m_counterpartyCard)
+            m_counterpartyCard = new CounterpartyCard(m_context, this);
+        m_counterpartyCard->run(pick);
+    });
+    m_screens.add(QStringLiteral("VyborT_G"), [this](Pick &pick) {
+        if (!m_catalogue)
+            m_catalogue = new GoodsCatalogue(m_context, this);
+        m_catalogue->run(pick);
+    });
+    m_screens.add(QStringLiteral("tt_pod"), [this](Pick &pick) {
+        if (!m_goodsCard)
+            m_goodsCard = new GoodsCard(m_context, this);
+        m_goodsCard->run(pick);
+    });
+    m_screens.add(QStringLiteral("Findtovar_Barcode"), [this](Pick &pick) {
+        if (!m_barcodeLookup)
+            m_barcodeLookup = new BarcodeSearch(m_context, this);
+        m_barcodeLookup->run(pick);
+    });
+}
+
+// A button of the "Отчетность" page opening its report screen.
+void MainWindow::addReportRoute(const char *button, const std::function<void()> &open)
+{
+    QPushButton *pushButton = pageButton(Reports, QString::fromUtf8(button));
+    pushButton->setEnabled(true);
+    connect(pushButton, &QPushButton::clicked, this, open);
+}
+
+void MainWindow::wireReports()
+{
+    addReportRoute("Движение по складу", [this] {
+        if (!m_movement)
+            m_movement = new MovementScreen(m_context, this);
+        m_movement->run();
+    });
+    addReportRoute("Остатки на дату", [this] {
+        if (!m_balances)
+            m_balances = new BalancesScreen(m_context, this);
+        m_balances->run();
+    });
+    for (const bool returns : {false, true}) {
+        addReportRoute(returns ? "Отчет по возвратам" : "Отчет по продажам", [this, returns] {
+            if (!m_salesReport)
+                m_salesReport = new SalesReport(m_context, this);
+            m_salesReport->run(returns);
+        });
+    }
+}
+
+void MainWindow::wireReferenceBooks()
+{
+    struct Route
+    {
+        const char *menuItem;
+        const char *pageButton;
+        const char *table;
+        int mode;
+        int kind;
+    };
+    static const Route routes[] = {
+        {"Группы Товаров", "Справочник Группы товаров", "gruppat", ReferenceBook::Maintain, 0},
+        {"Группы услуг", "Справочник Группы услуг", "gruppat", ReferenceBook::Maintain, 1},
+        {"Склады", "Справочник Склады", "sklad", ReferenceBook::Maintain, 0},
+        {"Разделы Товаров", "Справочник Разделы товаров", "razdel", ReferenceBook::Maintain, 0},
+        {"Виды оплаты", "Справочник Виды оплаты", "oplata", ReferenceBook::Maintain, 0},
+        // The ownership list is kept in select mode.
+        {"Принадлежность к собственности", nullptr, "sobstv", ReferenceBook::Select, 0},
+        {"Контрагенты", "Справочник Контрагенты", "post", 2, 0},
+        {"Справочник Сотрудники", "Справочник Сотрудники ", "kart", EmployeeSelection::Directory, 0},
+    };
+    addSettingsRoute("Настройки организации", "Настройки организации", [this] { openOrgSettings(); });
+    addSettingsRoute("Справочник Товаров", "Справочник Товары",
+                     [this] { openCatalogue(GoodsCatalogue::Goods); });
+    addSettingsRoute("Справочник Услуг", "Справочник Услуги",
+                     [this] { openCatalogue(GoodsCatalogue::Services); });
+    for (const Route &route : routes) {
+        addSettingsRoute(route.menuItem, route.pageButton, [this, route] {
+            openReference(QString::fromLatin1(route.table), route.mode, route.kind);
+        });
+    }
+    QAction *service = menuItem(QStringLiteral("Сервис"), QStringLiteral("Сервис"));
+    connect(service, &QAction::triggered, this, &MainWindow::openService);
+}
+
+void MainWindow::addSettingsRoute(const char *item, const char *button, const std::function<void()> &open)
+{
+    QAction *action = menuItem(QStringLiteral("Настройки"), QString::fromUtf8(item));
+    action->setEnabled(true);
+    connect(action, &QAction::triggered, this, [this, action, open] {
+        // Hidden or disabled means inert, however the action is reached.
+        if (settingsAllowed() && action->isEnabled())
+            open();
+    });
+    if (!button)
+        return;
+    QPushButton *pushButton = pageButton(Settings, QString::fromUtf8(button));
+    pushButton->setEnabled(true);
+    connect(pushButton, &QPushButton::clicked, this, [this, open] {
+        if (settingsAllowed())
+            open();
+    });
+}
+
+bool MainWindow::settingsAllowed() const
+{
+    return menu(QStringLiteral("Настройки"))->menuAction()->isEnabled();
+}
+
+void MainWindow::openOrgSettings()
+{
+    if (!settingsAllowed())
+        return;
+    if (!m_orgEdit)
+        m_orgEdit = new OrganisationSettings(m_context, this);
+    m_orgEdit->exec();
+    runAction(m_db, m_desktop, [this] { readOpenGroupFlag(); });
+    m_pages->setCurrentIndex(Settings);
+}
+
+void MainWindow::readOpenGroupFlag()
+{
+    m_session.OpenGroupFlag = m_db.scalar(QStringLiteral("select opengruppa from config2")).toDouble();
+}
+
+void MainWindow::openService()
+{
+    // The service screen runs any SQL: only the developer's level reaches it.
+    if (m_session.AccessLevel != 0)
+        return;
+    if (!m_service)
+        m_service = new ServiceScreen(m_context, this);
+    m_service->exec();
+    m_pages->setCurrentIndex(Reports);
+}
+
+void MainWindow::openReference(const QString &table, int mode, int kind)
+{
+    Pick pick;
+    // Counterparties and employees have lists of their own; the other tables use the reference screen.
+    pick.screen = table == QLatin1String("post")   ? QStringLiteral("vyb_kagent")
+                  : table == QLatin1String("kart") ? QStringLiteral("VybKart")
+                                                   : QStringLiteral("gruppa");
+    pick.table = table;
+    pick.mode = mode;
+    pick.kind = kind;
+    m_screens.open(pick);
+    m_pages->setCurrentIndex(Settings);
+}
+
+void MainWindow::openCatalogue(int kind)
+{
+    Pick pick;
+    pick.screen = QStringLiteral("VyborT_G");
+    pick.mode = GoodsCatalogue::Maintain;
+    pick.kind = kind;
+    // Kept from the main window, the catalogue is closed with "Ok!" only.
+    pick.hideCancel = true;
+    m_screens.open(pick);
+    m_pages->setCurrentIndex(Settings);
+}
+
+void MainWindow::loadWarehouses()
+{
+    runAction(m_db, m_desktop, [this] { readWarehouses(); });
+}
+
+void MainWindow::readWarehouses()
+{
+    m_session.warehouseIds.clear();
+    m_db.forEach(QStringLiteral("select id from sklad order by id"),
+                 [this](const QSqlRecord &r) { m_session.warehouseIds << r.value(0).toDouble(); });
+}
+
+void MainWindow::setupPages()
+{
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    // Tabs look like buttons.
+    m_pages->setStyleSheet(
+        QStringLiteral("QTabBar::tab { border: 1px solid #8f8f91; border-radius: 3px; "
+                       "padding: 4px 10px; margin: 2px; background: #ececec; }"
+                       "QTabBar::tab:selected { background: #c8d8f0; font-weight: bold; }"));
+    for (int i = 0; i < PageCount; ++i) {
+        auto *widget = new QWidget(m_pages);
+        widget->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
+        new QVBoxLayout(widget);
+        m_pages->addTab(widget, QString::fromUtf8(kPageCaptions[i]));
+    }
+    // The personnel pages are not part of this program: they never show, not
+    // even behind the login screen.
+    for (const Page p : {Organisations, Employees, Timesheet, Accruals0, Service0, Accruals, Interviews})
+        hidePage(p);
+    m_pages->setCurrentIndex(Journal);
+    setCentralWidget(m_pages);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("JvLabel1"));
+    m_status->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
+    statusBar()->addWidget(m_status, 1);
+
+    m_timesheetYear = new QSpinBox(page(Timesheet));
+    m_timesheetYear->setRange(2000, 2100);
+    m_timesheetMonth = new QComboBox(page(Timesheet));
+    m_accrualsYear = new QSpinBox(page(Accruals));
+    m_accrualsYear->setRange(2000, 2100);
+    m_serviceDate = new QDateEdit(page(Employees));
+    for (QDateEdit *date : {m_serviceDate}) {
+        date->setCalendarPopup(true);
+        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    }
+    const auto addField = [this](Page p, QWidget *field) {
+        static_cast<QVBoxLayout *>(page(p)->layout())->addWidget(field, 0, Qt::AlignLeft);
+    };
+    addField(Timesheet, m_timesheetYear);
+    addField(Timesheet, m_timesheetMonth);
+    addField(Accruals, m_accrualsYear);
+    m_journal = new JournalPage(m_context, page(Journal));
+    static_cast<QVBoxLayout *>(page(Journal)->layout())->addWidget(m_journal, 1);
+    connect(m_journal, &JournalPage::exitRequested, this, &QWidget::close);
+    m_goodsCards = new GoodsCardsPage(m_context, page(GoodsCards));
+    static_cast<QVBoxLayout *>(page(GoodsCards)->layout())->addWidget(m_goodsCards, 1);
+    connect(m_goodsCards, &GoodsCardsPage::exitRequested, this, &QWidget::close);
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_session.AccessLevel == -1)
+            return;
+        if (index == Journal)
+            m_journal->showPage();
+        if (index == GoodsCards)
+            m_goodsCards->showPage();
+    });
+    addField(Employees, m_serviceDate);
+}
+
+void MainWindow::setupMenus()
+{
+    for (const MenuSpec &spec : menuSpecs()) {
+        QMenu *m = menuBar()->addMenu(QString::fromUtf8(spec.title));
+        m->setObjectName(QString::fromUtf8(spec.title));
+        for (const MenuItem &item : spec.items) {
+            QAction *action = m->addAction(QString::fromUtf8(item.text));
+            action->setVisible(!item.hidden);
+            action->setEnabled(false);
+        }
+    }
+    QAction *exit = menuItem(QStringLiteral("Файл"), QStringLiteral("Выход"));
+    exit->setEnabled(true);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    QAction *binding = menuItem(QStringLiteral("Сервис"), QStringLiteral("Привязка склада к операции"));
+    binding->setEnabled(true);
+    connect(binding, &QAction::triggered, this, [this] {
+        m_pages->setCurrentIndex(Journal);
+        m_journal->bindWarehouses();
+    });
+    QAction *users = menuItem(QStringLiteral("Настройки"), QStringLiteral("Пользователи"));
+    users->setEnabled(true);
+    connect(users, &QAction::triggered, this, &MainWindow::openUsers);
+}
+
+void MainWindow::openUsers()
+{
+    // Hidden or disabled means inert, whatever way the action is reached.
+    const QAction *item = menuItem(QStringLiteral("Настройки"), QStringLiteral("Пользователи"));
+    if (!settingsAllowed() || !item->isEnabled())
+        return;
+    if (!m_users)
+        m_users = new UsersScreen(m_session, m_db, m_desktop, this);
+    m_users->exec();
+    runAction(m_db, m_desktop, [this] { m_db.commit(); });
+    m_pages->setCurrentIndex(Settings);
+}
+
+void MainWindow::setupPageButtons()
+{
+    // Buttons keep their own width on the left rather than stretching over the page.
+    const auto addLeft = [this](Page p, QLayoutItem *item) {
+        auto *row = new QHBoxLayout;
+        row->addItem(item);
+        row->addStretch();
+        static_cast<QVBoxLayout *>(page(p)->layout())->addLayout(row);
+    };
+    const auto addButtons = [this, addLeft](Page p, const char *const *texts, int count) {
+        auto *grid = new QGridLayout;
+        grid->setHorizontalSpacing(12);
+        grid->setVerticalSpacing(6);
+        for (int i = 0; i < count; ++i) {
+            QPushButton *button = pendingButton(QString::fromUtf8(texts[i]), page(p));
+            button->setMinimumWidth(kPageButtonWidth);
+            grid->addWidget(button, i % 7, i / 7);
+            if (p == Settings)
+                m_settingsButtons << button;
+        }
+        addLeft(p, grid);
+    };
+    addButtons(Settings, kSettingsButtons, std::size(kSettingsButtons));
+    pageButton(Settings, QStringLiteral("Ценники"))->setVisible(false);
+    addButtons(Reports, kReportButtons, std::size(kReportButtons));
+    addButtons(Exchange, kExchangeButtons, std::size(kExchangeButtons));
+
+    const auto addPopup = [this, addLeft](Page p, const QString &text, const char *const *items, int count) {
+        QPushButton *button = popupButton(text, items, count, page(p));
+        button->setMinimumWidth(kPageButtonWidth);
+        addLeft(p, new QWidgetItem(button));
+        return button;
+    };
+    addPopup(Employees, QStringLiteral("Отчеты"), kEmployeeReports, std::size(kEmployeeReports));
+    addPopup(Timesheet, QStringLiteral("Контроль"), kTimesheetControl, std::size(kTimesheetControl));
+    // The goods page's report menu is kept hidden: the reporting page has the same reports.
+    QPushButton *goodsReports =
+        addPopup(GoodsCards, QStringLiteral("Отчеты"), kGoodsReports, std::size(kGoodsReports));
+    goodsReports->setVisible(false);
+    goodsReports->setEnabled(false);
+
+    // The journal and goods cards pages have their own "Выход" among their actions.
+    for (const Page p :
+         {Employees, Timesheet, Accruals, Interviews, Inventory, Settings, Reports, Exchange}) {
+        auto *exit = new QPushButton(QStringLiteral("Выход"), page(p));
+        exit->setObjectName(QStringLiteral("Выход"));
+        exit->setMinimumWidth(kPageButtonWidth);
+        connect(exit, &QPushButton::clicked, this, &QWidget::close);
+        addLeft(p, new QWidgetItem(exit));
+    }
+    for (const Page p : {Employees, Timesheet, Accruals, Interviews}) {
+        for (QPushButton *button : page(p)->findChildren<QPushButton *>()) {
+            button->setVisible(false);
+            button->setEnabled(false);
+        }
+    }
+    for (int i = 0; i < PageCount; ++i)
+        static_cast<QVBoxLayout *>(page(Page(i))->layout())->addStretch();
+}
+
+QWidget *MainWindow::page(Page p) const
+{
+    return m_pages->widget(p);
+}
+
+bool MainWindow::isPageShown(Page p) const
+{
+    return m_pages->isTabVisible(p);
+}
+
+QMenu *MainWindow::menu(const QString &title) const
+{
+    return menuBar()->findChild<QMenu *>(title, Qt::FindDirectChildrenOnly);
+}
+
+QAction *MainWindow::menuItem(const QString &menuTitle, const QString &item) const
+{
+    const QMenu *m = menu(menuTitle);
+    if (!m)
+        return nullptr;
+    for (QAction *action : m->actions()) {
+        if (action->text() == item)
+            return action;
+    }
+    return nullptr;
+}
+
+QPushButton *MainWindow::pageButton(Page p, const QString &text) const
+{
+    for (QPushButton *button : page(p)->findChildren<QPushButton *>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+void MainWindow::setStatus(const QString &text)
+{
+    m_status->setText(text);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_loginShown)
+        return;
+    m_loginShown = true;
+    // The login comes first: it opens over the main window once the window is on screen.
+    QTimer::singleShot(0, this, &MainWindow::login);
+}
+
+bool MainWindow::login()
+{
+    m_passw->prepare();
+    m_passw->exec();
+    return afterLogin();
+}
+
+bool MainWindow::afterLogin()
+{
+    if (m_session.AccessLevel == -1) {
+        close();
+        return false;
+    }
+    m_serviceDate->setDate(QDate::currentDate());
+    applyAccessLevel();
+    runAction(m_db, m_desktop, [this] {
+        readPeriod();
+        readOpenGroupFlag();
+        readWarehouses();
+    });
+    if (isPageShown(Journal)) {
+        m_pages->setCurrentIndex(Journal);
+        m_journal->showPage();
+    } else {
+        m_pages->setCurrentIndex(Settings);
+    }
+    return true;
+}
+
+void MainWindow::readPeriod()
+{
+    m_timesheetMonth->clear();
+    for (int m = 1; m <= 12; ++m)
+        m_timesheetMonth->addItem(m_session.MonthName.value(m));
+    const DbRows rows = m_db.query(QStringLiteral("select * from config"));
+    if (!rows.isEmpty()) {
+        const int year = rows.first().value(QStringLiteral("god")).toInt();
+        m_timesheetYear->setValue(year);
+        m_accrualsYear->setValue(year);
+        m_timesheetMonth->setCurrentIndex(rows.first().value(QStringLiteral("mes")).toInt() - 1);
+        return;
+    }
+    m_timesheetYear->setValue(2019);
+    m_accrualsYear->setValue(2019);
+    m_timesheetMonth->setCurrentIndex(0);
+    m_db.exec(QStringLiteral("insert into config (mes,god) values (1,2019)"));
+    savePeriod();
+}
+
+void MainWindow::savePeriod()
+{
+    m_db.exec(QStringLiteral("update config set mes=%1, god=%2")
+                  .arg(m_timesheetMonth->currentIndex() + 1)
+                  .arg(m_timesheetYear->value()));
+    m_db.commit();
+}
+
+void MainWindow::hidePage(Page p)
+{
+    m_pages->setTabVisible(p, false);
+    m_pages->setTabEnabled(p, false);
+}
+
+void MainWindow::applyAccessLevel()
+{
+    const int level = m_session.AccessLevel;
+    if (level >= 2) {
+        menu(QStringLiteral("Настройки"))->menuAction()->setEnabled(false);
+        menu(QStringLiteral("Сервис"))->menuAction()->setEnabled(false);
+        // The page's buttons open what the menu opens, so they close with it.
+        for (QPushButton *button : std::as_const(m_settingsButtons))
+            button->setEnabled(false);
+    }
+    if (level == 5)
+        hidePage(Accruals);
+    if (level == 3) {
+        for (const Page p : {Accruals, GoodsCards, Journal, Inventory})
+            hidePage(p);
+    }
+    if (level == 2)
+        hidePage(Interviews);
+    menuItem(QStringLiteral("Сервис"), QStringLiteral("Сервис"))->setEnabled(level == 0);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing && m_db.isOpen()) {
+        m_closing = true;
+        if (m_session.AccessLevel != -1) {
+            try {
+                savePeriod();
+            } catch (const DbError &) {
+                m_desktop.warn({QStringLiteral("Ошибка сервера")});
+            }
+        }
+        try {
+            m_db.exec(QStringLiteral("UPDATE obuser set timeend=CURRENT_TIMESTAMP where id=") +
+                      sqlId(m_session.SessionId));
+        } catch (const DbError &) {
+            // The end time is a courtesy: exit goes on without it.
+        }
+        // Closing commits the open transaction; it is never rolled back at exit.
+        m_db.close();
+    }
+    event->accept();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "common/screen_registry.h"
+#include "warehouse/sales/goods_picker_rows.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+
+// SaleLineCard, unit obrt2_prodaj, form TForm57.
+// "Продажа товара": the sale price and VAT rate of one goods sale line.
+// "Ok !" writes them, recomputes the line's batch and rewrites its
+// operation's summa and paid state in one committed step. "Отмена" writes
+// nothing and never takes back its caller's work.
+class SaleLineCard final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit SaleLineCard(AppContext &ctx, QWidget *parent = nullptr);
+
+    // Registers the card as "obrt2_prodaj": currentId is the line; answers
+    // chosen when it was saved.
+    static void registerIn(AppContext &ctx, QWidget *parent);
+
+    // Opens the card modally on a line; true when it was saved.
+    bool run(double lineId);
+
+    // The opening steps of run without showing the card.
+    void prepare(double lineId);
+    // "Ok !": false (the card stays open) when a field is refused or the
+    // server refuses the write.
+    bool okClicked();
+    void cancelClicked();
+    // "Цена реализации с НДС)" from the two fields as they stand.
+    void showPriceWithVat();
+
+    QLineEdit *dateEdit() const { return m_date; }
+    QLineEdit *warehouseEdit() const { return m_warehouse; }
+    QLineEdit *molEdit() const { return m_mol; }
+    QLineEdit *priceEdit() const { return m_price; }
+    QLineEdit *vatEdit() const { return m_vat; }
+    QLineEdit *priceWithVatEdit() const { return m_priceWithVat; }
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+    // Opens modally unless a test drives the card without a window.
+    void setDialogRunner(std::function<void(SaleLineCard &)> runner) { m_runDialog = std::move(runner); }
+
+public slots:
+    // Closing the window is "Отмена", with its question.
+    void reject() override;
+
+private:
+    void setupFields();
+    bool readField(QLineEdit *edit, const QString &caption, Money &value);
+
+    AppContext &m_ctx;
+    sales::SaleLine m_line;
+    bool m_saved = false;
+
+    QLineEdit *m_date = nullptr;
+    QLineEdit *m_warehouse = nullptr;
+    QLineEdit *m_mol = nullptr;
+    QLineEdit *m_price = nullptr;
+    QLineEdit *m_vat = nullptr;
+    QLineEdit *m_priceWithVat = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+    std::function<void(SaleLineCard &)> m_runDialog;
+};

@@ -1,0 +1,286 @@
+#pragma once
+
+#include "common/money.h"
+#include "warehouse/payments/payments.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class Db;
+class Desktop;
+
+namespace stock {
+struct PlaceRow;
+}
+
+// The lines of a sale or a return and the steps that change them. Amounts are
+// exact hundredths. Every step that changes lines is one committed step: the
+// batches it draws on are locked (in id order) and the operation after them,
+// what it decided on is checked again under those locks, the lines written,
+// each batch recomputed and the operation's summa and paid state rewritten
+// from its lines and payments, then committed. A step refused for an expected
+// reason writes nothing and says why in its outcome; a conflict with another
+// desk throws DbConflict with nothing written, after retrying from a renewed
+// transaction where this one held nothing else. Only the goods sold without
+// a receipt stay pending, for the line card the caller opens on them.
+namespace sale_lines {
+
+// ---- Quantities asked of the user ----
+
+struct QuantityRequest
+{
+    QString caption;
+    QString caption2;
+    std::optional<Money> maximum; // none: no upper limit
+    bool showMaximum = true;
+};
+// The quantity typed; nothing when the user gave it up.
+using AskQuantity = std::function<std::optional<Money>(const QuantityRequest &)>;
+
+// "Введите количество для продажи, " and the unit.
+QString saleCaption(const QString &unit);
+
+// ---- The header ----
+
+struct Header
+{
+    double id = 0;
+    int ttype2 = 0;
+    QDate dat;
+    double idpost = 0;
+    QString namep;
+    double prodavec = 0;
+    QString namek; // the seller as kart.fio2 holds it
+    double idsklad2 = 0;
+    QString names;
+    QString note;
+    QString numdok;
+    double oplata = 0;
+    QString opname;
+    bool paid = false;
+    double idprodaj = 0;
+    bool psc = false;
+    QString nsc;
+    QDate dsc;
+    bool pscf = false;
+    QString nscf;
+    QDate dscf;
+
+    bool isReturn() const { return ttype2 == 1; }
+};
+
+// "Продажа" or "Возврат от Покупателя".
+QString operationName(int ttype2);
+
+// Throws DbError when the operation (or a row it names) is not there.
+Header readHeader(Db &db, double operId);
+
+// "Ok !": every line takes the operation's date; the header is written with
+// its summa and paid state from the lines and payments. No commit.
+void saveHeader(Db &db, const Header &header);
+
+// Rewrites the operation's summa from its lines and its paid state from its
+// payments: with payments, the kind and state they give (kind 0 when they do
+// not pay it); without, unpaid with its kind kept. No commit.
+void rewriteOperation(Db &db, double operId);
+
+// ---- The lines ----
+
+struct Line
+{
+    double id = 0;
+    double idobrt = 0;
+    QDate dat;
+    Money kolvo;
+    Money cenap;
+    Money ndsp;
+    double idsklad2 = 0;
+    double idprodaj = 0;
+    bool service = false;
+    Money cena; // the batch's purchase price
+    QString namet;
+    QString edizm;
+    QString kodt;
+    QString kodt5;
+    QString nameg;
+    QString namer;
+    QString names2; // issuing warehouse
+    QString namem2; // issuing person: surname, first name, patronymic
+    QString strana;
+    QString stranakod;
+    QString ntd;
+
+    LineAmounts amounts() const { return lineAmounts(kolvo, cenap, ndsp); }
+};
+
+// By date, then id.
+std::vector<Line> readLines(Db &db, double operId);
+LineAmounts totals(const std::vector<Line> &lines);
+// A goods line issued from another warehouse than the operation's.
+bool linesElsewhere(const std::vector<Line> &lines, double idsklad2);
+
+// ---- Line steps ----
+
+enum class Result {
+    Written,
+    NotPositive,        // a quantity of 0 or below
+    Shortage,           // the place or the warehouse holds less (available)
+    NoPseudoBatch,      // the service has no pseudo-batch
+    AlreadyInOperation, // the sold line is returned in this operation already
+    FullyReturned,      // nothing of the sold line is left to return
+    MoreThanLeft,       // more than is left to return (available)
+    SaleMissing,        // the sold line is gone
+    LineMissing,        // the line is gone
+    HasReturns,         // a sold line with returns is not deleted
+    ReturnIssued,       // a return line whose goods left again (available) is not deleted
+};
+
+struct Outcome
+{
+    Result result = Result::Written;
+    std::vector<double> lines; // the lines written, in order
+    Money available;           // Shortage: what there is; MoreThanLeft: what is left
+
+    bool written() const { return result == Result::Written; }
+    double firstLine() const { return lines.empty() ? 0 : lines.front(); }
+};
+
+// What the user is told for a refusal; warehouse names the place a shortage
+// is about.
+QStringList message(const Outcome &outcome, const QString &warehouse = {});
+
+// A sale line drawing on a chosen place of a batch.
+struct SaleLine
+{
+    double operId = 0;
+    double idobrt = 0;
+    double idsklad2 = 0;
+    double idmol2 = 0;
+    Money kolvo;
+    QDate dat;
+    Money cenap;
+    Money ndsp;
+};
+
+// Refused when the place holds less than the quantity by now.
+Outcome addBatchLine(Db &db, const SaleLine &line);
+
+// The automatic issue of a goods item from one warehouse (-1: any).
+struct Issue
+{
+    double operId = 0;
+    double goodsId = 0;
+    double warehouse = -1;
+    Money kolvo;
+    QDate dat;
+    Money cenap;
+    Money ndsp;
+};
+
+// One line of an issue: what it takes from which place.
+struct Take
+{
+    double idobrt = 0;
+    double idsklad = 0;
+    double idmol = 0;
+    Money kolvo;
+};
+
+// What the places hold that may be issued: positive balances only.
+Money availableTotal(const std::vector<stock::PlaceRow> &places);
+// The places in their order, oldest first, each giving what it holds until
+// the quantity is reached; empty when they hold less in all.
+std::vector<Take> planIssue(const std::vector<stock::PlaceRow> &places, Money kolvo);
+// Writes every line of the plan or none: refused (Shortage, with what is
+// available) when the warehouse holds less than the quantity.
+Outcome issueOldestFirst(Db &db, const Issue &issue);
+
+// The pseudo-batch of a service, if it has one.
+std::optional<double> servicePseudoBatch(Db &db, double serviceId);
+// A service line of quantity 1 on the service's pseudo-batch.
+Outcome addServiceLine(Db &db, double operId, double serviceId, const QDate &dat, Money cenap, Money ndsp);
+
+// Goods sold that were never received: a receipt header dated today that is
+// not received, its batch of the quantity without a receipt line, and the
+// sale line from that batch in the warehouse.
+struct Unreceived
+{
+    double operId = 0;
+    double goodsId = 0;
+    Money kolvo;
+    double idsklad = 0;
+    QDate today;
+    QDate dat; // the sale's date
+    Money cenap;
+    Money ndsp;
+};
+struct UnreceivedRows
+{
+    double receiptId = 0;
+    double batchId = 0;
+    double lineId = 0;
+};
+// Left pending for the line card opened on it. Refused (nothing written) for
+// a quantity of 0 or below.
+std::optional<UnreceivedRows> addUnreceived(Db &db, const Unreceived &sale);
+
+// The batch recomputed and the operation rewritten as one committed step.
+void recompute(Db &db, double batchId, double operId);
+// The operation's summa and paid state rewritten as one committed step, after
+// a line card saved its line.
+void refresh(Db &db, double operId);
+
+// ---- Returns ----
+
+// A sold line and what is left of it to return.
+struct ReturnSource
+{
+    Result refusal = Result::Written; // AlreadyInOperation, FullyReturned or SaleMissing
+    double idobrt = 0;
+    Money sold;
+    Money returned; // brought back by returns in any operation
+    Money left;     // sold − returned
+};
+ReturnSource returnSource(Db &db, double operId, double saleLineId);
+
+// Writes the return line (negative quantity, the sold line's batch, places,
+// price and rate, the operation's date) after checking again under the
+// batch's lock; the first line of a return binds it to the sale and its buyer.
+Outcome writeReturnLine(Db &db, double operId, double saleLineId, Money kolvo);
+
+// The whole procedure: refusals told, the quantity asked (at most what is
+// left), the line written and committed. The line's id, or nothing when it
+// was refused or given up.
+std::optional<double> addReturnLine(Db &db, Desktop &desktop, const AskQuantity &ask, double operId,
+                                    double saleLineId);
+
+// For the journal's start of a return: adds the line for the chosen sold line.
+std::function<bool(double operId, double saleLineId)> returnLineAdder(Db &db, Desktop &desktop,
+                                                                      AskQuantity ask);
+
+// ---- Deleting ----
+
+// Deletes the line as one committed step. A sold line with returns stays,
+// and so does a return line whose goods the place no longer holds: taking it
+// back would leave the place below nothing.
+Outcome deleteLine(Db &db, double lineId);
+
+// ---- Invoice numbers ----
+
+enum class Counter { PaymentInvoice, VatInvoice };
+// The next number, taken by one update of config2 and committed at once, so
+// no two desks get the same one; a number taken is never given back.
+qint64 takeNumber(Db &db, Counter counter);
+
+// ---- Payment ----
+
+// A new payment of the operation: incoming for a sale, outgoing for a return,
+// |total| from its buyer in its payment kind, dated today.
+payments::Payment newPayment(const Header &header, Money total, const QDate &today);
+
+} // namespace sale_lines

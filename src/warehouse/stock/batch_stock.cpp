@@ -1,0 +1,240 @@
+#include "warehouse/stock/batch_stock.h"
+
+#include "common/sql_literals.h"
+#include "platform/db.h"
+
+#include <QRandomGenerator>
+#include <QSqlRecord>
+#include <QThread>
+
+#include <map>
+#include <set>
+
+namespace stock {
+
+namespace {
+
+Money money(const QVariant &value)
+{
+    return Money::fromDouble(value.toDouble());
+}
+
+std::vector<LineSum> readLineSums(Db &db, double batchId)
+{
+    std::vector<LineSum> sums;
+    db.forEach(QStringLiteral("select ttype, idsklad, idsklad2, sum(kolvo) from obrt2 where idobrt=") +
+                   sqlId(batchId) + QStringLiteral(" group by ttype, idsklad, idsklad2"),
+               [&sums](const QSqlRecord &r) {
+                   sums.push_back(
+                       {r.value(0).toInt(), r.value(1).toDouble(), r.value(2).toDouble(), money(r.value(3))});
+               });
+    return sums;
+}
+
+} // namespace
+
+void recomputeLocked(Db &db, double batchId)
+{
+    writeBalance(db, batchId, balanceFromLines(readLineSums(db, batchId)));
+}
+
+void committedStep(Db &db, const std::function<void()> &step, int attempts)
+{
+    for (int attempt = 1;; ++attempt) {
+        const bool clean = !db.hasPendingWork();
+        try {
+            step();
+            db.commit();
+            return;
+        } catch (const DbConflict &) {
+            // Another desk changed what the step read since this transaction
+            // began: nothing of ours is lost by starting again from its new state.
+            if (!clean || attempt >= attempts)
+                throw;
+            db.rollback();
+            QThread::msleep(QRandomGenerator::global()->bounded(1u, 10u * unsigned(attempt) + 1u));
+        }
+    }
+}
+
+BatchBalance balanceFromLines(const std::vector<LineSum> &sums)
+{
+    BatchBalance b;
+    std::map<double, WarehouseBalance> places;
+    const auto place = [&places](double idsklad) -> WarehouseBalance & {
+        WarehouseBalance &w = places[idsklad];
+        w.idsklad = idsklad;
+        return w;
+    };
+    for (const LineSum &s : sums) {
+        switch (s.ttype) {
+        case Receipt:
+            b.plus += s.kolvo;
+            place(s.idsklad).plus += s.kolvo;
+            break;
+        case WriteOff:
+            b.minus += s.kolvo;
+            place(s.idsklad2).minus += s.kolvo;
+            break;
+        case Transfer:
+            b.perem1 += s.kolvo;
+            place(s.idsklad).perem1 += s.kolvo;
+            place(s.idsklad2).perem2 += s.kolvo;
+            break;
+        case Sale:
+            b.sold += s.kolvo;
+            place(s.idsklad2).prod += s.kolvo;
+            break;
+        default:
+            break;
+        }
+    }
+    b.oi = b.plus - b.minus - b.sold;
+    Money best;
+    for (auto &[idsklad, w] : places) {
+        w.oi = w.plus - w.minus - w.prod + w.perem1 - w.perem2;
+        // Strictly greater: the lowest id keeps a tie.
+        if (w.oi > best) {
+            best = w.oi;
+            b.idsklad1 = idsklad;
+            b.oi1 = w.oi;
+        }
+        b.warehouses.push_back(w);
+    }
+    return b;
+}
+
+bool lockOperation(Db &db, double operId)
+{
+    return db.lockRows(QStringLiteral("select id from oper where id=") + sqlId(operId) +
+                       QStringLiteral(" with lock"));
+}
+
+void lockBatch(Db &db, double batchId)
+{
+    db.lockRows(QStringLiteral("select id from obrt where id=") + sqlId(batchId) +
+                QStringLiteral(" with lock"));
+}
+
+void writeBalance(Db &db, double batchId, const BatchBalance &balance)
+{
+    const QString batch = sqlId(batchId);
+    db.exec(QStringLiteral("update foi set plus=0, minus=0, prod=0, perem1=0,perem2=0,oi=0 where idobrt=") +
+            batch);
+    std::set<double> existing;
+    db.forEach(QStringLiteral("select idsklad from foi where idobrt=") + batch,
+               [&existing](const QSqlRecord &r) { existing.insert(r.value(0).toDouble()); });
+    for (const WarehouseBalance &w : balance.warehouses) {
+        if (w.isZero())
+            continue;
+        const QString sklad = sqlId(w.idsklad);
+        if (!existing.count(w.idsklad))
+            db.exec(QStringLiteral("insert into foi (idsklad,idobrt) values (") + sklad + QLatin1Char(',') +
+                    batch + QLatin1Char(')'));
+        db.exec(QStringLiteral("update foi set plus=") + sqlNum(w.plus) + QStringLiteral(",prod=") +
+                sqlNum(w.prod) + QStringLiteral(",minus=") + sqlNum(w.minus) + QStringLiteral(",perem1=") +
+                sqlNum(w.perem1) + QStringLiteral(",perem2=") + sqlNum(w.perem2) + QStringLiteral(",oi=") +
+                sqlNum(w.oi) + QStringLiteral(" where idsklad=") + sklad + QStringLiteral(" and idobrt=") +
+                batch);
+    }
+    db.exec(QStringLiteral("update obrt set plus=") + sqlNum(balance.plus) + QStringLiteral(",minus=") +
+            sqlNum(balance.minus) + QStringLiteral(",perem1=") + sqlNum(balance.perem1) +
+            QStringLiteral(",oi=") + sqlNum(balance.oi) + QStringLiteral(",idsklad1=") +
+            sqlId(balance.idsklad1) + QStringLiteral(",oi1=") + sqlNum(balance.oi1) +
+            QStringLiteral(" where id=") + batch);
+}
+
+void changeBatch(Db &db, double batchId, const std::function<void()> &change)
+{
+    committedStep(db, [&] {
+        lockBatch(db, batchId);
+        change();
+        recomputeLocked(db, batchId);
+    });
+}
+
+void SetOi(Db &db, double batchId)
+{
+    changeBatch(db, batchId, [] {});
+}
+
+double FGetIdSklad2(Db &db, int kind, double operId)
+{
+    const QString column = kind == 2 ? QStringLiteral("idsklad2") : QStringLiteral("idsklad");
+    double result = 0;
+    qint64 most = 0;
+    db.forEach(QStringLiteral("select o.%1, count(o.id) as kolvo from obrt2 o, tovar t, obrt ob "
+                              "where o.idobrt=ob.id and ob.idtovar=t.id and t.usl<>1 and o.idoper=")
+                       .arg(column) +
+                   sqlId(operId) + QStringLiteral(" group by o.%1 order by o.%1").arg(column),
+               [&](const QSqlRecord &r) {
+                   const qint64 count = r.value(1).toLongLong();
+                   // A later group with an equal count wins.
+                   if (count >= most) {
+                       most = count;
+                       result = r.value(0).toDouble();
+                   }
+               });
+    return result;
+}
+
+Money placeBalance(Db &db, double batchId, double idsklad, double idmol)
+{
+    const QString sklad = sqlId(idsklad);
+    const QString mol = sqlId(idmol);
+    return money(
+        db.scalar(QStringLiteral("select coalesce(sum(case when ttype in (1,3) and idsklad=%1 and idmol=%2 "
+                                 "then kolvo else 0 end), 0) - coalesce(sum(case when ttype in (2,3,4) "
+                                 "and idsklad2=%1 and idmol2=%2 then kolvo else 0 end), 0) "
+                                 "from obrt2 where idobrt=")
+                      .arg(sklad, mol) +
+                  sqlId(batchId)));
+}
+
+LineOutcome addLine(Db &db, const Line &line)
+{
+    LineOutcome outcome;
+    const bool issue = (line.ttype == WriteOff || line.ttype == Transfer || line.ttype == Sale) &&
+                       line.kolvo > Money() && line.checkBalance;
+    changeBatch(db, line.idobrt, [&] {
+        outcome = {};
+        // The operation is locked too, so a desk deleting it as empty cannot
+        // miss this line.
+        if (line.idoper > 0 && !lockOperation(db, line.idoper))
+            throw DbError(QStringLiteral("Операция удалена другим пользователем"));
+        if (issue) {
+            // Checked under the batch's lock, so no other desk can take the
+            // same units between the check and the write.
+            const Money available = placeBalance(db, line.idobrt, line.idsklad2, line.idmol2);
+            if (available < line.kolvo) {
+                outcome.available = available;
+                return;
+            }
+        }
+        outcome.id = db.newId(QStringLiteral("deti"));
+        db.exec(QStringLiteral(
+                    "insert into obrt2 (id,idobrt,idoper,ttype,idsklad,idmol,idsklad2,idmol2,kolvo,dat,"
+                    "cenap,ndsp,idprodaj,note,dokum) values (") +
+                sqlId(outcome.id) + QLatin1Char(',') + sqlId(line.idobrt) + QLatin1Char(',') +
+                sqlId(line.idoper) + QLatin1Char(',') + QString::number(line.ttype) + QLatin1Char(',') +
+                sqlId(line.idsklad) + QLatin1Char(',') + sqlId(line.idmol) + QLatin1Char(',') +
+                sqlId(line.idsklad2) + QLatin1Char(',') + sqlId(line.idmol2) + QLatin1Char(',') +
+                sqlNum(line.kolvo) + QLatin1Char(',') + sqlDate(line.dat) + QLatin1Char(',') +
+                sqlNum(line.cenap) + QLatin1Char(',') + sqlNum(line.ndsp) + QLatin1Char(',') +
+                sqlId(line.idprodaj) + QLatin1Char(',') + sqlText(line.note) + QLatin1Char(',') +
+                sqlText(line.dokum) + QLatin1Char(')'));
+        outcome.written = true;
+    });
+    return outcome;
+}
+
+void deleteLine(Db &db, double lineId)
+{
+    const QVariant batch = db.scalar(QStringLiteral("select idobrt from obrt2 where id=") + sqlId(lineId));
+    if (!batch.isValid())
+        return;
+    changeBatch(db, batch.toDouble(),
+                [&] { db.exec(QStringLiteral("delete from obrt2 where id=") + sqlId(lineId)); });
+}
+
+} // namespace stock

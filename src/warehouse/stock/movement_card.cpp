@@ -1,0 +1,236 @@
+#include "warehouse/stock/movement_card.h"
+
+#include "common/action.h"
+#include "common/lazy_screen.h"
+#include "platform/desktop.h"
+#include "warehouse/stock/batch_stock.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *readOnlyEdit(const char *objectName, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(objectName));
+    edit->setReadOnly(true);
+    return edit;
+}
+
+QToolButton *pickerButton(const char *objectName, const QString &hint, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(objectName));
+    button->setText(QStringLiteral("..."));
+    button->setToolTip(hint);
+    return button;
+}
+
+} // namespace
+
+MovementCard::MovementCard(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("TForm530"));
+    setWindowTitle(QStringLiteral("Карточка операции"));
+    m_runDialog = [](MovementCard &card) { card.exec(); };
+    setupFields();
+}
+
+void MovementCard::registerIn(AppContext &ctx, QWidget *parent)
+{
+    registerLazily<MovementCard>(ctx, parent, QStringLiteral("obrt2"), [](MovementCard &screen, Pick &pick) {
+        pick.chosen = screen.run(pick.currentId);
+        pick.id = pick.currentId;
+        pick.warehouse = screen.warehouse();
+    });
+}
+
+void MovementCard::setupFields()
+{
+    m_operation = readOnlyEdit("Edit1", this);
+    m_date = new QDateEdit(this);
+    m_date->setObjectName(QStringLiteral("DateEdit1"));
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_quantity = new QLineEdit(this);
+    m_quantity->setObjectName(QStringLiteral("CalcEdit1"));
+    m_quantity->setAlignment(Qt::AlignRight);
+    m_quantity->setValidator(new QRegularExpressionValidator(receipts::amountPattern(), m_quantity));
+    m_warehouse = readOnlyEdit("ComboEdit1", this);
+    m_mol = readOnlyEdit("ComboEdit2", this);
+    m_warehouse2 = readOnlyEdit("ComboEdit3", this);
+    m_mol2 = readOnlyEdit("ComboEdit4", this);
+    m_warehouseButton = pickerButton("WarehouseButton", QStringLiteral("Выбрать склад"), this);
+    m_molButton = pickerButton("MolButton", QStringLiteral("Выбрать МОЛ"), this);
+    connect(m_warehouseButton, &QToolButton::clicked, this, &MovementCard::chooseWarehouse);
+    connect(m_molButton, &QToolButton::clicked, this, &MovementCard::chooseMol);
+    m_document = new QLineEdit(this);
+    m_document->setObjectName(QStringLiteral("Edit2"));
+    m_document->setMaxLength(50);
+    m_note = new QLineEdit(this);
+    m_note->setObjectName(QStringLiteral("Edit3"));
+    m_note->setMaxLength(500);
+    m_noteLabel = new QLabel(this);
+
+    auto *fields = new QGridLayout;
+    int row = 0;
+    fields->addWidget(new QLabel(QStringLiteral("Операция"), this), row, 0);
+    fields->addWidget(m_operation, row++, 1);
+    fields->addWidget(new QLabel(QStringLiteral("Дата"), this), row, 0);
+    fields->addWidget(m_date, row++, 1, Qt::AlignLeft);
+    fields->addWidget(new QLabel(QStringLiteral("Количество"), this), row, 0);
+    fields->addWidget(m_quantity, row++, 1, Qt::AlignLeft);
+    fields->addWidget(new QLabel(QStringLiteral("Документ"), this), row, 0);
+    fields->addWidget(m_document, row++, 1);
+    fields->addWidget(m_noteLabel, row, 0);
+    fields->addWidget(m_note, row++, 1);
+    const auto side = [this, fields, &row](const QString &caption, QLineEdit *edit, QToolButton *button) {
+        auto *label = new QLabel(caption, this);
+        fields->addWidget(label, row, 0);
+        fields->addWidget(edit, row, 1);
+        if (button)
+            fields->addWidget(button, row, 2);
+        ++row;
+        return QList<QWidget *>{label, edit, button ? static_cast<QWidget *>(button) : edit};
+    };
+    m_gaining = side(QStringLiteral("Склад куда пришло [+]"), m_warehouse, m_warehouseButton);
+    m_gaining += side(QStringLiteral("МОЛ кому пришло [+]"), m_mol, m_molButton);
+    m_losing = side(QStringLiteral("Склад откуда ушло [-]"), m_warehouse2, nullptr);
+    m_losing += side(QStringLiteral("МОЛ от кого ушло [-]"), m_mol2, nullptr);
+    fields->setColumnStretch(1, 1);
+
+    auto *ok = new QPushButton(QStringLiteral("Ok !"), this);
+    ok->setObjectName(QStringLiteral("BitBtn1"));
+    ok->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, [this] { okClicked(); });
+    auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    cancel->setObjectName(QStringLiteral("BitBtn2"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &MovementCard::cancelClicked);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addStretch();
+    layout->addLayout(buttons);
+    resize(520, 0);
+}
+
+bool MovementCard::run(double lineId)
+{
+    m_saved = false;
+    CardScope scope(m_ctx.db);
+    if (runAction(m_ctx.db, m_ctx.desktop, [this, lineId] { prepare(lineId); }))
+        m_runDialog(*this);
+    if (m_saved)
+        scope.keep();
+    else
+        scope.cancel();
+    return m_saved;
+}
+
+void MovementCard::prepare(double lineId)
+{
+    m_saved = false;
+    setResult(QDialog::Rejected);
+    m_line = receipts::readCardLine(m_ctx.db, lineId);
+    showLine();
+    showKind();
+    m_date->setFocus();
+}
+
+void MovementCard::showLine()
+{
+    m_date->setDate(m_line.dat);
+    m_quantity->setText(receipts::editText(m_line.kolvo));
+    m_warehouse->setText(m_line.names);
+    m_mol->setText(m_line.namem);
+    m_warehouse2->setText(m_line.names2);
+    m_mol2->setText(m_line.namem2);
+    m_document->setText(m_line.dokum);
+    m_note->setText(m_line.note);
+}
+
+void MovementCard::showKind()
+{
+    const int kind = m_line.ttype;
+    const QString name = receipts::operationName(kind);
+    m_operation->setText(name.isEmpty() ? QStringLiteral("???") : name);
+    if (name.isEmpty())
+        m_ctx.desktop.error({QStringLiteral("НЕИЗВЕСТНЫЙ КОД ОПЕРАЦИИ ")});
+    for (QWidget *w : std::as_const(m_gaining))
+        w->setVisible(kind == stock::Receipt || kind == stock::Transfer);
+    for (QWidget *w : std::as_const(m_losing))
+        w->setVisible(kind == stock::WriteOff || kind == stock::Transfer);
+    m_quantity->setReadOnly(kind != stock::Receipt);
+    m_noteLabel->setText(kind == stock::WriteOff ? QStringLiteral("Причина списания")
+                                                 : QStringLiteral("Примечание"));
+}
+
+void MovementCard::chooseWarehouse()
+{
+    Pick pick;
+    pick.screen = QStringLiteral("gruppa");
+    pick.table = QStringLiteral("sklad");
+    pick.currentId = m_line.idsklad;
+    m_ctx.screens.open(pick);
+    if (!pick.chosen)
+        return;
+    m_line.idsklad = pick.id;
+    m_warehouse->setText(pick.name);
+}
+
+void MovementCard::chooseMol()
+{
+    Pick pick;
+    pick.screen = QStringLiteral("VyborMol");
+    pick.currentId = m_line.idmol;
+    m_ctx.screens.open(pick);
+    if (!pick.chosen)
+        return;
+    m_line.idmol = pick.id;
+    m_mol->setText(pick.name);
+}
+
+bool MovementCard::okClicked()
+{
+    if (!receipts::validDate(m_date->date())) {
+        m_date->setFocus();
+        return false;
+    }
+    receipts::CardLine line = m_line;
+    line.dat = m_date->date();
+    line.kolvo = receipts::editValue(m_quantity->text());
+    line.dokum = m_document->text();
+    line.note = m_note->text();
+    if (!runAction(m_ctx.db, m_ctx.desktop, [this, &line] { receipts::saveCardLine(m_ctx.db, line); }))
+        return false;
+    m_line = line;
+    m_saved = true;
+    accept();
+    return true;
+}
+
+void MovementCard::cancelClicked()
+{
+    if (!m_ctx.desktop.ask({QStringLiteral("Выйти без сохранения. Все изменения в карточке будут утеряны.")}))
+        return;
+    m_saved = false;
+    QDialog::reject();
+}
+
+void MovementCard::reject()
+{
+    cancelClicked();
+}

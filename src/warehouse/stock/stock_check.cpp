@@ -1,0 +1,267 @@
+#include "warehouse/stock/stock_check.h"
+
+#include "platform/db.h"
+#include "warehouse/stock/batch_stock.h"
+
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+namespace stock {
+
+namespace {
+
+Money money(const QVariant &value)
+{
+    return Money::fromDouble(value.toDouble());
+}
+
+struct Stored
+{
+    Money plus;
+    Money minus;
+    Money perem1;
+    Money oi;
+    QVariant idsklad1; // null until the batch is first recomputed
+    QVariant oi1;
+    std::map<double, WarehouseBalance> warehouses;
+};
+
+QString compare(const QString &what, Money stored, Money computed)
+{
+    if (stored == computed)
+        return {};
+    return QStringLiteral("%1 %2 ≠ %3").arg(what, stored.toString(), computed.toString());
+}
+
+QStringList differences(const Stored &s, const BatchBalance &b)
+{
+    QStringList found;
+    const auto add = [&found](const QString &text) {
+        if (!text.isEmpty())
+            found << text;
+    };
+    add(compare(QStringLiteral("obrt.plus"), s.plus, b.plus));
+    add(compare(QStringLiteral("obrt.minus"), s.minus, b.minus));
+    add(compare(QStringLiteral("obrt.perem1"), s.perem1, b.perem1));
+    add(compare(QStringLiteral("obrt.oi"), s.oi, b.oi));
+    // A batch never recomputed has no holder yet, which is what no stock gives.
+    const double idsklad1 = s.idsklad1.isNull() ? -1 : s.idsklad1.toDouble();
+    const Money oi1 = s.oi1.isNull() ? Money::fromCents(-100) : money(s.oi1);
+    if (idsklad1 != b.idsklad1)
+        found << QStringLiteral("obrt.idsklad1 %1 ≠ %2").arg(idsklad1).arg(b.idsklad1);
+    add(compare(QStringLiteral("obrt.oi1"), oi1, b.oi1));
+    std::map<double, WarehouseBalance> computed;
+    for (const WarehouseBalance &w : b.warehouses)
+        computed[w.idsklad] = w;
+    std::map<double, bool> places;
+    for (const auto &[id, w] : s.warehouses)
+        places[id] = true;
+    for (const auto &[id, w] : computed) {
+        if (!w.isZero())
+            places[id] = true;
+    }
+    for (const auto &[id, unused] : places) {
+        WarehouseBalance expected;
+        expected.idsklad = id;
+        if (computed.count(id))
+            expected = computed[id];
+        const auto stored = s.warehouses.find(id);
+        if (stored == s.warehouses.end()) {
+            found << QStringLiteral("foi склад %1: нет строки, oi должен быть %2")
+                         .arg(id)
+                         .arg(expected.oi.toString());
+            continue;
+        }
+        const WarehouseBalance &w = stored->second;
+        const QString prefix = QStringLiteral("foi склад %1: ").arg(id);
+        add(compare(prefix + QStringLiteral("plus"), w.plus, expected.plus));
+        add(compare(prefix + QStringLiteral("minus"), w.minus, expected.minus));
+        add(compare(prefix + QStringLiteral("prod"), w.prod, expected.prod));
+        add(compare(prefix + QStringLiteral("perem1"), w.perem1, expected.perem1));
+        add(compare(prefix + QStringLiteral("perem2"), w.perem2, expected.perem2));
+        add(compare(prefix + QStringLiteral("oi"), w.oi, expected.oi));
+    }
+    return found;
+}
+
+std::unordered_map<double, Stored> readStored(Db &db)
+{
+    std::unordered_map<double, Stored> stored;
+    db.forEach(QStringLiteral("select id, plus, minus, perem1, oi, idsklad1, oi1 from obrt"),
+               [&](const QSqlRecord &r) {
+                   Stored &s = stored[r.value(0).toDouble()];
+                   s.plus = money(r.value(1));
+                   s.minus = money(r.value(2));
+                   s.perem1 = money(r.value(3));
+                   s.oi = money(r.value(4));
+                   s.idsklad1 = r.value(5);
+                   s.oi1 = r.value(6);
+               });
+    db.forEach(QStringLiteral("select idobrt, idsklad, plus, minus, prod, perem1, perem2, oi from foi"),
+               [&](const QSqlRecord &r) {
+                   const auto batch = stored.find(r.value(0).toDouble());
+                   if (batch == stored.end())
+                       return;
+                   const double id = r.value(1).toDouble();
+                   batch->second.warehouses[id] = {id,
+                                                   money(r.value(2)),
+                                                   money(r.value(3)),
+                                                   money(r.value(4)),
+                                                   money(r.value(5)),
+                                                   money(r.value(6)),
+                                                   money(r.value(7))};
+               });
+    return stored;
+}
+
+// Calls fn(batch, computed balance) for every batch, from one grouped read of
+// all lines; batches without lines get the empty balance.
+void forEachComputed(Db &db, const std::unordered_map<double, Stored> &stored, const Progress &progress,
+                     const std::function<void(double, const BatchBalance &)> &fn)
+{
+    const qint64 total = qint64(stored.size());
+    qint64 done = 0;
+    std::unordered_map<double, bool> seen;
+    double current = 0;
+    std::vector<LineSum> sums;
+    const auto flush = [&] {
+        if (sums.empty())
+            return;
+        if (stored.count(current)) {
+            seen[current] = true;
+            fn(current, balanceFromLines(sums));
+            if (progress && ++done % 5000 == 0)
+                progress(done, total);
+        }
+        sums.clear();
+    };
+    db.forEach(QStringLiteral("select idobrt, ttype, idsklad, idsklad2, sum(kolvo) from obrt2 "
+                              "group by idobrt, ttype, idsklad, idsklad2 order by idobrt"),
+               [&](const QSqlRecord &r) {
+                   const double batch = r.value(0).toDouble();
+                   if (batch != current)
+                       flush();
+                   current = batch;
+                   sums.push_back(
+                       {r.value(1).toInt(), r.value(2).toDouble(), r.value(3).toDouble(), money(r.value(4))});
+               });
+    flush();
+    for (const auto &[batch, unused] : stored) {
+        if (!seen.count(batch))
+            fn(batch, balanceFromLines({}));
+    }
+    if (progress)
+        progress(total, total);
+}
+
+// Writes recomputed batches with statements prepared once; the foi rows a
+// batch has are known from the read, so none is looked up again.
+class Writer final
+{
+public:
+    explicit Writer(Db &db)
+        : m_zero(db.prepare(QStringLiteral("update foi set plus=0, minus=0, prod=0, perem1=0, perem2=0, oi=0 "
+                                           "where idobrt=?"))),
+          m_insert(db.prepare(QStringLiteral("insert into foi (idsklad,idobrt) values (?,?)"))),
+          m_foi(db.prepare(QStringLiteral("update foi set plus=?, prod=?, minus=?, perem1=?, perem2=?, oi=? "
+                                          "where idsklad=? and idobrt=?"))),
+          m_obrt(
+              db.prepare(QStringLiteral("update obrt set plus=?, minus=?, perem1=?, oi=?, idsklad1=?, oi1=? "
+                                        "where id=?")))
+    {
+    }
+
+    void write(double batch, const Stored &stored, const BatchBalance &b)
+    {
+        if (!stored.warehouses.empty()) {
+            m_zero.bind(0, batch);
+            m_zero.exec();
+        }
+        for (const WarehouseBalance &w : b.warehouses) {
+            if (w.isZero())
+                continue;
+            if (!stored.warehouses.count(w.idsklad)) {
+                m_insert.bind(0, w.idsklad);
+                m_insert.bind(1, batch);
+                m_insert.exec();
+            }
+            int i = 0;
+            for (const Money value : {w.plus, w.prod, w.minus, w.perem1, w.perem2, w.oi})
+                m_foi.bind(i++, value.toString());
+            m_foi.bind(i++, w.idsklad);
+            m_foi.bind(i, batch);
+            m_foi.exec();
+        }
+        int i = 0;
+        for (const Money value : {b.plus, b.minus, b.perem1, b.oi})
+            m_obrt.bind(i++, value.toString());
+        m_obrt.bind(i++, b.idsklad1);
+        m_obrt.bind(i++, b.oi1.toString());
+        m_obrt.bind(i, batch);
+        m_obrt.exec();
+    }
+
+private:
+    DbStatement m_zero;
+    DbStatement m_insert;
+    DbStatement m_foi;
+    DbStatement m_obrt;
+};
+
+StockCheck compareAll(Db &db, const Progress &progress, bool repair)
+{
+    const std::unordered_map<double, Stored> stored = readStored(db);
+    StockCheck check;
+    check.batches = qint64(stored.size());
+    std::unique_ptr<Writer> writer = repair ? std::make_unique<Writer>(db) : nullptr;
+    forEachComputed(db, stored, progress, [&](double batch, const BatchBalance &balance) {
+        const Stored &s = stored.at(batch);
+        const QStringList found = differences(s, balance);
+        if (found.isEmpty())
+            return;
+        check.differences.push_back({batch, s.oi, balance.oi, found});
+        if (writer)
+            writer->write(batch, s, balance);
+    });
+    std::sort(check.differences.begin(), check.differences.end(),
+              [](const BatchDifference &a, const BatchDifference &b) { return a.batch < b.batch; });
+    return check;
+}
+
+// All reads (and the writes of a repair) share one snapshot, held by a
+// savepoint: a batch another desk changes meanwhile conflicts instead of
+// being compared with, or overwritten by, stale values.
+StockCheck run(Db &db, const Progress &progress, bool repair)
+{
+    db.renew();
+    const Db::Mark mark = db.beginSavepoint();
+    try {
+        StockCheck check = compareAll(db, progress, repair);
+        if (repair)
+            db.commit();
+        else
+            db.rollbackTo(mark);
+        return check;
+    } catch (const DbError &) {
+        db.rollbackTo(mark);
+        throw;
+    }
+}
+
+} // namespace
+
+StockCheck checkStock(Db &db, const Progress &progress)
+{
+    return run(db, progress, false);
+}
+
+StockCheck recomputeStock(Db &db, const Progress &progress)
+{
+    return run(db, progress, true);
+}
+
+} // namespace stock
