@@ -101,3 +101,23 @@ LineAmounts lineAmounts(Money quantity, Money price, Money vatRate)
     const Money vat = vatRate.percentOf(net);
     return {net, vat, net + vat};
 }
+
+Money Money::fromVariant(const QVariant &value)
+{
+    if (value.isNull())
+        return Money();
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return Money(value.toLongLong() * 100);
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        if (const std::optional<Money> m = parse(value.toString()))
+            return *m;
+        return Money();
+    default:
+        return fromDouble(value.toDouble());
+    }
+}

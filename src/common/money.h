@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 
 #include <compare>
@@ -22,6 +23,9 @@ public:
     // an optional minus; more than two decimals round half away from zero.
     // Nothing, when the text is not a number.
     static std::optional<Money> parse(const QString &text);
+    // A value read from the driver: exact for decimal text and integers,
+    // rounded once for a floating value; null is zero.
+    static Money fromVariant(const QVariant &value);
 
     constexpr qint64 cents() const { return m_cents; }
     double toDouble() const { return double(m_cents) / 100.0; }

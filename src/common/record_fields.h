@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/money.h"
 
 #include <QDate>
@@ -20,9 +21,15 @@ inline double number(const QSqlRecord &r, const char *field)
     return r.value(QLatin1String(field)).toDouble();
 }
 
+inline Id id(const QSqlRecord &r, const char *field)
+{
+    return toId(r.value(QLatin1String(field)));
+}
+
+// Exact when the driver gives the decimal text or an integer.
 inline Money amount(const QSqlRecord &r, const char *field)
 {
-    return Money::fromDouble(number(r, field));
+    return Money::fromVariant(r.value(QLatin1String(field)));
 }
 
 inline QDate date(const QSqlRecord &r, const char *field)
