@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 class ConsoleDesktop final : public Desktop
@@ -36,15 +37,26 @@ private:
     }
 };
 
-// The best of several runs, in seconds.
+// The processor time of this process (the embedded engine works inside it).
+inline double processSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// The best of several runs, in seconds: elapsed time, or with BENCH_CPU_TIME=1
+// the processor time spent, which other work on a busy machine disturbs less.
 inline double seconds(const std::function<void()> &work, int rounds = 3)
 {
+    static const bool cpuTime = qEnvironmentVariableIntValue("BENCH_CPU_TIME") == 1;
     double best = 1e9;
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer timer;
+        const double cpuStart = processSeconds();
         timer.start();
         work();
-        best = std::min(best, timer.nsecsElapsed() / 1e9);
+        best = std::min(best, cpuTime ? processSeconds() - cpuStart : timer.nsecsElapsed() / 1e9);
     }
     return best;
 }

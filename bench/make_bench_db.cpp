@@ -3,7 +3,8 @@
 // 200,000 operations with 1,000,000 movement lines over three years, played
 // day by day so that goods are received before they are sold, moved or
 // written off, and only sold lines come back; then the stock is recomputed.
-// Run: make_bench_db PATH
+// Run: make_bench_db PATH [--scale K]; K times the history (K × 3 years,
+// ending on the same day), with the same goods, warehouses and people.
 
 #include "common/sql_literals.h"
 #include "common/text_case.h"
@@ -49,7 +50,7 @@ const char *const kAdjectives[] = {"оцинкованный", "белый",    
 class Generator
 {
 public:
-    explicit Generator(Db &db) : m_db(db) {}
+    Generator(Db &db, int scale) : m_db(db), m_days(kDays * scale) {}
 
     void run()
     {
@@ -67,8 +68,8 @@ public:
             "insert into obrt2 (id,idobrt,idoper,ttype,idsklad,idmol,idsklad2,idmol2,kolvo,dat,cenap,ndsp,"
             "idprodaj) values (?,?,?,?,?,?,?,?,?,?,?,?,?)")));
         serviceBatches();
-        const QDate first = QDate(2026, 12, 11).addDays(-(kDays - 1));
-        for (int day = 0; day < kDays; ++day) {
+        const QDate first = QDate(2026, 12, 11).addDays(-(m_days - 1));
+        for (int day = 0; day < m_days; ++day) {
             playDay(first.addDays(day));
             if (day % 30 == 0) {
                 m_db.commit();
@@ -414,6 +415,7 @@ private:
     long long m_operations = 0;
     long long m_batches = 0;
     long long m_lines = 0;
+    int m_days;
 };
 
 } // namespace
@@ -421,8 +423,11 @@ private:
 int main(int argc, char *argv[])
 {
     const QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_bench_db PATH\n");
+    int scale = 1;
+    if (argc == 4 && QByteArray(argv[2]) == "--scale")
+        scale = QByteArray(argv[3]).toInt();
+    if ((argc != 2 && argc != 4) || scale < 1) {
+        std::fprintf(stderr, "usage: make_bench_db PATH [--scale K]\n");
         return 2;
     }
     const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
@@ -436,7 +441,7 @@ int main(int argc, char *argv[])
         database_setup::createMainDatabase(QStringLiteral("127.0.0.1"), path);
         Db db;
         db.open(QStringLiteral("127.0.0.1"), path);
-        Generator(db).run();
+        Generator(db, scale).run();
         const double generated = timer.nsecsElapsed() / 1e9;
         QElapsedTimer recompute;
         recompute.start();

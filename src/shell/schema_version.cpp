@@ -100,20 +100,42 @@ bool generatorExists(Db &db, const QString &name)
 }
 
 // Indexes that the in-use checks, the journal and the stock reports rely
-// on; a database made before them gets them at login, where it has the column.
+// on; a database made before them gets them at login, where it has the columns.
 void addMissingIndexes(Db &db)
 {
-    static const char *const indexes[][2] = {{"OPER", "PRODAVEC"}, {"OPER", "IDSKLAD"},
-                                             {"OPER", "IDSKLAD2"}, {"OBRT", "IDPOST"},
-                                             {"OBRT", "IDSOBSTV"}, {"TOVAR", "ATOLKOD"}};
-    for (const auto &[table, column] : indexes) {
-        const QString name = QStringLiteral("IX_%1_%2").arg(QLatin1String(table), QLatin1String(column));
-        if (!FFindPole(db, QLatin1String(table), QLatin1String(column)) ||
+    struct Index
+    {
+        const char *name;
+        const char *table;
+        const char *columns;
+        bool descending;
+    };
+    static const Index indexes[] = {
+        {"IX_OPER_PRODAVEC", "OPER", "PRODAVEC", false},
+        {"IX_OPER_IDSKLAD", "OPER", "IDSKLAD", false},
+        {"IX_OPER_IDSKLAD2", "OPER", "IDSKLAD2", false},
+        {"IX_OBRT_IDPOST", "OBRT", "IDPOST", false},
+        {"IX_OBRT_IDSOBSTV", "OBRT", "IDSOBSTV", false},
+        {"IX_TOVAR_ATOLKOD", "TOVAR", "ATOLKOD", false},
+        // A balance on a date reads the lines after it; the movement of a
+        // warehouse its lines of a period; the journal its first rows in order.
+        {"IX_OBRT2_DAT", "OBRT2", "DAT", false},
+        {"IX_OBRT2_IDSKLAD_DAT", "OBRT2", "IDSKLAD,DAT", false},
+        {"IX_OBRT2_IDSKLAD2_DAT", "OBRT2", "IDSKLAD2,DAT", false},
+        {"IX_OPER_JOURNAL_ORDER", "OPER", "TTYPE,TTYPE2,DAT,ID", true},
+    };
+    for (const Index &index : indexes) {
+        const QString table = QLatin1String(index.table);
+        bool columnsExist = true;
+        for (const QString &column : QString::fromLatin1(index.columns).split(QLatin1Char(',')))
+            columnsExist = columnsExist && FFindPole(db, table, column);
+        if (!columnsExist ||
             db.exists(QStringLiteral("select first 1 1 from RDB$INDICES where RDB$INDEX_NAME = ") +
-                      sqlText(name)))
+                      sqlText(QLatin1String(index.name))))
             continue;
-        db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                    .arg(name, QLatin1String(table), QLatin1String(column)));
+        db.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                    .arg(index.descending ? QStringLiteral("DESCENDING ") : QString(),
+                         QLatin1String(index.name), table, QLatin1String(index.columns)));
         db.commit();
     }
 }

@@ -279,7 +279,9 @@ ListQuery listQuery(const Filter &filter)
               << QStringLiteral("and o.summa<=") + sqlNum(filter.amountTo);
     addWarehouseCondition(filter, where);
     // The id breaks ties of one day, so the list can be read on from any of its rows.
-    q.order = QStringLiteral("order by o.dat desc, o.id desc");
+    // The kind (fixed by the conditions) leads the order so that the server reads
+    // the first rows straight from the descending index instead of sorting all.
+    q.order = QStringLiteral("order by o.ttype desc, o.ttype2 desc, o.dat desc, o.id desc");
     return q;
 }
 

@@ -119,12 +119,16 @@ QString pickerGoodsSql(const PickerQuery &query)
 
 QString pickerBalancesSql(const PickerQuery &query)
 {
-    QString sql = QStringLiteral("select o.idtovar, sum(f.oi) from foi f, obrt o, tovar t, gruppat g "
-                                 "where f.idobrt=o.id and o.idtovar=t.id and t.idgruppa=g.id") +
-                  goodsConditions(query);
+    // The stored balances summed per batch first, empty places left out, so
+    // the joins run once per batch that holds something.
+    QString places = QStringLiteral("select idobrt, sum(oi) as oi from foi where oi<>0");
     if (query.warehouse != -1)
-        sql += QStringLiteral(" and f.idsklad=") + sqlId(query.warehouse);
-    return sql + QStringLiteral(" group by o.idtovar");
+        places += QStringLiteral(" and idsklad=") + sqlId(query.warehouse);
+    places += QStringLiteral(" group by idobrt");
+    return QStringLiteral("select o.idtovar, sum(x.oi) from (") + places +
+           QStringLiteral(") x, obrt o, tovar t, gruppat g where x.idobrt=o.id and o.idtovar=t.id and "
+                          "t.idgruppa=g.id") +
+           goodsConditions(query) + QStringLiteral(" group by o.idtovar");
 }
 
 std::vector<PickerItem> pickerItems(Db &db, const PickerQuery &query)

@@ -94,7 +94,7 @@ public:
         case GridDelegate::SecondLineRole:
             if (col == Code)
                 return row.kod5;
-            return col >= Opening ? amountText(row.cena.times(quantity(row, col))) : QString();
+            return col >= Opening ? amountText(amount(row, col)) : QString();
         case Qt::TextAlignmentRole:
             return col >= Price ? int(Qt::AlignRight | Qt::AlignVCenter)
                                 : int(Qt::AlignLeft | Qt::AlignVCenter);
@@ -104,6 +104,12 @@ public:
     }
 
 private:
+    static Money amount(const stock::MovementRow &row, int col)
+    {
+        const Money values[] = {row.owAmount, row.plusAmount, row.minusAmount, row.oiAmount};
+        return values[col - Opening];
+    }
+
     static Money quantity(const stock::MovementRow &row, int col)
     {
         const Money values[] = {row.ow, row.plus, row.minus, row.oi};

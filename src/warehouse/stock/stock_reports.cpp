@@ -1,5 +1,6 @@
 #include "warehouse/stock/stock_reports.h"
 
+#include "common/id.h"
 #include "common/sql_literals.h"
 #include "platform/db.h"
 #include "warehouse/stock/batch_stock.h"
@@ -14,11 +15,14 @@ namespace stock {
 
 namespace {
 
-// Orders lines by date, then id, in one number: the day (a missing date
-// first) times 10^13 plus the id.
-const QString kLineOrder = QStringLiteral(
-    "datediff(day from date '0001-01-01' to coalesce(o2.dat, date '0001-01-01')) * 10000000000000 + o2.id");
-constexpr qint64 kIdsPerDay = 10000000000000LL;
+// Lines count by date (a missing date first), then id.
+using LineOrder = std::tuple<qint64, qint64, int>; // day, id, side (gaining first)
+
+qint64 dayOf(const QVariant &date)
+{
+    const QDate d = date.toDate();
+    return d.isValid() ? d.toJulianDay() : std::numeric_limits<qint64>::min();
+}
 
 // The batches of goods (services excluded) that the stock reports read,
 // joined to x: their lines summed per batch first, so the joins run once per
@@ -102,7 +106,7 @@ struct PlaceKeyHash
 
 struct PlaceSum
 {
-    std::pair<qint64, int> first{std::numeric_limits<qint64>::max(), 0}; // earliest line, then side
+    LineOrder first{std::numeric_limits<qint64>::max(), 0, 0}; // earliest line
     Money plus;
     Money minus;
 };
@@ -160,31 +164,30 @@ void fillPlaceNames(Db &db, double goodsId, std::vector<PlaceRow> &rows)
 std::vector<PlaceRow> batchPlaceRows(Db &db, double goodsId, double warehouse)
 {
     std::unordered_map<PlaceKey, PlaceSum, PlaceKeyHash> sums;
-    db.forEach(
-        QStringLiteral("select o2.idobrt, o2.ttype, o2.idsklad, o2.idmol, o2.idsklad2, o2.idmol2, "
-                       "sum(o2.kolvo), min(") +
-            kLineOrder +
-            // "+0" keeps the server from scanning all lines: it takes the item's
-            // batches by their index, then each batch's lines by theirs.
-            QStringLiteral(") from obrt2 o2, obrt ob, post p where ob.idpost=p.id and o2.idobrt=ob.id+0 "
-                           "and ob.idtovar=") +
-            sqlId(goodsId) + QStringLiteral(" group by 1, 2, 3, 4, 5, 6"),
-        [&](const QSqlRecord &r) {
-            const double batch = r.value(0).toDouble();
-            const int kind = r.value(1).toInt();
-            const Money kolvo = money(r.value(6));
-            const qint64 first = r.value(7).toLongLong();
-            // Each line meets its gaining place first, then its losing place.
-            PlaceSum &gain = sums[{batch, r.value(3).toDouble(), r.value(2).toDouble()}];
-            gain.first = std::min(gain.first, {first, 0});
-            if (kind == Receipt || kind == Transfer)
-                gain.plus += kolvo;
-            PlaceSum &lose = sums[{batch, r.value(5).toDouble(), r.value(4).toDouble()}];
-            lose.first = std::min(lose.first, {first, 1});
-            if (kind == WriteOff || kind == Transfer || kind == Sale)
-                lose.minus += kolvo;
-        });
-    std::vector<std::pair<std::pair<qint64, int>, PlaceRow>> shown;
+    db.forEach(QStringLiteral("select o2.idobrt, o2.ttype, o2.idsklad, o2.idmol, o2.idsklad2, o2.idmol2, "
+                              "sum(o2.kolvo), o2.dat, min(o2.id) "
+                              // "+0" keeps the server from scanning all lines: it takes the item's
+                              // batches by their index, then each batch's lines by theirs.
+                              "from obrt2 o2, obrt ob, post p where ob.idpost=p.id and o2.idobrt=ob.id+0 "
+                              "and ob.idtovar=") +
+                   sqlId(goodsId) + QStringLiteral(" group by 1, 2, 3, 4, 5, 6, 8"),
+               [&](const QSqlRecord &r) {
+                   const double batch = r.value(0).toDouble();
+                   const int kind = r.value(1).toInt();
+                   const Money kolvo = money(r.value(6));
+                   const qint64 day = dayOf(r.value(7));
+                   const qint64 firstId = r.value(8).toLongLong();
+                   // Each line meets its gaining place first, then its losing place.
+                   PlaceSum &gain = sums[{batch, r.value(3).toDouble(), r.value(2).toDouble()}];
+                   gain.first = std::min(gain.first, LineOrder{day, firstId, 0});
+                   if (kind == Receipt || kind == Transfer)
+                       gain.plus += kolvo;
+                   PlaceSum &lose = sums[{batch, r.value(5).toDouble(), r.value(4).toDouble()}];
+                   lose.first = std::min(lose.first, LineOrder{day, firstId, 1});
+                   if (kind == WriteOff || kind == Transfer || kind == Sale)
+                       lose.minus += kolvo;
+               });
+    std::vector<std::pair<LineOrder, PlaceRow>> shown;
     for (const auto &[key, sum] : sums) {
         const Money oi = sum.plus - sum.minus;
         if (oi.isZero() || (warehouse != -1 && key.idsklad != warehouse))
@@ -207,30 +210,83 @@ std::vector<PlaceRow> batchPlaceRows(Db &db, double goodsId, double warehouse)
     return rows;
 }
 
-std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const ListFilter &filter)
+namespace {
+
+// Net quantities per goods item and warehouse.
+using ItemPlaces = std::unordered_map<Id, std::map<Id, Money>>;
+
+// Adds the lines chosen by lineCondition (a condition on obrt2 o2) to
+// places, each line gaining its receiving warehouse and losing its issuing
+// one, times sign. The lines are summed per batch first.
+void addLineNets(Db &db, const QString &lineCondition, const ListFilter &filter, int sign, ItemPlaces &places)
 {
-    std::unordered_map<double, std::map<double, Money>> items;
     db.forEach(QStringLiteral("select o.idtovar, x.ttype, x.idsklad, x.idsklad2, sum(x.kolvo)") +
-                   goodsBatches(QStringLiteral("select idobrt, ttype, idsklad, idsklad2, sum(kolvo) as kolvo "
-                                               "from obrt2 where dat<=") +
-                                sqlDate(date) + QStringLiteral(" group by 1, 2, 3, 4")) +
+                   goodsBatches(QStringLiteral("select o2.idobrt, o2.ttype, o2.idsklad, o2.idsklad2, "
+                                               "sum(o2.kolvo) as kolvo from obrt2 o2 where ") +
+                                lineCondition + QStringLiteral(" group by 1, 2, 3, 4")) +
                    filter.goodsConditions() + QStringLiteral(" group by 1, 2, 3, 4"),
                [&](const QSqlRecord &r) {
                    const int kind = r.value(1).toInt();
-                   const Money kolvo = money(r.value(4));
-                   std::map<double, Money> &places = items[r.value(0).toDouble()];
+                   const Money kolvo = sign < 0 ? -money(r.value(4)) : money(r.value(4));
+                   std::map<Id, Money> &item = places[toId(r.value(0))];
                    if (kind == Receipt || kind == Transfer)
-                       places[r.value(2).toDouble()] += kolvo;
+                       item[toId(r.value(2))] += kolvo;
                    if (kind == WriteOff || kind == Transfer || kind == Sale)
-                       places[r.value(3).toDouble()] -= kolvo;
+                       item[toId(r.value(3))] -= kolvo;
                });
+}
+
+// How many lines a condition on obrt2 o2 selects, counted up to limit.
+qint64 linesUpTo(Db &db, const QString &condition, qint64 limit)
+{
+    return db
+        .scalar(
+            QStringLiteral("select count(*) from (select first %1 1 as x from obrt2 o2 where ").arg(limit) +
+            condition + QStringLiteral(")"))
+        .toLongLong();
+}
+
+// Lines that the stored balances hold but a day's balance does not: those
+// dated after the day, and those with no date (never counted on a date).
+QString linesAfter(const QDate &date)
+{
+    return QStringLiteral("(o2.dat>") + sqlDate(date) + QStringLiteral(" or o2.dat is null)");
+}
+
+} // namespace
+
+bool balancesFromStoredSide(Db &db, const QDate &date)
+{
+    // Whichever side of the day holds fewer lines is read: the stored
+    // balances less the later lines, or the earlier lines summed.
+    constexpr qint64 kEnough = 100000;
+    const qint64 after = linesUpTo(db, linesAfter(date), kEnough);
+    if (after < kEnough)
+        return true;
+    const qint64 before = linesUpTo(db, QStringLiteral("o2.dat<=") + sqlDate(date), kEnough);
+    return before >= kEnough;
+}
+
+std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const ListFilter &filter)
+{
+    ItemPlaces items;
+    if (balancesFromStoredSide(db, date)) {
+        db.forEach(
+            QStringLiteral("select o.idtovar, x.idsklad, sum(x.oi)") +
+                goodsBatches(QStringLiteral("select idobrt, idsklad, oi from foi where oi<>0")) +
+                filter.goodsConditions() + QStringLiteral(" group by 1, 2"),
+            [&](const QSqlRecord &r) { items[toId(r.value(0))][toId(r.value(1))] += money(r.value(2)); });
+        addLineNets(db, linesAfter(date), filter, -1, items);
+    } else {
+        addLineNets(db, QStringLiteral("o2.dat<=") + sqlDate(date), filter, 1, items);
+    }
     std::unordered_map<double, bool> present;
     for (auto &[id, places] : items) {
         Money total;
         for (const auto &[sklad, quantity] : places)
             total += quantity;
         if (!total.isZero())
-            present[id] = true;
+            present[double(id)] = true;
     }
     std::vector<DateBalanceRow> rows;
     forGoodsInOrder(db, present, filter, [&](double id, const GoodsNames &n) {
@@ -242,10 +298,10 @@ std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const List
         row.kodt = n.kod;
         row.kodt5 = n.kod5;
         row.cenar = n.cenar + n.stnds.percentOf(n.cenar);
-        for (const auto &[sklad, quantity] : items[id]) {
+        for (const auto &[sklad, quantity] : items[Id(id)]) {
             if (quantity.isZero())
                 continue;
-            row.warehouses[sklad] = quantity;
+            row.warehouses[double(sklad)] = quantity;
             row.itogo += quantity;
         }
         rows.push_back(std::move(row));
@@ -257,67 +313,109 @@ Movement movementOverPeriod(Db &db, double warehouse, const QDate &from, const Q
                             const ListFilter &filter)
 {
     const QString w = sqlId(warehouse);
-    const QString start = sqlDate(from);
-    const QString end = sqlDate(to);
-    struct Sums
-    {
-        Money ow;
-        Money plus;
-        Money minus;
-        qint64 first = 0;
-    };
-    std::unordered_map<double, Sums> items;
+    // Lines of this warehouse: a gain where it receives, a loss where it
+    // issues. A transfer within the warehouse (a change of responsible
+    // person) moves nothing in or out of it.
     const QString gain = QStringLiteral("o2.idsklad=%1 and o2.ttype in (1,3)").arg(w);
     const QString lose = QStringLiteral("o2.idsklad2=%1 and o2.ttype in (2,3,4)").arg(w);
+    const QString inside = QStringLiteral("(o2.ttype=3 and o2.idsklad=o2.idsklad2)");
+    const QString period = QStringLiteral("o2.dat between %1 and %2").arg(sqlDate(from), sqlDate(to));
+    const QString later = linesAfter(to);
+    struct BatchSums
+    {
+        Money plus;
+        Money minus;
+        Money later; // net of the lines after the period, or undated
+        Money stored;
+    };
+    std::unordered_map<Id, BatchSums> batches;
+    // The warehouse's lines in and after the period, by batch: each side
+    // reaches its lines through its own (warehouse, date) index.
     const QString lineSums =
         QStringLiteral("select o2.idobrt, "
-                       "sum(case when %1 and o2.dat<%3 then o2.kolvo else 0 end) - "
-                       "sum(case when %2 and o2.dat<%3 then o2.kolvo else 0 end) as ow, "
-                       "sum(case when %1 and o2.dat between %3 and %4 then o2.kolvo else 0 end) "
-                       "as plus, "
-                       "sum(case when %2 and o2.dat between %3 and %4 then o2.kolvo else 0 end) "
-                       "as minus, min(")
-            .arg(gain, lose, start, end) +
-        kLineOrder + QStringLiteral(") as first from obrt2 o2 group by 1");
-    db.forEach(
-        QStringLiteral("select o.idtovar, sum(x.ow), sum(x.plus), sum(x.minus), min(x.first)") +
-            goodsBatches(lineSums) + filter.goodsConditions() + QStringLiteral(" group by 1"),
-        [&](const QSqlRecord &r) {
-            const Sums s{money(r.value(1)), money(r.value(2)), money(r.value(3)), r.value(4).toLongLong()};
-            if (!s.ow.isZero() || !s.plus.isZero() || !s.minus.isZero())
-                items[r.value(0).toDouble()] = s;
-        });
-    // The price of each item is its earliest line's batch price.
-    std::vector<double> firstLines;
-    for (const auto &[id, s] : items)
-        firstLines.push_back(double(s.first % kIdsPerDay));
+                       "sum(case when o2.idsklad=%1 and o2.ttype in (1,3) and not %3 and %4 then o2.kolvo "
+                       "else 0 end) as plus, "
+                       "sum(case when o2.idsklad2=%1 and o2.ttype in (2,3,4) and not %3 and %4 then o2.kolvo "
+                       "else 0 end) as minus, "
+                       "sum(case when %2 and (%5) then o2.kolvo else 0 end) as later_gain, "
+                       "sum(case when %6 and (%5) then o2.kolvo else 0 end) as later_loss "
+                       "from obrt2 o2 where ((o2.idsklad=%1 and (o2.dat>=%7 or o2.dat is null)) or "
+                       "(o2.idsklad2=%1 and (o2.dat>=%7 or o2.dat is null))) group by 1")
+            .arg(w, gain, inside, period, later, lose, sqlDate(from));
+    db.forEach(QStringLiteral("select x.idobrt, x.plus, x.minus, x.later_gain, x.later_loss") +
+                   goodsBatches(lineSums) + filter.goodsConditions(),
+               [&](const QSqlRecord &r) {
+                   BatchSums &b = batches[toId(r.value(0))];
+                   b.plus = money(r.value(1));
+                   b.minus = money(r.value(2));
+                   b.later = money(r.value(3)) - money(r.value(4));
+               });
+    // What each batch holds in the warehouse now.
+    db.forEach(QStringLiteral("select x.idobrt, x.oi") +
+                   goodsBatches(QStringLiteral("select idobrt, oi from foi where oi<>0 and idsklad=") + w) +
+                   filter.goodsConditions(),
+               [&](const QSqlRecord &r) { batches[toId(r.value(0))].stored = money(r.value(1)); });
+
     struct Batch
     {
-        double id;
+        Id idtovar = 0;
+        qint64 day = 0;
         Money cena;
         QString sernum;
         QString model;
     };
-    std::unordered_map<double, Batch> batchOfLine;
-    for (const QString &list : idLists(firstLines)) {
-        db.forEach(QStringLiteral("select o2.id, ob.id, ob.cena, ob.sernum, ob.model from obrt2 o2, obrt ob "
-                                  "where o2.idobrt=ob.id and o2.id in ") +
+    std::unordered_map<Id, Batch> batchInfo;
+    std::vector<double> batchIds;
+    for (const auto &[id, b] : batches)
+        batchIds.push_back(double(id));
+    for (const QString &list : idLists(batchIds)) {
+        db.forEach(QStringLiteral("select id, idtovar, dat, cena, sernum, model from obrt where id in ") +
                        list,
                    [&](const QSqlRecord &r) {
-                       batchOfLine[r.value(0).toDouble()] = {r.value(1).toDouble(), money(r.value(2)),
-                                                             trimmed(r.value(3)), trimmed(r.value(4))};
+                       batchInfo[toId(r.value(0))] = {toId(r.value(1)), dayOf(r.value(2)), money(r.value(3)),
+                                                      trimmed(r.value(4)), trimmed(r.value(5))};
                    });
     }
+    struct ItemSums
+    {
+        Money ow, plus, minus, oi;
+        Money owAmount, plusAmount, minusAmount, oiAmount;
+        Id firstBatch = 0;
+    };
+    std::unordered_map<Id, ItemSums> items;
+    for (const auto &[id, b] : batches) {
+        const Money oi = b.stored - b.later;
+        const Money ow = oi - b.plus + b.minus;
+        if (ow.isZero() && b.plus.isZero() && b.minus.isZero() && oi.isZero())
+            continue;
+        const Batch &info = batchInfo[id];
+        ItemSums &item = items[info.idtovar];
+        item.ow += ow;
+        item.plus += b.plus;
+        item.minus += b.minus;
+        item.oi += oi;
+        // Each batch is valued at its own receipt price.
+        item.owAmount += info.cena.times(ow);
+        item.plusAmount += info.cena.times(b.plus);
+        item.minusAmount += info.cena.times(b.minus);
+        item.oiAmount += info.cena.times(oi);
+        // The row shows the item's earliest batch here, by receipt date, then id.
+        const auto order = std::pair(info.day, id);
+        if (item.firstBatch == 0 || order < std::pair(batchInfo[item.firstBatch].day, item.firstBatch))
+            item.firstBatch = id;
+    }
     std::unordered_map<double, bool> present;
-    for (const auto &[id, s] : items)
-        present[id] = true;
+    for (const auto &[id, s] : items) {
+        if (!s.ow.isZero() || !s.plus.isZero() || !s.minus.isZero() || !s.oi.isZero())
+            present[double(id)] = true;
+    }
     Movement movement;
     forGoodsInOrder(db, present, filter, [&](double id, const GoodsNames &n) {
-        const Sums &s = items[id];
-        const Batch &b = batchOfLine[double(s.first % kIdsPerDay)];
+        const ItemSums &s = items[Id(id)];
+        const Batch &b = batchInfo[s.firstBatch];
         MovementRow row;
         row.idt = id;
-        row.idos = b.id;
+        row.idos = double(s.firstBatch);
         row.cena = b.cena;
         row.sernum = b.sernum;
         row.model = b.model;
@@ -329,11 +427,15 @@ Movement movementOverPeriod(Db &db, double warehouse, const QDate &from, const Q
         row.ow = s.ow;
         row.plus = s.plus;
         row.minus = s.minus;
-        row.oi = s.ow + s.plus - s.minus;
-        movement.owSum += row.cena.times(row.ow);
-        movement.plusSum += row.cena.times(row.plus);
-        movement.minusSum += row.cena.times(row.minus);
-        movement.oiSum += row.cena.times(row.oi);
+        row.oi = s.oi;
+        row.owAmount = s.owAmount;
+        row.plusAmount = s.plusAmount;
+        row.minusAmount = s.minusAmount;
+        row.oiAmount = s.oiAmount;
+        movement.owSum += s.owAmount;
+        movement.plusSum += s.plusAmount;
+        movement.minusSum += s.minusAmount;
+        movement.oiSum += s.oiAmount;
         movement.rows.push_back(std::move(row));
     });
     return movement;

@@ -53,13 +53,18 @@ struct DateBalanceRow
 
 // Quantities of every goods item in every warehouse at the end of a day;
 // items with a non-zero total, by group name, group, goods name, goods.
+// Whether a balance on the date is read as the stored balances less the later
+// lines (true) rather than as the earlier lines summed: whichever side holds
+// fewer lines.
+bool balancesFromStoredSide(Db &db, const QDate &date);
+
 std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const ListFilter &filter = {});
 
 // One goods item's row of "Движение по складу за период".
 struct MovementRow
 {
     double idt = 0;
-    double idos = 0; // the batch of the item's earliest line
+    double idos = 0; // the item's earliest batch in the warehouse, by receipt date
     Money cena;      // that batch's purchase price
     QString nameg;
     QString namet;
@@ -72,12 +77,18 @@ struct MovementRow
     Money plus;  // received within the period
     Money minus; // issued within the period
     Money oi;    // closing balance
+    // The same in money: each batch's quantities at its own receipt price,
+    // rounded per batch and summed.
+    Money owAmount;
+    Money plusAmount;
+    Money minusAmount;
+    Money oiAmount;
 };
 
 struct Movement
 {
     std::vector<MovementRow> rows; // items with any non-zero value, in the order of balancesOnDate
-    Money owSum;                   // Σ round2(price × quantity) of each column
+    Money owSum;                   // Σ of the rows' amounts of each column
     Money plusSum;
     Money minusSum;
     Money oiSum;

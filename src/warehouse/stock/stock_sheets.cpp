@@ -128,10 +128,11 @@ void fillMovementSheet(XlsxSheet &sheet, const MovementReport &report)
     int row = kMovementFirstRow - 1;
     for (const MovementRow &item : movement.rows) {
         const Money quantities[] = {item.ow, item.plus, item.minus, item.oi};
+        const Money amounts[] = {item.owAmount, item.plusAmount, item.minusAmount, item.oiAmount};
         QVariantList values{item.nameg, item.namet, codeAndMaker(item.kod, item.kod5), item.edizm,
                             item.cena.toDouble()};
-        for (const Money q : quantities)
-            values << quantity(q) << quantity(item.cena.times(q));
+        for (int i = 0; i < 4; ++i)
+            values << quantity(quantities[i]) << quantity(amounts[i]);
         sheet.setRowValues(++row, 1, values);
     }
     ++row;
