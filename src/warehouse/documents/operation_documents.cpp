@@ -22,17 +22,18 @@ struct KindInfo
     const char *key;
     const char *templateName;
     const char *prefix;
+    const char *caption;
 };
 
 const std::array<KindInfo, 8> kKinds{{
-    {Kind::Invoice, "invoice", "scet.xlsx", "sc"},
-    {Kind::VatInvoice, "vat-invoice", "scf.xlsx", "scf"},
-    {Kind::Upd, "upd", "upd.xlsx", "upd"},
-    {Kind::WorkOrder, "work-order", "заказнаряд.xlsx", "zn"},
-    {Kind::ReceiptRecord, "receipt-record", "оприходывание_ос.xlsx", "op"},
-    {Kind::Acknowledgement, "acknowledgement", "расписка_ос.xlsx", "ras"},
-    {Kind::DeliveryNote, "delivery-note", "накладная.xlsx", "nak"},
-    {Kind::WriteOffRecord, "write-off-record", "списание_ос.xlsx", "sp"},
+    {Kind::Invoice, "invoice", "scet.xlsx", "sc", "Счет"},
+    {Kind::VatInvoice, "vat-invoice", "scf.xlsx", "scf", "Счет-фактура"},
+    {Kind::Upd, "upd", "upd.xlsx", "upd", "УПД"},
+    {Kind::WorkOrder, "work-order", "заказнаряд.xlsx", "zn", "Заказ-наряд"},
+    {Kind::ReceiptRecord, "receipt-record", "оприходывание_ос.xlsx", "op", "Оприходование"},
+    {Kind::Acknowledgement, "acknowledgement", "расписка_ос.xlsx", "ras", "Расписка"},
+    {Kind::DeliveryNote, "delivery-note", "накладная.xlsx", "nak", "Накладная"},
+    {Kind::WriteOffRecord, "write-off-record", "списание_ос.xlsx", "sp", "Списание"},
 }};
 
 const KindInfo &info(Kind kind)
@@ -82,6 +83,14 @@ std::optional<Kind> kindFromKey(const QString &key)
 {
     for (const KindInfo &i : kKinds)
         if (key == QLatin1String(i.key))
+            return i.kind;
+    return std::nullopt;
+}
+
+std::optional<Kind> kindOfCaption(const QString &caption)
+{
+    for (const KindInfo &i : kKinds)
+        if (caption == QString::fromUtf8(i.caption))
             return i.kind;
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -35,6 +36,8 @@ QString copyPrefix(Kind kind);
 QString kindKey(Kind kind);
 std::optional<Kind> kindFromKey(const QString &key);
 QStringList kindKeys();
+// The kind an editor's button prints ("Счет", "Расписка", ...).
+std::optional<Kind> kindOfCaption(const QString &caption);
 // The operation kinds (oper.ttype) a document is made for.
 bool fitsOperation(Kind kind, int ttype);
 
