@@ -22,13 +22,23 @@ def col(letter):
     return column_index_from_string(letter)
 
 
+def span(start, end, row):
+    """A block of one row; a single cell is not merged."""
+    return f"{start}{row}" if start == end else f"{start}{row}:{end}{row}"
+
+
+def widen(sheet, first, last, width):
+    for index in range(col(first), col(last) + 1):
+        sheet.column_dimensions[get_column_letter(index)].width = width
+
+
 def line_rows(sheet, first, last, columns, height=None):
     """The rows of a line area: each block of columns merged, boxed and
     formatted. columns: (from, to, kind) with kind text, wrap, center,
     number or amount."""
     for row in range(first, last + 1):
         for start, end, kind in columns:
-            ref = f"{start}{row}:{end}{row}"
+            ref = span(start, end, row)
             horizontal = {"text": "left", "wrap": "left", "center": "center"}.get(kind, "right")
             box(sheet, ref, font=LINE_FONT, horizontal=horizontal, wrap=kind in ("wrap", "text"))
             cell = sheet[f"{start}{row}"]
@@ -44,9 +54,9 @@ def headings(sheet, row, columns, height=None, numbers_row=None):
     text is None is left for a heading spanning two rows."""
     for start, end, text, number in columns:
         if text is not None:
-            box(sheet, f"{start}{row}:{end}{row}", text, font=HEADING)
+            box(sheet, span(start, end, row), text, font=HEADING)
         if numbers_row and number is not None:
-            box(sheet, f"{start}{numbers_row}:{end}{numbers_row}", number, font=HEADING)
+            box(sheet, span(start, end, numbers_row), number, font=HEADING)
     if height:
         sheet.row_dimensions[row].height = height
 
@@ -164,7 +174,7 @@ TWO_LEVEL = {"AC": ("AC", "AS", "Единица измерения"), "DW": ("DW
                                 "осуществления прослеживаемости")}
 
 
-def table_heading(sheet, top, columns, two_level, height=42):
+def table_heading(sheet, top, columns, two_level, height=56):
     """Headings over two rows and their numbers in the third: a column with
     a group heading has its own text in the second row."""
     grouped = set()
@@ -192,6 +202,9 @@ def vat_invoice_form(path):
     sheet = book.active
     sheet.title = "Счет-фактура"
     narrow_grid(sheet, 172, 0.9, 56, 12)
+    # The code, the declaration and the traceability columns hold long values and headings.
+    widen(sheet, "U", "AB", 1.4)
+    widen(sheet, "ET", "FP", 1.7)
 
     put(sheet, "DH1:FP1", "Приложение № 1", font=SMALL, horizontal="right")
     put(sheet, "DH2:FP3", "к постановлению Правительства Российской Федерации от 26 декабря 2011 г. № 1137",
@@ -293,8 +306,14 @@ def upd_form(path):
     sheet = book.active
     sheet.title = "УПД"
     narrow_grid(sheet, 99, 1.3, 79, 12)
+    # The code, excise, rate and the columns from the declaration on hold long values and headings.
+    widen(sheet, "C", "H", 1.8)
+    widen(sheet, "AY", "BF", 1.6)
+    widen(sheet, "CE", "CU", 1.7)
+    for row in (1, 2, 3):
+        sheet.row_dimensions[row].height = 15
 
-    box(sheet, "A1:J3", "Универсальный передаточный документ", font=Font(name=FONT, size=9, bold=True))
+    box(sheet, "A1:J3", "Универсальный передаточный документ", font=Font(name=FONT, size=8, bold=True))
     put(sheet, "A6:D6", "Статус:", font=BODY, horizontal="right")
     box(sheet, "E6:F6", font=Font(name=FONT, size=10, bold=True))
     put(sheet, "A8:J13", "1 – счет-фактура и передаточный документ (акт)\n2 – передаточный документ (акт)",

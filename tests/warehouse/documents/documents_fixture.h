@@ -30,6 +30,8 @@ struct DocumentsFixture : SalesFixture
                                    "dscf='05.03.2026' where id=") +
                     sqlId(sale1));
         t.db().commit();
+        // TEVO_KEEP_DOCUMENTS=1 keeps the filled documents for a look.
+        out.setAutoRemove(qEnvironmentVariableIsEmpty("TEVO_KEEP_DOCUMENTS"));
     }
 
     void setOrganisation(const QString &kpp)
