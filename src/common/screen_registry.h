@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/list_filter.h"
 #include "common/money.h"
 
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class Db;
 class Desktop;
@@ -94,6 +96,7 @@ struct Pick
     bool hideCancel = false; // the catalogue: the user must choose
     double warehouse = -1;   // the batch selection: only this warehouse (-1 = any)
     QString unit;            // the batch selection: the goods' unit, shown under each balance
+    std::vector<Id> onlyIds; // the employee selection: only these employees (empty: every one)
 
     bool chosen = false;
     double id = 0;

@@ -46,6 +46,12 @@ void KartList::load()
     QString sql = QStringLiteral("select * from kart where id>=0");
     if (!upperSearch(m_search->text()).isEmpty())
         sql += QStringLiteral(" and ") + sqlContains(QStringLiteral("fio2"), m_search->text());
+    if (!m_only.empty()) {
+        QStringList ids;
+        for (const Id id : m_only)
+            ids << QString::number(id);
+        sql += QStringLiteral(" and id in (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
     sql += QStringLiteral(" order by fio2");
     m_grid->setRows(m_ctx.db.query(sql), keep);
 }
@@ -140,6 +146,7 @@ void EmployeeSelection::run(Pick &pick)
 {
     m_mode = pick.mode == Directory ? Directory : Select;
     m_chosen = false;
+    m_list->setOnly(pick.onlyIds);
     runAction(m_ctx.db, m_ctx.desktop, [this, &pick] {
         m_list->load();
         if (m_mode == Select)

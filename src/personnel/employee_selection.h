@@ -24,6 +24,8 @@ public:
 
     // Throws DbError; callers run it inside their action.
     void load();
+    // Only these employees are listed; empty lists every one.
+    void setOnly(const std::vector<Id> &ids) { m_only = ids; }
 
     int rowCount() const;
     // -1 without a row: 0 is an employee here (the placeholder).
@@ -45,6 +47,7 @@ private:
     AppContext &m_ctx;
     QLineEdit *m_search = nullptr;
     ListGrid *m_grid = nullptr;
+    std::vector<Id> m_only;
 };
 
 // EmployeeSelection, unit VybKart, form TForm20.

@@ -6,6 +6,7 @@
 #include "common/session.h"
 #include "common/sql_literals.h"
 #include "platform/desktop.h"
+#include "warehouse/documents/document_button.h"
 #include "warehouse/payments/payments.h"
 #include "warehouse/receipts/batch_card.h"
 #include "warehouse/stock/batch_stock.h"
@@ -308,11 +309,10 @@ void ReceiptEditor::setupButtons()
     lines->addWidget(
         button(QStringLiteral("Удалить"), QStringLiteral("Удалить запись"), &ReceiptEditor::deleteLine));
     lines->addSpacing(24);
-    // The receipt documents come with the documents of the operations.
     for (const QString &document :
          {QStringLiteral("Оприходование"), QStringLiteral("Расписка"), QStringLiteral("Накладная")}) {
         QPushButton *print = button(document, QString(), nullptr);
-        print->setEnabled(false);
+        connect(print, &QPushButton::clicked, this, [this, document] { printDocument(document); });
         lines->addWidget(print);
     }
     lines->addStretch();
@@ -717,6 +717,14 @@ void ReceiptEditor::cancelClicked()
 void ReceiptEditor::reject()
 {
     cancelClicked();
+}
+
+void ReceiptEditor::printDocument(const QString &caption)
+{
+    documents::Request request;
+    request.kind = *documents::kindOfCaption(caption);
+    request.operId = Id(m_header.id);
+    documents::printFromEditor(m_ctx, request);
 }
 
 #include "receipt_editor.moc"

@@ -53,6 +53,8 @@ public:
     void chooseSupplier();
     void chooseWarehouse();
     void paymentDetails();
+    // The document button of that caption.
+    void printDocument(const QString &caption);
 
     const receipts::Header &header() const { return m_header; }
     const receipts::Totals &totals() const { return m_totals; }

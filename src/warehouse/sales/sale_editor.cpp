@@ -5,6 +5,7 @@
 #include "common/numtools.h"
 #include "common/sql_literals.h"
 #include "platform/desktop.h"
+#include "warehouse/documents/document_button.h"
 #include "warehouse/payments/payments.h"
 #include "warehouse/receipts/receipts.h"
 #include "warehouse/sales/goods_picker_rows.h"
@@ -306,8 +307,7 @@ void SaleEditor::setupHeader()
 }
 
 // A panel of one invoice: its number and date, shown while it exists, the
-// buttons that create and annul it, and its documents, which are printed by
-// the documents of the operations and stay disabled here.
+// buttons that create and annul it, and its documents.
 QGroupBox *SaleEditor::invoicePanel(const QString &title, QLineEdit *&number, QDateEdit *&date,
                                     void (SaleEditor::*create)(), void (SaleEditor::*annul)(),
                                     const QStringList &documents)
@@ -348,7 +348,7 @@ QGroupBox *SaleEditor::invoicePanel(const QString &title, QLineEdit *&number, QD
         auto *print = new QPushButton(document, panel);
         print->setObjectName(document);
         print->setAutoDefault(false);
-        print->setEnabled(false);
+        connect(print, &QPushButton::clicked, this, [this, document] { printDocument(document); });
         m_controls << print;
         row->addWidget(print);
     }
@@ -1009,6 +1009,16 @@ void SaleEditor::annulVatInvoice()
         return;
     m_header.pscf = false;
     showInvoices();
+}
+
+void SaleEditor::printDocument(const QString &caption)
+{
+    const sale_lines::Header h = headerValues();
+    documents::Request request;
+    request.kind = *documents::kindOfCaption(caption);
+    request.operId = Id(h.id);
+    request.heading = documents::SaleHeading{Id(h.idpost), h.psc, h.nsc, h.dsc, h.pscf, h.nscf, h.dscf};
+    documents::printFromEditor(m_ctx, request);
 }
 
 bool SaleEditor::okClicked()

@@ -61,6 +61,8 @@ public:
     void annulInvoice();
     void createVatInvoice();
     void annulVatInvoice();
+    // The button of that caption: the document as the card shows the invoices.
+    void printDocument(const QString &caption);
 
     const sale_lines::Header &header() const { return m_header; }
     const LineAmounts &totals() const { return m_totals; }

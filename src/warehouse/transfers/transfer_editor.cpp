@@ -6,6 +6,7 @@
 #include "common/session.h"
 #include "common/sql_literals.h"
 #include "platform/desktop.h"
+#include "warehouse/documents/document_button.h"
 #include "warehouse/stock/batch_stock.h"
 #include "widgets/grid_delegate.h"
 #include "widgets/number_dialog.h"
@@ -281,10 +282,9 @@ void TransferEditor::setupButtons()
                                QStringLiteral("Переместить все ОС с одного МОЛ на другое МОЛ"),
                                &TransferEditor::changeMol));
     lines->addSpacing(24);
-    // The printed forms come with the documents of the operations.
     for (const QString &document : {QStringLiteral("Списание"), QStringLiteral("Расписка")}) {
         QPushButton *print = addButton(document, QString(), nullptr);
-        print->setEnabled(false);
+        connect(print, &QPushButton::clicked, this, [this, document] { printDocument(document); });
         lines->addWidget(print);
     }
     lines->addStretch();
@@ -361,6 +361,8 @@ void TransferEditor::showKind()
         w->setVisible(transfer);
     m_grid->setColumnHidden(TransferLinesModel::Gaining, !transfer);
     button(QStringLiteral("Смена МОЛ"))->setVisible(transfer && !readOnly());
+    button(QStringLiteral("Списание"))->setVisible(!transfer);
+    button(QStringLiteral("Расписка"))->setVisible(transfer);
 }
 
 bool TransferEditor::readOnly() const
@@ -645,6 +647,14 @@ void TransferEditor::cancelClicked()
 void TransferEditor::reject()
 {
     cancelClicked();
+}
+
+void TransferEditor::printDocument(const QString &caption)
+{
+    documents::Request request;
+    request.kind = *documents::kindOfCaption(caption);
+    request.operId = Id(m_header.id);
+    documents::printFromEditor(m_ctx, request);
 }
 
 #include "transfer_editor.moc"

@@ -50,6 +50,8 @@ public:
     void chooseReceiving();
     void chooseIssuing();
     void changeMol();
+    // The document button of that caption.
+    void printDocument(const QString &caption);
 
     const transfers::Header &header() const { return m_header; }
     int lineCount() const;

@@ -245,7 +245,7 @@ void TstReceiptEditor::headerAndLines()
     QCOMPARE(f->cells(8), (QStringList{QStringLiteral("Склад А"), QStringLiteral("Склад Б")}));
     QCOMPARE(f->cells(8, GridDelegate::SecondLineRole).first(), QStringLiteral("Иванов Иван Иванович"));
     for (const char *document : {"Оприходование", "Расписка", "Накладная"})
-        QVERIFY(!e.button(QString::fromUtf8(document))->isEnabled());
+        QVERIFY(e.button(QString::fromUtf8(document))->isEnabled());
     QCOMPARE(e.button(QStringLiteral("Штрих-код"))->toolTip(),
              QStringLiteral("Поиск и добавление товара по штрих-коду"));
 }

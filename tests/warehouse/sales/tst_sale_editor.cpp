@@ -229,7 +229,9 @@ void TstSaleEditor::saleMode()
     QVERIFY(e.sellerButton()->isEnabled());
     for (const char *document : {"Счет", "Заказ-наряд", "Счет-фактура", "УПД"}) {
         QVERIFY2(m_f->button(QString::fromUtf8(document)), document);
-        QVERIFY2(!m_f->button(QString::fromUtf8(document))->isEnabled(), document);
+        // Shown with their invoice only.
+        QVERIFY2(m_f->button(QString::fromUtf8(document))->isEnabled(), document);
+        QVERIFY2(m_f->button(QString::fromUtf8(document))->isHidden(), document);
     }
     QCOMPARE(
         m_f->button(QStringLiteral("JvXPButton18"))->toolTip(),

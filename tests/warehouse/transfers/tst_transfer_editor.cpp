@@ -223,10 +223,10 @@ void TstOper::kinds()
              QStringLiteral("Переместить все ОС с одного МОЛ на другое МОЛ"));
     QCOMPARE(c.grid()->isColumnHidden(3), !transfer);
     QCOMPARE(c.grid()->model()->headerData(6, Qt::Horizontal).toString(), noteTitle);
-    for (const QString &document : {QStringLiteral("Списание"), QStringLiteral("Расписка")}) {
-        QVERIFY(c.button(document)->isVisibleTo(&c));
-        QVERIFY(!c.button(document)->isEnabled());
-    }
+    QCOMPARE(c.button(QStringLiteral("Списание"))->isVisibleTo(&c), !transfer);
+    QCOMPARE(c.button(QStringLiteral("Расписка"))->isVisibleTo(&c), transfer);
+    for (const QString &document : {QStringLiteral("Списание"), QStringLiteral("Расписка")})
+        QVERIFY(c.button(document)->isEnabled());
     QVERIFY(f->desktop.messages().isEmpty());
 }
 
