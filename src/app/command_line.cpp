@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "app/cli_exchange.h"
+
 #include "common/report_sheet.h"
 #include "common/sql_literals.h"
 #include "platform/db.h"
@@ -196,9 +198,10 @@ int runOnDatabase(const QCommandLineParser &parser, const Options &o, QTextStrea
     }
     Db db;
     db.open(kLocal, path);
-    const int status = parser.isSet(o.report)       ? salesReport(db, parser, o, out, err)
-                       : parser.isSet(o.checkStock) ? checkStock(db, out, err)
-                                                    : recomputeStock(db, out, err);
+    const int status = cli_exchange::commandCount(parser) > 0 ? cli_exchange::run(db, parser, out, err)
+                       : parser.isSet(o.report)               ? salesReport(db, parser, o, out, err)
+                       : parser.isSet(o.checkStock)           ? checkStock(db, out, err)
+                                                              : recomputeStock(db, out, err);
     db.close();
     return status;
 }
@@ -213,6 +216,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     parser.addOptions(
         {o.createDb, o.developerPassword, o.createKladr, o.db, o.checkStock, o.recomputeStock, o.help});
     parser.addOptions({o.report, o.from, o.to, o.condensed, o.returns, o.xlsx});
+    cli_exchange::addOptions(parser);
     const auto usage = [&](const QString &why) {
         if (!why.isEmpty())
             err << why << Qt::endl;
@@ -230,15 +234,18 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         return usage(QStringLiteral("Лишние аргументы: ") +
                      parser.positionalArguments().join(QLatin1Char(' ')));
     const bool creating = parser.isSet(o.createDb) || parser.isSet(o.createKladr);
-    const bool onDatabase =
-        parser.isSet(o.checkStock) || parser.isSet(o.recomputeStock) || parser.isSet(o.report);
+    const bool onDatabase = parser.isSet(o.checkStock) || parser.isSet(o.recomputeStock) ||
+                            parser.isSet(o.report) || cli_exchange::commandCount(parser) > 0;
     if (int(parser.isSet(o.createDb)) + int(parser.isSet(o.createKladr)) + int(parser.isSet(o.checkStock)) +
-            int(parser.isSet(o.recomputeStock)) + int(parser.isSet(o.report)) >
+            int(parser.isSet(o.recomputeStock)) + int(parser.isSet(o.report)) +
+            cli_exchange::commandCount(parser) >
         1)
         return usage(QStringLiteral("Укажите одну команду."));
     if (parser.isSet(o.developerPassword) && !parser.isSet(o.createDb))
         return usage(QStringLiteral("--developer-password действует только с --create-db."));
     if (const QString why = reportUsage(parser, o); !why.isEmpty())
+        return usage(why);
+    if (const QString why = cli_exchange::usageProblem(parser); !why.isEmpty())
         return usage(why);
     if (onDatabase && !parser.isSet(o.db))
         return usage(QStringLiteral("Укажите базу данных: --db PATH."));
