@@ -129,7 +129,8 @@ void GoodsImportScreen::setupControls()
     m_grid->setModel(m_model);
     setupGrid(m_grid);
     m_grid->setColumnWidth(StagingModel::Status, 100);
-    m_grid->setColumnWidth(StagingModel::Name, 320);
+    m_grid->setColumnWidth(StagingModel::Name, 280);
+    m_grid->setColumnWidth(StagingModel::Price, 120);
     m_grid->setColumnWidth(StagingModel::Code, 130);
     m_grid->setColumnWidth(StagingModel::Maker, 130);
 
