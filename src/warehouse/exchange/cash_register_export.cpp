@@ -128,9 +128,20 @@ void CashRegisterExport::run()
 
 void CashRegisterExport::load()
 {
-    if (!m_list.load(m_ctx.session.WorkDir))
-        m_ctx.desktop.error({m_list.errorString()});
+    m_listError.clear();
+    if (!m_list.load(m_ctx.session.WorkDir)) {
+        m_listError = m_list.errorString();
+        m_ctx.desktop.error({m_listError});
+    }
     refresh(0);
+}
+
+bool CashRegisterExport::listUsable()
+{
+    // A list file that could not be read is never overwritten from here.
+    if (!m_listError.isEmpty())
+        m_ctx.desktop.error({m_listError});
+    return m_listError.isEmpty();
 }
 
 void CashRegisterExport::setCurrentRow(int row)
@@ -155,6 +166,8 @@ bool CashRegisterExport::save()
 
 void CashRegisterExport::addClicked()
 {
+    if (!listUsable())
+        return;
     Pick pick;
     pick.screen = QStringLiteral("VyborOS_GroupTovar");
     pick.warehouse = -1;
@@ -175,7 +188,7 @@ void CashRegisterExport::addClicked()
 void CashRegisterExport::removeClicked()
 {
     const int row = m_grid->currentIndex().row();
-    if (m_list.rows().isEmpty() || row < 0 ||
+    if (!listUsable() || m_list.rows().isEmpty() || row < 0 ||
         !m_ctx.desktop.ask({QStringLiteral("Удалить товар из списка на выгрузку ?")}))
         return;
     m_list.removeAt(row);
@@ -186,7 +199,8 @@ void CashRegisterExport::removeClicked()
 
 void CashRegisterExport::clearClicked()
 {
-    if (m_list.rows().isEmpty() || !m_ctx.desktop.ask({QStringLiteral("Очистить список для выгрузки ?")}))
+    if (!listUsable() || m_list.rows().isEmpty() ||
+        !m_ctx.desktop.ask({QStringLiteral("Очистить список для выгрузки ?")}))
         return;
     m_list.clear();
     if (!save())
@@ -196,6 +210,8 @@ void CashRegisterExport::clearClicked()
 
 void CashRegisterExport::exportClicked(int variant)
 {
+    if (!listUsable())
+        return;
     m_settings->load();
     if (!m_runSettings(*m_settings))
         return;

@@ -51,9 +51,11 @@ private:
     void setupButtons();
     void refresh(int row);
     bool save();
+    bool listUsable();
 
     AppContext &m_ctx;
     exchange::ExportList m_list;
+    QString m_listError;
     ExportListModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
     ExchangeSettingsDialog *m_settings = nullptr;

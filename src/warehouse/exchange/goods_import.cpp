@@ -124,14 +124,14 @@ std::optional<Money> cellNumber(const QVariant &value)
 // The fields of a row, in the order they are read, with their messages.
 enum class Field { External, Code, Maker, Price, Quantity };
 
-struct FieldSpec
+struct FieldColumn
 {
     Field field;
     int WorkbookLayout::*column;
     const char *message;
 };
 
-const FieldSpec kFields[] = {
+const FieldColumn kFields[] = {
     {Field::External, &WorkbookLayout::externalCol, "Ошибка чтения поля ВНУТРЕННИЙ КОД"},
     {Field::Code, &WorkbookLayout::codeCol, "Ошибка чтения поля КОД ТОВАРА"},
     {Field::Maker, &WorkbookLayout::makerCol, "Ошибка чтения поля ПРОИЗВОДИТЕЛЬ"},
@@ -222,10 +222,10 @@ ImportResult readWorkbook(const QString &path, const WorkbookLayout &layout)
         row.name = cellText(cells->value(r, layout.nameCol));
         if (row.name.trimmed().isEmpty())
             break;
-        for (const FieldSpec &spec : kFields) {
-            const int col = layout.*spec.column;
-            if (col > 0 && !readField(row, spec.field, cells->value(r, col))) {
-                result.failure = QStringList{QString::fromUtf8(spec.message), xlsx::cellAddress(r, col)};
+        for (const FieldColumn &entry : kFields) {
+            const int col = layout.*entry.column;
+            if (col > 0 && !readField(row, entry.field, cells->value(r, col))) {
+                result.failure = QStringList{QString::fromUtf8(entry.message), xlsx::cellAddress(r, col)};
                 return result;
             }
         }

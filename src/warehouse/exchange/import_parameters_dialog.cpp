@@ -10,13 +10,13 @@
 
 namespace {
 
-struct FieldSpec
+struct FieldColumn
 {
     const char *caption;
     int exchange::WorkbookLayout::*value;
 };
 
-const FieldSpec kFields[] = {
+const FieldColumn kFields[] = {
     {"Номер Листа в Книге Excel", &exchange::WorkbookLayout::sheet},
     {"Начинать импорт со строки №", &exchange::WorkbookLayout::firstRow},
     {"Наименование товара (номер столбца)", &exchange::WorkbookLayout::nameCol},
@@ -36,12 +36,12 @@ ImportParametersDialog::ImportParametersDialog(Desktop &desktop, QWidget *parent
     setWindowTitle(QStringLiteral("Параметры импорта товаров из файла Excel"));
     auto *form = new QFormLayout;
     int number = 1;
-    for (const FieldSpec &spec : kFields) {
-        auto *edit = new QLineEdit(QString::number(m_layout.*spec.value), this);
+    for (const FieldColumn &entry : kFields) {
+        auto *edit = new QLineEdit(QString::number(m_layout.*entry.value), this);
         edit->setObjectName(QStringLiteral("JvEdit%1").arg(number++));
         edit->setMaxLength(7);
         edit->setMaximumWidth(90);
-        form->addRow(QString::fromUtf8(spec.caption), edit);
+        form->addRow(QString::fromUtf8(entry.caption), edit);
         m_fields.append(edit);
     }
     auto *ok = new QPushButton(QStringLiteral("Ok !"), this);

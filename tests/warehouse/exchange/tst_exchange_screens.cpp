@@ -116,6 +116,23 @@ private slots:
         QVERIFY(f.desktop.lastText().startsWith(QStringLiteral("Ошибка записи в файл ")));
     }
 
+    void unreadableListIsNeverOverwritten()
+    {
+        AppFixture f;
+        const QString path = exchange::ExportList::pathIn(f.t.folder());
+        writeFile(path, "not a table");
+        CashRegisterExport screen(f.ctx);
+        screen.load();
+        QCOMPARE(f.desktop.messages().last().kind, Kind::Error);
+        f.screens.add(QStringLiteral("VyborOS_GroupTovar"),
+                      [](Pick &) { QFAIL("the picker must not open"); });
+        screen.addClicked();
+        screen.clearClicked();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("not a table"));
+    }
+
     void importFromWorkbookRefusesBadParameters()
     {
         AppFixture f;

@@ -130,6 +130,21 @@ private slots:
         QCOMPARE(toId(f.t.db().scalar(QStringLiteral("select gen_id(atol,0) from rdb$database"))), Id(2));
     }
 
+    void anotherDeskKeepsTheFirstCode()
+    {
+        AppFixture f;
+        const Id item = Id(f.addItem(QStringLiteral("Хлеб")));
+        const Id salt = Id(f.addItem(QStringLiteral("Соль")));
+        f.t.db().commit();
+        const std::unique_ptr<Db> second = f.t.openSecond();
+        QCOMPARE(exportRowOf(f.t.db(), item).externalCode, QStringLiteral("9999991"));
+        // The other desk finds the committed code and draws none of its own.
+        QCOMPARE(exportRowOf(*second, item).externalCode, QStringLiteral("9999991"));
+        QCOMPARE(exportRowOf(*second, salt).externalCode, QStringLiteral("9999992"));
+        QCOMPARE(f.committedItem(salt).value("atolkod").toString().trimmed(), QStringLiteral("9999992"));
+        second->close();
+    }
+
     void exportListKeptAndWritten()
     {
         AppFixture f;
