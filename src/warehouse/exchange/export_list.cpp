@@ -25,12 +25,14 @@ struct Fields
     int ok, externalCode, name, code, price, id;
 };
 
+// Code and external code as wide as their tovar columns, so a reloaded list
+// writes them whole.
 bool addFields(DbfTable &table)
 {
     return table.addField(QStringLiteral("OK"), DbfTable::FieldType::Double, 3, 0) &&
-           table.addField(QStringLiteral("atolkod"), DbfTable::FieldType::String, 20) &&
+           table.addField(QStringLiteral("atolkod"), DbfTable::FieldType::String, 25) &&
            table.addField(QStringLiteral("NAME"), DbfTable::FieldType::String, 100) &&
-           table.addField(QStringLiteral("KOD"), DbfTable::FieldType::String, 30) &&
+           table.addField(QStringLiteral("KOD"), DbfTable::FieldType::String, 50) &&
            table.addField(QStringLiteral("CENA"), DbfTable::FieldType::Double, 15, 2) &&
            table.addField(QStringLiteral("ID"), DbfTable::FieldType::Double, 20, 0);
 }

@@ -1,5 +1,6 @@
 #include "common/numtools.h"
 #include "fixture.h"
+#include "sheet_reader.h"
 #include "warehouse/exchange/cash_register_export.h"
 #include "warehouse/exchange/exchange_settings_dialog.h"
 #include "warehouse/exchange/goods_import_screen.h"
@@ -203,6 +204,48 @@ private slots:
         f.desktop.answer(true);
         screen.transferClicked();
         QCOMPARE(f.desktop.lastText(), QStringLiteral("Выполнено\nПеренесено товаров: 0\nНе перенесено : 2"));
+    }
+
+    void importWorkbookWithDuplicates()
+    {
+        AppFixture f;
+        const QString path = QDir(f.t.folder()).filePath(QStringLiteral("price.xlsx"));
+        // Name D, quantity F, price G, code H, manufacturer J; the same item twice.
+        sheet_reader::run(QStringLiteral(R"(
+book = openpyxl.Workbook()
+sheet = book.active
+for row, name in ((4, "Чай 'Липтон'"), (5, "Чай Липтон"), (6, "Кофе")):
+    sheet.cell(row=row, column=4, value=name)
+    sheet.cell(row=row, column=6, value=2)
+    sheet.cell(row=row, column=7, value=99.9)
+    sheet.cell(row=row, column=8, value="4600")
+    sheet.cell(row=row, column=10, value="Фабрика")
+book.save(sys.argv[1])
+out(True)
+)"),
+                          {path});
+        GoodsImportScreen screen(f.ctx);
+        screen.prepare(GoodsImportScreen::Source::Workbook);
+        screen.setParametersRunner([](ImportParametersDialog &dialog) {
+            dialog.okClicked();
+            return dialog.result() == QDialog::Accepted;
+        });
+        f.desktop.answer(true);
+        f.desktop.answerFile(path);
+        screen.importClicked();
+        QCOMPARE(f.desktop.lastText(),
+                 QStringLiteral("Выполнено\nИмпортировано записей 3\nДалее для переноса в базу "
+                                "данных выполнить Перенос"));
+        QCOMPARE(cellText(screen.grid(), 0, 1), QStringLiteral("Чай Липтон"));
+        QCOMPARE(cellText(screen.grid(), 0, 5), QStringLiteral("2.00"));
+        f.desktop.answer(true);
+        screen.transferClicked();
+        QCOMPARE(f.desktop.lastText(), QStringLiteral("Выполнено\nПеренесено товаров: 2\nНе перенесено : 1"));
+        QCOMPARE(AppFixture::column(screen.grid()->model(), 0),
+                 QStringList({"перенесено", "не перенесено", "перенесено"}));
+        QCOMPARE(f.committedCount(QStringLiteral("select count(*) from tovar where name2='ЧАЙ ЛИПТОН' and "
+                                                 "kod5='Фабрика' and cenar=99.9")),
+                 1);
     }
 
     void importFromWorkbookScreen()

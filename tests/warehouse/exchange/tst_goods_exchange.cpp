@@ -151,12 +151,21 @@ private slots:
         const Id bread = Id(f.addItem(QStringLiteral("Хлеб"), 0, 25.30));
         const Id cheese =
             Id(f.addItem(QStringLiteral("Сыр; твёрдый"), 0, 100, 18, QStringLiteral("4600000000017")));
+        const QString longCode = QString(50, QLatin1Char('7'));
+        const Id sugar = Id(f.addItem(QStringLiteral("Сахар"), 0, 1, 0, longCode));
         f.t.db().commit();
         ExportList list;
         QVERIFY(list.load(f.t.folder()));
         QVERIFY(list.rows().isEmpty());
         list.append(exportRowOf(f.t.db(), bread));
         list.append(exportRowOf(f.t.db(), cheese));
+        QVERIFY(list.save());
+        list.append(exportRowOf(f.t.db(), sugar));
+        QVERIFY(list.save());
+        ExportList whole;
+        QVERIFY(whole.load(f.t.folder()));
+        QCOMPARE(whole.rows().at(2).code, longCode);
+        list.removeAt(2);
         QVERIFY(list.save());
 
         ExportList again;
@@ -410,6 +419,24 @@ private slots:
         QCOMPARE(r.out,
                  QStringLiteral("Импортировано записей 2\nПеренесено товаров: 1\nНе перенесено : 1\n"));
         QCOMPARE(f.committedCount(QStringLiteral("select count(*) from tovar where name2='ЧАЙ ЛИПТОН'")), 1);
+
+        // A cash-register file with a malformed price: the rest moves, the status tells.
+        const QString spr = dir.filePath(QStringLiteral("goods.spr"));
+        QFile sprFile(spr);
+        QVERIFY(sprFile.open(QIODevice::WriteOnly));
+        sprFile.write("##@@&&\r\n1;77;x;4600;Bread;m;12.5;\r\n2;78;x;4601;Bad;m;x;\r\n");
+        sprFile.close();
+        const Run partly =
+            command({QStringLiteral("--db"), f.t.path(), QStringLiteral("--import-goods"), spr});
+        QCOMPARE(partly.status, 1);
+        QCOMPARE(partly.err, QStringLiteral("Строка 3: неверная цена \"x\"\n"));
+        QCOMPARE(partly.out,
+                 QStringLiteral("Импортировано записей 1\nПропущено строк: 1\nПеренесено товаров: 1\n"
+                                "Не перенесено : 0\n"));
+        const Run misplaced =
+            command({QStringLiteral("--db"), f.t.path(), QStringLiteral("--export-atol"),
+                     QStringLiteral("x.spr"), QStringLiteral("--sheet"), QStringLiteral("2")});
+        QCOMPARE(misplaced.status, 2);
 
         const Run bad = command({QStringLiteral("--db"), f.t.path(), QStringLiteral("--import-goods"), book,
                                  QStringLiteral("--name-col"), QStringLiteral("x")});
