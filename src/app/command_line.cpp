@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/cli_documents.h"
+#include "app/cli_exchange.h"
 
 #include "common/report_sheet.h"
 #include "common/sql_literals.h"
@@ -204,6 +205,10 @@ int runOnDatabase(const QCommandLineParser &parser, const Options &o, QTextStrea
         : parser.isSet(o.report)     ? salesReport(db, parser, o, out, err)
         : parser.isSet(o.checkStock) ? checkStock(db, out, err)
                                      : recomputeStock(db, out, err);
+    const int status = cli_exchange::commandCount(parser) > 0 ? cli_exchange::run(db, parser, out, err)
+                       : parser.isSet(o.report)               ? salesReport(db, parser, o, out, err)
+                       : parser.isSet(o.checkStock)           ? checkStock(db, out, err)
+                                                              : recomputeStock(db, out, err);
     db.close();
     return status;
 }
@@ -219,6 +224,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         {o.createDb, o.developerPassword, o.createKladr, o.db, o.checkStock, o.recomputeStock, o.help});
     parser.addOptions({o.report, o.from, o.to, o.condensed, o.returns, o.xlsx});
     parser.addOptions(cli_documents::options());
+    cli_exchange::addOptions(parser);
     const auto usage = [&](const QString &why) {
         if (!why.isEmpty())
             err << why << Qt::endl;
@@ -241,6 +247,10 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     if (int(parser.isSet(o.createDb)) + int(parser.isSet(o.createKladr)) + int(parser.isSet(o.checkStock)) +
             int(parser.isSet(o.recomputeStock)) + int(parser.isSet(o.report)) +
             int(cli_documents::requested(parser)) >
+                            parser.isSet(o.report) || cli_exchange::commandCount(parser) > 0;
+    if (int(parser.isSet(o.createDb)) + int(parser.isSet(o.createKladr)) + int(parser.isSet(o.checkStock)) +
+            int(parser.isSet(o.recomputeStock)) + int(parser.isSet(o.report)) +
+            cli_exchange::commandCount(parser) >
         1)
         return usage(QStringLiteral("Укажите одну команду."));
     if (parser.isSet(o.developerPassword) && !parser.isSet(o.createDb))
@@ -248,6 +258,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     if (const QString why = reportUsage(parser, o); !why.isEmpty())
         return usage(why);
     if (const QString why = cli_documents::usage(parser, parser.isSet(o.xlsx)); !why.isEmpty())
+    if (const QString why = cli_exchange::usageProblem(parser); !why.isEmpty())
         return usage(why);
     if (onDatabase && !parser.isSet(o.db))
         return usage(QStringLiteral("Укажите базу данных: --db PATH."));

@@ -143,6 +143,26 @@ QString DbfTable::readString(int record, int field) const
     return text == nullptr ? QString() : decode(QByteArray(text)).trimmed();
 }
 
+QString DbfTable::readNumberText(int record, int field) const
+{
+    const char *text = DBFReadStringAttribute(handleOf(m_handle), record, field);
+    return text == nullptr ? QString() : QString::fromLatin1(text).trimmed();
+}
+
+bool DbfTable::writeNumberText(int record, int field, const QString &text)
+{
+    int width = 0;
+    DBFGetFieldInfo(handleOf(m_handle), field, nullptr, &width, nullptr);
+    QByteArray bytes = text.trimmed().toLatin1();
+    if (bytes.size() <= width)
+        bytes = bytes.rightJustified(width, ' ');
+    if (bytes.size() > width || !DBFWriteAttributeDirectly(handleOf(m_handle), record, field, bytes.data())) {
+        m_error = QStringLiteral("Не удалось записать число ") + text;
+        return false;
+    }
+    return true;
+}
+
 int DbfTable::appendRecord()
 {
     const int record = recordCount();

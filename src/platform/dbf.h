@@ -32,6 +32,10 @@ public:
 
     int readInt(int record, int field) const;
     QString readString(int record, int field) const; // trimmed
+    // A numeric field as its decimal text, trimmed, for values no double may
+    // carry (ids, amounts); written right-aligned to the field's width.
+    QString readNumberText(int record, int field) const;
+    bool writeNumberText(int record, int field, const QString &text);
 
     // Appends an empty record and returns its number.
     int appendRecord();

@@ -18,6 +18,8 @@
 #include "shell/organisation_settings.h"
 #include "shell/service_screen.h"
 #include "shell/users_screen.h"
+#include "warehouse/exchange/cash_register_export.h"
+#include "warehouse/exchange/goods_import_screen.h"
 #include "warehouse/journal/filter_screen.h"
 #include "warehouse/journal/journal_page.h"
 #include "warehouse/payments/payment_card.h"
@@ -193,6 +195,7 @@ MainWindow::MainWindow(Session &session, Db &db, Desktop &desktop, QWidget *pare
     registerScreens();
     wireReferenceBooks();
     wireReports();
+    wireExchange();
 }
 
 void MainWindow::registerScreens()
@@ -301,6 +304,30 @@ void MainWindow::wireReports()
             m_salesReport->run(returns);
         });
     }
+}
+
+// The "Обмен данными" page: both imports share one screen, told its source.
+void MainWindow::wireExchange()
+{
+    const auto route = [this](const char *text, const std::function<void()> &open) {
+        QPushButton *button = pageButton(Exchange, QString::fromUtf8(text));
+        button->setEnabled(true);
+        connect(button, &QPushButton::clicked, this, open);
+    };
+    for (const auto source : {GoodsImportScreen::Source::Workbook, GoodsImportScreen::Source::CashRegister}) {
+        route(source == GoodsImportScreen::Source::Workbook ? "Импорт товаров из Excel"
+                                                            : "Импорт товаров из АТОЛ ",
+              [this, source] {
+                  if (!m_goodsImport)
+                      m_goodsImport = new GoodsImportScreen(m_context, this);
+                  m_goodsImport->run(source);
+              });
+    }
+    route("Экспорт товаров в АТОЛ ", [this] {
+        if (!m_cashExport)
+            m_cashExport = new CashRegisterExport(m_context, this);
+        m_cashExport->run();
+    });
 }
 
 void MainWindow::wireReferenceBooks()

@@ -87,6 +87,7 @@ private:
     void registerScreens();
     void wireReferenceBooks();
     void wireReports();
+    void wireExchange();
     void addReportRoute(const char *button, const std::function<void()> &open);
     // A "Настройки" menu item and its page button (if any) opening one screen;
     // both are inert while the menu is disabled.
@@ -130,6 +131,8 @@ private:
     class BalancesScreen *m_balances = nullptr;
     class MovementScreen *m_movement = nullptr;
     class SalesReport *m_salesReport = nullptr;
+    class CashRegisterExport *m_cashExport = nullptr;
+    class GoodsImportScreen *m_goodsImport = nullptr;
     QDateEdit *m_serviceDate = nullptr;
     QList<QPushButton *> m_settingsButtons;
     bool m_loginShown = false;

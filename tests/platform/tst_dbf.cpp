@@ -15,6 +15,7 @@ private slots:
     void languageDriver_data();
     void languageDriver();
     void missingFile();
+    void exactNumbers();
 };
 
 void TstDbf::roundTrip_data()
@@ -91,6 +92,31 @@ void TstDbf::missingFile()
     QVERIFY(!table.open(dir.filePath(QStringLiteral("oksm.dbf"))));
     QVERIFY(table.errorString().contains(QStringLiteral("oksm.dbf")));
     QVERIFY(!table.isOpen());
+}
+
+// Ids and amounts keep every digit: written as text, right-aligned as dBase
+// numbers are, and read back as the same text.
+void TstDbf::exactNumbers()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("n.dbf"));
+    {
+        DbfTable table;
+        QVERIFY(table.create(path, DbfTable::CodePage::Cp1251));
+        QVERIFY(table.addField(QStringLiteral("ID"), DbfTable::FieldType::Double, 20, 0));
+        QVERIFY(table.addField(QStringLiteral("CENA"), DbfTable::FieldType::Double, 8, 2));
+        const int record = table.appendRecord();
+        QVERIFY(table.writeNumberText(record, 0, QStringLiteral("9007199254740993")));
+        QVERIFY(table.writeNumberText(record, 1, QStringLiteral("118.05")));
+        QVERIFY(!table.writeNumberText(record, 1, QStringLiteral("123456.05")));
+    }
+    QFile raw(path);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QVERIFY(raw.readAll().contains("    9007199254740993  118.05"));
+    DbfTable table;
+    QVERIFY(table.open(path));
+    QCOMPARE(table.readNumberText(0, 0), QStringLiteral("9007199254740993"));
+    QCOMPARE(table.readNumberText(0, 1), QStringLiteral("118.05"));
 }
 
 QTEST_GUILESS_MAIN(TstDbf)
