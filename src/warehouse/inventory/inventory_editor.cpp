@@ -54,10 +54,11 @@ public:
     {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
             return {};
-        static const QString titles[] = {QStringLiteral("Товар"),          QStringLiteral("Ед. изм."),
-                                         QStringLiteral("Цена оприх."),    QStringLiteral("Кол-во по факту"),
-                                         QStringLiteral("Сумма по факту"), QStringLiteral("Кол-во по учету"),
-                                         QStringLiteral("Сумма по учету"), QStringLiteral("Код / Производ.")};
+        static const QString titles[] = {
+            QStringLiteral("Товар"),           QStringLiteral("Ед. изм."),
+            QStringLiteral("Цена\nоприх."),    QStringLiteral("Кол-во\nпо факту"),
+            QStringLiteral("Сумма\nпо факту"), QStringLiteral("Кол-во\nпо учету"),
+            QStringLiteral("Сумма\nпо учету"), QStringLiteral("Код / Производ.")};
         return titles[section];
     }
 
