@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "app/cli_stock_reports.h"
+
 #include "common/report_sheet.h"
 #include "common/sql_literals.h"
 #include "platform/db.h"
@@ -128,8 +130,12 @@ QString reportUsage(const QCommandLineParser &parser, const Options &o)
             if (parser.isSet(*option))
                 return QStringLiteral("--%1 действует только с --report.").arg(option->names().first());
         }
-        return QString();
+        return cli_stock::usage(parser, QString());
     }
+    if (cli_stock::handles(parser.value(o.report)))
+        return cli_stock::usage(parser, parser.value(o.report));
+    if (const QString why = cli_stock::usage(parser, QString()); !why.isEmpty())
+        return why;
     if (parser.value(o.report) != QLatin1String("sales"))
         return QStringLiteral("Неизвестный отчет: ") + parser.value(o.report);
     if (!parser.isSet(o.from) || !parser.isSet(o.to) || !parser.isSet(o.xlsx))
@@ -196,6 +202,13 @@ int runOnDatabase(const QCommandLineParser &parser, const Options &o, QTextStrea
     }
     Db db;
     db.open(kLocal, path);
+    const QString report = parser.value(o.report);
+    if (cli_stock::handles(report)) {
+        const int status =
+            cli_stock::run(db, parser, report, absolute(parser.value(o.xlsx)), templatePath, out, err);
+        db.close();
+        return status;
+    }
     const int status = parser.isSet(o.report)       ? salesReport(db, parser, o, out, err)
                        : parser.isSet(o.checkStock) ? checkStock(db, out, err)
                                                     : recomputeStock(db, out, err);
@@ -213,6 +226,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     parser.addOptions(
         {o.createDb, o.developerPassword, o.createKladr, o.db, o.checkStock, o.recomputeStock, o.help});
     parser.addOptions({o.report, o.from, o.to, o.condensed, o.returns, o.xlsx});
+    parser.addOptions(cli_stock::options());
     const auto usage = [&](const QString &why) {
         if (!why.isEmpty())
             err << why << Qt::endl;
