@@ -251,6 +251,9 @@ bool InventoryEditor::selectLine(int row)
 
 void InventoryEditor::open(Id inventId)
 {
+    // Read-only levels look at a count but do not carry it into the books.
+    const int level = m_ctx.session.AccessLevel;
+    button(QStringLiteral("post"))->setEnabled(level != 4 && level != 5);
     load(inventId);
     m_runDialog(*this);
 }
