@@ -2,6 +2,7 @@
 
 #include "app/cli_documents.h"
 #include "app/cli_exchange.h"
+#include "app/cli_stock_reports.h"
 
 #include "common/report_sheet.h"
 #include "common/sql_literals.h"
@@ -131,8 +132,12 @@ QString reportUsage(const QCommandLineParser &parser, const Options &o)
             if (parser.isSet(*option) && !(option == &o.xlsx && cli_documents::requested(parser)))
                 return QStringLiteral("--%1 действует только с --report.").arg(option->names().first());
         }
-        return QString();
+        return cli_stock::usage(parser, QString());
     }
+    if (cli_stock::handles(parser.value(o.report)))
+        return cli_stock::usage(parser, parser.value(o.report));
+    if (const QString why = cli_stock::usage(parser, QString()); !why.isEmpty())
+        return why;
     if (parser.value(o.report) != QLatin1String("sales"))
         return QStringLiteral("Неизвестный отчет: ") + parser.value(o.report);
     if (!parser.isSet(o.from) || !parser.isSet(o.to) || !parser.isSet(o.xlsx))
@@ -209,6 +214,16 @@ int runOnDatabase(const QCommandLineParser &parser, const Options &o, QTextStrea
                        : parser.isSet(o.report)               ? salesReport(db, parser, o, out, err)
                        : parser.isSet(o.checkStock)           ? checkStock(db, out, err)
                                                               : recomputeStock(db, out, err);
+    const QString report = parser.value(o.report);
+    if (cli_stock::handles(report)) {
+        const int status =
+            cli_stock::run(db, parser, report, absolute(parser.value(o.xlsx)), templatePath, out, err);
+        db.close();
+        return status;
+    }
+    const int status = parser.isSet(o.report)       ? salesReport(db, parser, o, out, err)
+                       : parser.isSet(o.checkStock) ? checkStock(db, out, err)
+                                                    : recomputeStock(db, out, err);
     db.close();
     return status;
 }
@@ -225,6 +240,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     parser.addOptions({o.report, o.from, o.to, o.condensed, o.returns, o.xlsx});
     parser.addOptions(cli_documents::options());
     cli_exchange::addOptions(parser);
+    parser.addOptions(cli_stock::options());
     const auto usage = [&](const QString &why) {
         if (!why.isEmpty())
             err << why << Qt::endl;

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "common/action.h"
+#include "common/lazy_screen.h"
 #include "common/session.h"
 #include "common/sql_literals.h"
 #include "goods/barcode_search.h"
@@ -20,6 +21,9 @@
 #include "shell/users_screen.h"
 #include "warehouse/exchange/cash_register_export.h"
 #include "warehouse/exchange/goods_import_screen.h"
+#include "warehouse/inventory/inventory_editor.h"
+#include "warehouse/inventory/inventory_page.h"
+#include "warehouse/inventory/numbering_dialog.h"
 #include "warehouse/journal/filter_screen.h"
 #include "warehouse/journal/journal_page.h"
 #include "warehouse/payments/payment_card.h"
@@ -37,6 +41,8 @@
 #include "warehouse/stock/goods_cards_page.h"
 #include "warehouse/stock/movement_card.h"
 #include "warehouse/stock/movement_screen.h"
+#include "warehouse/stock/place_balances_screen.h"
+#include "warehouse/stock/yearly_sheet_screen.h"
 #include "warehouse/transfers/transfer_editor.h"
 #include "widgets/progress_window.h"
 
@@ -201,6 +207,8 @@ MainWindow::MainWindow(Session &session, Db &db, Desktop &desktop, QWidget *pare
 void MainWindow::registerScreens()
 {
     FilterScreen::registerIn(m_context, this);
+    registerLazily<NumberingDialog>(m_context, this, QStringLiteral("inv_avto"),
+                                    [](NumberingDialog &dialog, Pick &) { dialog.run(); });
     PaymentCard::registerIn(m_context, this);
     PaymentsList::registerIn(m_context, this);
     ReceiptEditor::registerIn(m_context, this);
@@ -297,6 +305,20 @@ void MainWindow::wireReports()
             m_balances = new BalancesScreen(m_context, this);
         m_balances->run();
     });
+    addReportRoute("Отчет в разрезе Склад/МОЛ", [this] {
+        if (!m_placeBalances)
+            m_placeBalances = new PlaceBalancesScreen(m_context, this);
+        m_placeBalances->run();
+    });
+    for (const auto kind : {stock::YearlyKind::WriteOffs, stock::YearlyKind::Sales}) {
+        addReportRoute(kind == stock::YearlyKind::WriteOffs ? "Ведомость по списанию"
+                                                            : "Ведомость по продажам",
+                       [this, kind] {
+                           if (!m_yearlySheet)
+                               m_yearlySheet = new YearlySheetScreen(m_context, this);
+                           m_yearlySheet->run(kind);
+                       });
+    }
     for (const bool returns : {false, true}) {
         addReportRoute(returns ? "Отчет по возвратам" : "Отчет по продажам", [this, returns] {
             if (!m_salesReport)
@@ -503,6 +525,13 @@ void MainWindow::setupPages()
     m_goodsCards = new GoodsCardsPage(m_context, page(GoodsCards));
     static_cast<QVBoxLayout *>(page(GoodsCards)->layout())->addWidget(m_goodsCards, 1);
     connect(m_goodsCards, &GoodsCardsPage::exitRequested, this, &QWidget::close);
+    m_inventory = new InventoryPage(m_context, page(Inventory));
+    static_cast<QVBoxLayout *>(page(Inventory)->layout())->addWidget(m_inventory, 1);
+    m_inventory->setEditorOpener([this](Id id) {
+        if (!m_inventoryEditor)
+            m_inventoryEditor = new InventoryEditor(m_context, this);
+        m_inventoryEditor->open(id);
+    });
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_session.AccessLevel == -1)
             return;
@@ -510,6 +539,8 @@ void MainWindow::setupPages()
             m_journal->showPage();
         if (index == GoodsCards)
             m_goodsCards->showPage();
+        if (index == Inventory)
+            m_inventory->showPage();
     });
     addField(Employees, m_serviceDate);
 }
@@ -736,6 +767,7 @@ void MainWindow::applyAccessLevel()
         for (QPushButton *button : std::as_const(m_settingsButtons))
             button->setEnabled(false);
     }
+    m_inventory->applyAccessLevel(level);
     if (level == 5)
         hidePage(Accruals);
     if (level == 3) {

@@ -64,6 +64,7 @@ public:
     QPushButton *pageButton(Page p, const QString &text) const;
     class LoginScreen *passw() const { return m_passw; }
     class JournalPage *journal() const { return m_journal; }
+    class InventoryPage *inventory() const { return m_inventory; }
     // "Настройки" → "Пользователи": the users screen, then a commit.
     void openUsers();
     // A reference book from the menu or the settings page (table, mode, group kind).
@@ -129,6 +130,10 @@ private:
     class GoodsCardsPage *m_goodsCards = nullptr;
     class BatchSelection *m_batchSelection = nullptr;
     class BalancesScreen *m_balances = nullptr;
+    class InventoryPage *m_inventory = nullptr;
+    class InventoryEditor *m_inventoryEditor = nullptr;
+    class PlaceBalancesScreen *m_placeBalances = nullptr;
+    class YearlySheetScreen *m_yearlySheet = nullptr;
     class MovementScreen *m_movement = nullptr;
     class SalesReport *m_salesReport = nullptr;
     class CashRegisterExport *m_cashExport = nullptr;

@@ -178,7 +178,18 @@ void OrganisationSettings::setupFields()
         if (save())
             accept();
     });
+    // The inventory numbering settings, reached through the screen registry.
+    auto *numbering = new QPushButton(QStringLiteral("Автонумерация Инв. №"), this);
+    numbering->setObjectName(QStringLiteral("numbering"));
+    numbering->setAutoDefault(false);
+    connect(numbering, &QPushButton::clicked, this, [this] {
+        Pick pick;
+        pick.screen = QStringLiteral("inv_avto");
+        if (m_ctx.screens.has(pick.screen))
+            m_ctx.screens.open(pick);
+    });
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(numbering);
     buttons->addStretch();
     buttons->addWidget(m_ok);
     auto *layout = new QVBoxLayout(this);
