@@ -182,7 +182,7 @@ void PriceListScreen::setupWidgets()
     m_grid->setModel(m_model);
     setupGrid(m_grid, true);
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    const int widths[] = {180, 360, 50, 95, 75, 95};
+    const int widths[] = {180, 360, 55, 110, 75, 110};
     for (int c = 0; c < PriceListModel::ColumnCount; ++c)
         m_grid->setColumnWidth(c, widths[c]);
     connect(m_grid, &QTableView::doubleClicked, this, &PriceListScreen::editItem);

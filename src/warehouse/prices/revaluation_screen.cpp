@@ -147,7 +147,7 @@ void RevaluationScreen::setupWidgets()
     setupGrid(m_grid);
     // Several rows may be marked for their tags.
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    const int widths[] = {110, 280, 60, 90, 50, 90};
+    const int widths[] = {110, 280, 60, 100, 50, 100};
     for (int c = 0; c < RevaluationModel::ColumnCount; ++c)
         m_grid->setColumnWidth(c, widths[c]);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -178,8 +178,8 @@ void RevaluationScreen::setupWidgets()
     auto *splitter = new QSplitter(this);
     splitter->addWidget(m_grid);
     splitter->addWidget(historyPane);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(0, 1);
+    splitter->setSizes({720, 330});
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -329,6 +329,8 @@ void RevaluationScreen::printTags()
     std::vector<prices::PriceTag> tags;
     for (const int r : marked) {
         const prices::GoodsPrice &row = m_model->rows().at(size_t(r));
+        if (row.id <= 0) // the "none" row is no item
+            continue;
         tags.push_back({row.name, row.kod, row.edizm, row.withVat()});
     }
     prices::printTagSheet(m_ctx.desktop, m_ctx.session.WorkDir, tags);
