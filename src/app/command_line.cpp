@@ -1,11 +1,14 @@
 #include "app/command_line.h"
 
+#include "app/cli_prices.h"
+
 #include "common/report_sheet.h"
 #include "common/sql_literals.h"
 #include "platform/db.h"
 #include "platform/xlsx.h"
 #include "reports/sales_report_rows.h"
 #include "shell/database_setup.h"
+#include "warehouse/prices/price_list.h"
 #include "warehouse/stock/stock_check.h"
 
 #include <QCommandLineParser>
@@ -123,6 +126,8 @@ QDate dateOption(const QCommandLineParser &parser, const QCommandLineOption &opt
 // Why the report's options cannot be used; empty when they can.
 QString reportUsage(const QCommandLineParser &parser, const Options &o)
 {
+    if (const std::optional<QString> why = cli_prices::usage(parser, o.report, o.xlsx))
+        return *why;
     if (!parser.isSet(o.report)) {
         for (const QCommandLineOption *option : {&o.from, &o.to, &o.condensed, &o.returns, &o.xlsx}) {
             if (parser.isSet(*option))
@@ -196,7 +201,10 @@ int runOnDatabase(const QCommandLineParser &parser, const Options &o, QTextStrea
     }
     Db db;
     db.open(kLocal, path);
-    const int status = parser.isSet(o.report)       ? salesReport(db, parser, o, out, err)
+    const bool priceList = parser.isSet(o.report) && cli_prices::isPriceList(parser.value(o.report));
+    const int status = priceList ? cli_prices::run(db, parser, templatePath(prices::kPriceListTemplate),
+                                                   absolute(parser.value(o.xlsx)), out, err)
+                       : parser.isSet(o.report)     ? salesReport(db, parser, o, out, err)
                        : parser.isSet(o.checkStock) ? checkStock(db, out, err)
                                                     : recomputeStock(db, out, err);
     db.close();
@@ -213,6 +221,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     parser.addOptions(
         {o.createDb, o.developerPassword, o.createKladr, o.db, o.checkStock, o.recomputeStock, o.help});
     parser.addOptions({o.report, o.from, o.to, o.condensed, o.returns, o.xlsx});
+    parser.addOptions(cli_prices::options());
     const auto usage = [&](const QString &why) {
         if (!why.isEmpty())
             err << why << Qt::endl;

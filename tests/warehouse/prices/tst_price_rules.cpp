@@ -1,3 +1,4 @@
+#include "app/command_line.h"
 #include "common/numtools.h"
 #include "common/record_fields.h"
 #include "fixture.h"
@@ -51,6 +52,10 @@ private slots:
     void tagPlaces();
     void tagSheetLayout();
     void tagSheetOfOnePage();
+    void commandLine_data();
+    void commandLine();
+    void commandLineUsage_data();
+    void commandLineUsage();
 };
 
 namespace {
@@ -644,6 +649,111 @@ void TstPriceRules::tagSheetOfOnePage()
     QCOMPARE(seen.value(QStringLiteral("names")).toObject().size(), kTagsPerPage);
     QVERIFY(seen.value(QStringLiteral("breaks")).toArray().isEmpty());
     QCOMPARE(seen.value(QStringLiteral("max")).toInt(), kPageRows - 1);
+}
+
+namespace {
+
+struct CliRun
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+CliRun runCli(QStringList arguments, const QString &folder)
+{
+    arguments.prepend(QStringLiteral("tevo-sklad"));
+    CliRun r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(folder);
+    r.status = runCommandLine(arguments, out, err);
+    QDir::setCurrent(before);
+    out.flush();
+    err.flush();
+    return r;
+}
+
+} // namespace
+
+void TstPriceRules::commandLine_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("defaults") << QStringList{} << QStringList{"Бакалея", "Мука", "Услуги", "Доставка"};
+    QTest::newRow("only zero prices")
+        << QStringList{"--zero-prices", "only"} << QStringList{"Бакалея", "Соль", "Услуги"};
+    QTest::newRow("without the mark")
+        << QStringList{"--price-mark", "without"} << QStringList{"Бакалея", "Сахар"};
+    QTest::newRow("all goods") << QStringList{"--zero-prices", "all",    "--price-mark",
+                                              "all",           "--kind", "goods"}
+                               << QStringList{"Бакалея", "Мука", "Сахар", "Соль"};
+}
+
+// The sheet of the command line is the one the screen exports with the same choices.
+void TstPriceRules::commandLine()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, expected);
+    PriceFixture f;
+    f.addPriceListGoods();
+    const QString forms = QDir(f.dir.path()).filePath(QStringLiteral("FORM_EXCEL"));
+    QDir().mkpath(forms);
+    QFile::copy(QStringLiteral(TEVO_FORMS_DIR "/") + kPriceListTemplate,
+                QDir(forms).filePath(kPriceListTemplate));
+    const QString target = QDir(f.dir.path()).filePath(QStringLiteral("prais.xlsx"));
+    const CliRun r = runCli(QStringList{QStringLiteral("--db"), f.t.path(), QStringLiteral("--report"),
+                                        QStringLiteral("price-list"), QStringLiteral("--xlsx"), target} +
+                                options,
+                            f.dir.path());
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QVERIFY(r.out.contains(target));
+    const QJsonArray names = sheet_reader::run(QStringLiteral(R"(
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+names = []
+for row in range(5, ws.max_row + 1):
+    for col in (1, 2):
+        v = ws.cell(row=row, column=col).value
+        if v:
+            names.append(v.split("\n")[0])
+out(names)
+)"),
+                                               {target})
+                                 .toArray();
+    QStringList got;
+    for (const QJsonValue &v : names)
+        got << v.toString();
+    QCOMPARE(got, expected);
+}
+
+void TstPriceRules::commandLineUsage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no file") << QStringList{"--db", "x.fdb", "--report", "price-list"}
+                             << QStringLiteral("Для прайс-листа укажите --xlsx.");
+    QTest::newRow("bad choice") << QStringList{"--db",   "x.fdb", "--report", "price-list",
+                                               "--kind", "food",  "--xlsx",   "a.xlsx"}
+                                << QStringLiteral("--kind: укажите одно из all|goods|services.");
+    QTest::newRow("choice without the verb")
+        << QStringList{"--db", "x.fdb", "--check-stock", "--zero-prices", "all"}
+        << QStringLiteral("--zero-prices действует только с --report price-list.");
+    QTest::newRow("choice of another report")
+        << QStringList{"--db", "x.fdb", "--report", "sales", "--price-mark", "all", "--xlsx", "a.xlsx"}
+        << QStringLiteral("--price-mark действует только с --report price-list.");
+    QTest::newRow("period of the sales report")
+        << QStringList{"--db", "x.fdb", "--report", "price-list", "--from", "01.01.2026", "--xlsx", "a.xlsx"}
+        << QStringLiteral("--from не действует с --report price-list.");
+}
+
+void TstPriceRules::commandLineUsage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, reason);
+    const CliRun r = runCli(arguments, QDir::currentPath());
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.startsWith(reason), qPrintable(r.err));
 }
 
 int main(int argc, char **argv)
