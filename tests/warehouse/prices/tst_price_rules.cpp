@@ -11,6 +11,7 @@
 #include "warehouse/prices/price_tags.h"
 #include "warehouse/prices/price_texts.h"
 #include "warehouse/prices/revaluation.h"
+#include "warehouse/sales/goods_picker_rows.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,8 @@ class TstPriceRules : public QObject
 private slots:
     void texts_data();
     void texts();
+    void oneRoundingRule_data();
+    void oneRoundingRule();
     void historyInDateThenIdOrder();
     void historyDeleteOfAGoneRow();
     void vatOnlyChangeKeepsThePrice();
@@ -160,6 +163,57 @@ void TstPriceRules::texts()
                         : what == QLatin1String("rate") ? rateText(value)
                                                         : moneyText(value);
     QCOMPARE(got, expected);
+}
+
+void TstPriceRules::oneRoundingRule_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("withVat");
+    QTest::newRow("100 at 20") << "100"
+                               << "20"
+                               << "120.00";
+    QTest::newRow("half kopeck up") << "0.05"
+                                    << "10"
+                                    << "0.06";
+    QTest::newRow("just under half") << "0.04"
+                                     << "10"
+                                     << "0.04";
+    QTest::newRow("18 % of 99.99") << "99.99"
+                                   << "18"
+                                   << "117.99"; // 117.9882
+    QTest::newRow("fractional rate") << "33.33"
+                                     << "10.5"
+                                     << "36.83"; // 36.829965
+    QTest::newRow("no VAT") << "1234.5"
+                            << "0"
+                            << "1234.50";
+}
+
+// The card, the picker, the revaluation, the price list and the tags agree to the kopeck.
+void TstPriceRules::oneRoundingRule()
+{
+    QFETCH(QString, price);
+    QFETCH(QString, rate);
+    QFETCH(QString, withVat);
+    const Money p = *Money::parse(price);
+    const Money r = *Money::parse(rate);
+    const Money expected = *Money::parse(withVat);
+    QCOMPARE(goods::priceWithVat(p, r), expected);
+    QCOMPARE(sales::priceWithVat(p, r), expected);
+    GoodsPrice row;
+    row.cenar = p;
+    row.stnds = r;
+    QCOMPARE(row.withVat(), expected);
+
+    PriceFixture f;
+    const double group = f.addGroup(QStringLiteral("Группа"));
+    f.add(QStringLiteral("Товар"), group, p.toDouble(), r.toDouble());
+    const std::vector<PriceListRow> rows = buildPriceList(f.t.db(), {}, {ZeroPrices::All, PriceMark::All});
+    QCOMPARE(rows.size(), size_t(2));
+    QCOMPARE(rows.at(1).sp2, expected);
+    QCOMPARE(priceLine({QString(), QString(), QStringLiteral("шт."), rows.at(1).sp2}),
+             SumRubKop(expected) + QStringLiteral(" / шт."));
 }
 
 void TstPriceRules::historyInDateThenIdOrder()

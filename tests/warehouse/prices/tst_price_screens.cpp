@@ -4,6 +4,7 @@
 #include "goods/goods_card.h"
 #include "goods/goods_rules.h"
 #include "sheet_reader.h"
+#include "warehouse/journal/journal_page.h"
 #include "warehouse/prices/percent_dialog.h"
 #include "warehouse/prices/price_history_model.h"
 #include "warehouse/prices/price_history_window.h"
@@ -47,6 +48,7 @@ private slots:
     void priceListEdit();
     void priceListTags();
     void goodsCardPriceTag();
+    void journalOpensTheRevaluation();
     void grabScreens();
 };
 
@@ -577,6 +579,30 @@ out({"a1": ws["A1"].value, "a2": ws["A2"].value, "a3": ws["A3"].value,
     QCOMPARE(cells.value(QStringLiteral("a3")).toString(), SumRubKop(m("119.99")) + QStringLiteral(" / кг"));
     QCOMPARE(cells.value(QStringLiteral("pictures")).toArray(), (QJsonArray{QJsonArray{4, 1}}));
     QCOMPARE(fields::amount(f.committedItem(flour), "cenar"), m("100"));
+}
+
+// The journal's "Переоценка" opens the screen registered as "pereocen".
+void TstPriceScreens::journalOpensTheRevaluation()
+{
+    ScreensFixture f;
+    f.session.fillNameTables();
+    const double bread = f.item(QStringLiteral("Хлеб"), 0, 30, 10);
+    f.t.db().commit();
+    QWidget owner;
+    RevaluationScreen::registerIn(f.ctx, &owner);
+    QVERIFY(f.screens.has(QStringLiteral("pereocen")));
+    JournalPage page(f.ctx);
+    page.showPage();
+    QVERIFY(page.button(QStringLiteral("Переоценка"))->isEnabled());
+    // The screen of this test answers in place of the one built on first use.
+    int shown = 0;
+    f.revaluation.setDialogRunner([&shown, bread](RevaluationScreen &screen) {
+        ++shown;
+        QVERIFY(screen.selectId(Id(bread)));
+    });
+    f.screens.add(QStringLiteral("pereocen"), [&f](Pick &) { f.revaluation.run(); });
+    page.button(QStringLiteral("Переоценка"))->click();
+    QCOMPARE(shown, 1);
 }
 
 void TstPriceScreens::grabScreens()
