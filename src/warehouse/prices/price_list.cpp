@@ -113,7 +113,8 @@ void fillPriceListSheet(XlsxSheet &sheet, const std::vector<PriceListRow> &rows,
                         const QString &filterDescription)
 {
     sheet.setText(1, 1, QStringLiteral("Прайс-лист"));
-    sheet.setText(2, 1, filterDescription.trimmed());
+    const QString filter = filterDescription.trimmed();
+    sheet.setValue(2, 1, filter.isEmpty() ? QVariant() : QVariant(filter));
     int row = kPriceListFirstRow;
     for (const PriceListRow &r : rows) {
         if (r.uroven == GroupRow) {

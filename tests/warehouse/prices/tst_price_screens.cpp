@@ -37,6 +37,7 @@ private slots:
     void historyDeleteTakenBackWithTheCard();
     void historyDeleteKeptWithTheCard();
     void historyDeleteOnAnEmptyList();
+    void firstPriceLeavesNoHistory();
     void revaluationList();
     void revaluationFilter();
     void revaluationEditsThroughTheRestrictedCard();
@@ -245,6 +246,32 @@ void TstPriceScreens::historyDeleteOnAnEmptyList()
     };
     f.history.run(Id(bread));
     QVERIFY(f.desktop.messages().isEmpty());
+}
+
+void TstPriceScreens::firstPriceLeavesNoHistory()
+{
+    ScreensFixture f;
+    const double fresh = f.item(QStringLiteral("Новинка"), 0, 0, 0);
+    f.t.db().commit();
+    f.cardScript = [](GoodsCard &card) {
+        card.priceEdit()->setText(QStringLiteral("100"));
+        card.vatEdit()->setText(QStringLiteral("20"));
+        QVERIFY(card.okClicked());
+    };
+    QVERIFY(f.card.run(fresh, 0));
+    QCOMPARE(f.historyRows(fresh), 0);
+    int listed = -1;
+    f.historyScript = [&listed](PriceHistoryWindow &window) { listed = window.model()->rowCount(); };
+    f.history.run(Id(fresh));
+    QCOMPARE(listed, 0);
+    // The next change is one.
+    f.cardScript = [](GoodsCard &card) {
+        card.priceEdit()->setText(QStringLiteral("110"));
+        QVERIFY(card.okClicked());
+    };
+    QVERIFY(f.card.run(fresh, 0));
+    f.history.run(Id(fresh));
+    QCOMPARE(listed, 1);
 }
 
 void TstPriceScreens::revaluationList()
