@@ -4,6 +4,7 @@
 #include "goods/goods_card.h"
 #include "goods/goods_rules.h"
 #include "sheet_reader.h"
+#include "shell/main_window.h"
 #include "warehouse/journal/journal_page.h"
 #include "warehouse/prices/percent_dialog.h"
 #include "warehouse/prices/price_history_model.h"
@@ -50,6 +51,7 @@ private slots:
     void priceListTags();
     void goodsCardPriceTag();
     void journalOpensTheRevaluation();
+    void mainWindowRoutes();
     void grabScreens();
 };
 
@@ -630,6 +632,24 @@ void TstPriceScreens::journalOpensTheRevaluation()
     f.screens.add(QStringLiteral("pereocen"), [&f](Pick &) { f.revaluation.run(); });
     page.button(QStringLiteral("Переоценка"))->click();
     QCOMPARE(shown, 1);
+}
+
+// The reporting page and the goods page's report menu lead to the price
+// list; the goods card and the journal find their screens registered.
+void TstPriceScreens::mainWindowRoutes()
+{
+    ScreensFixture f;
+    Db db;
+    MainWindow window(f.session, db, f.desktop);
+    QVERIFY(window.pageButton(MainWindow::Reports, QStringLiteral("Прайс-лист товаров"))->isEnabled());
+    bool inMenu = false;
+    for (const QAction *item : window.findChildren<QAction *>()) {
+        if (item->text() == QStringLiteral("Прайс-лист товаров"))
+            inMenu = item->isEnabled();
+    }
+    QVERIFY(inMenu);
+    QVERIFY(window.screens().has(QStringLiteral("cenar_histoty")));
+    QVERIFY(window.screens().has(QStringLiteral("pereocen")));
 }
 
 void TstPriceScreens::grabScreens()
