@@ -38,6 +38,7 @@ private slots:
     void historyDeleteTakenBackWithTheCard();
     void historyDeleteKeptWithTheCard();
     void historyDeleteOnAnEmptyList();
+    void historyDeleteByItselfCommitted();
     void firstPriceLeavesNoHistory();
     void revaluationList();
     void revaluationFilter();
@@ -274,6 +275,26 @@ void TstPriceScreens::firstPriceLeavesNoHistory()
     QVERIFY(f.card.run(fresh, 0));
     f.history.run(Id(fresh));
     QCOMPARE(listed, 1);
+}
+
+// Opened without a card around it, the window commits each delete at once.
+void TstPriceScreens::historyDeleteByItselfCommitted()
+{
+    ScreensFixture f;
+    const double bread = f.item(QStringLiteral("Хлеб"), 0, 100, 20);
+    f.addHistory(bread, "01.03.2026", "90", "20", "100", "20");
+    f.t.db().commit();
+    f.historyScript = [&f, bread](PriceHistoryWindow &window) {
+        f.desktop.answer(true);
+        window.deleteRow();
+        QCOMPARE(f.historyRows(bread), 0);
+        QVERIFY(!f.t.db().hasPendingWork());
+    };
+    Pick pick;
+    pick.screen = QStringLiteral("cenar_histoty");
+    pick.currentId = bread;
+    pick.mode = 2;
+    f.screens.open(pick);
 }
 
 void TstPriceScreens::revaluationList()
