@@ -3,6 +3,7 @@
 #include "app/cli_documents.h"
 #include "app/cli_exchange.h"
 #include "app/cli_stock_reports.h"
+#include "app/cli_prices.h"
 
 #include "common/report_sheet.h"
 #include "common/sql_literals.h"
@@ -10,6 +11,7 @@
 #include "platform/xlsx.h"
 #include "reports/sales_report_rows.h"
 #include "shell/database_setup.h"
+#include "warehouse/prices/price_list.h"
 #include "warehouse/stock/stock_check.h"
 
 #include <QCommandLineParser>
@@ -127,6 +129,8 @@ QDate dateOption(const QCommandLineParser &parser, const QCommandLineOption &opt
 // Why the report's options cannot be used; empty when they can.
 QString reportUsage(const QCommandLineParser &parser, const Options &o)
 {
+    if (const std::optional<QString> why = cli_prices::usage(parser, o.report, o.xlsx))
+        return *why;
     if (!parser.isSet(o.report)) {
         for (const QCommandLineOption *option : {&o.from, &o.to, &o.condensed, &o.returns, &o.xlsx}) {
             if (parser.isSet(*option) && !(option == &o.xlsx && cli_documents::requested(parser)))
@@ -222,6 +226,10 @@ int runOnDatabase(const QCommandLineParser &parser, const Options &o, QTextStrea
         return status;
     }
     const int status = parser.isSet(o.report)       ? salesReport(db, parser, o, out, err)
+    const bool priceList = parser.isSet(o.report) && cli_prices::isPriceList(parser.value(o.report));
+    const int status = priceList ? cli_prices::run(db, parser, templatePath(prices::kPriceListTemplate),
+                                                   absolute(parser.value(o.xlsx)), out, err)
+                       : parser.isSet(o.report)     ? salesReport(db, parser, o, out, err)
                        : parser.isSet(o.checkStock) ? checkStock(db, out, err)
                                                     : recomputeStock(db, out, err);
     db.close();
@@ -241,6 +249,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     parser.addOptions(cli_documents::options());
     cli_exchange::addOptions(parser);
     parser.addOptions(cli_stock::options());
+    parser.addOptions(cli_prices::options());
     const auto usage = [&](const QString &why) {
         if (!why.isEmpty())
             err << why << Qt::endl;

@@ -1,12 +1,14 @@
 #include "goods/goods_card.h"
 
 #include "common/action.h"
+#include "common/session.h"
 #include "common/sql_literals.h"
 #include "common/win1251.h"
 #include "goods/barcodes.h"
 #include "goods/duplicate_goods.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
+#include "warehouse/prices/price_tags.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -164,11 +166,10 @@ void GoodsCard::setupFields()
     barcodeRow->addStretch();
     grid->addLayout(barcodeRow, row++, 1, 1, 3);
 
-    // Their screens come with the price history and the price tags.
-    m_history = button(QStringLiteral("Цена история"), "BitBtn3", nullptr);
-    m_history->setEnabled(false);
-    m_priceTag = button(QStringLiteral("Ценник"), "BitBtn4", nullptr);
-    m_priceTag->setEnabled(false);
+    m_history = button(QStringLiteral("Цена история"), "BitBtn3", &GoodsCard::showPriceHistory);
+    m_history->setToolTip(QStringLiteral("История цены реализации"));
+    m_priceTag = button(QStringLiteral("Ценник"), "BitBtn4", &GoodsCard::printPriceTag);
+    m_priceTag->setToolTip(QStringLiteral("Печать ценника в Excel"));
     auto *ok = new QPushButton(QStringLiteral("Ok !"), this);
     ok->setObjectName(QStringLiteral("BitBtn1"));
     ok->setAutoDefault(false);
@@ -392,6 +393,25 @@ void GoodsCard::copyToClipboard()
     }
     m_picture->setPixmap(QPixmap::fromImage(picture));
     m_ctx.desktop.info({QStringLiteral("Изображение штрих-кода EAN-13 скопировано в буфер обмена Windows")});
+}
+
+// Deletes made there belong to the card's work: "Отменить" takes them back.
+void GoodsCard::showPriceHistory()
+{
+    Pick pick;
+    pick.screen = QStringLiteral("cenar_histoty");
+    pick.currentId = m_id;
+    pick.mode = 1;
+    if (m_ctx.screens.has(pick.screen))
+        m_ctx.screens.open(pick);
+}
+
+// The tag shows the fields as they stand, saved or not.
+void GoodsCard::printPriceTag()
+{
+    prices::printPriceTag(m_ctx.desktop, m_ctx.session.WorkDir,
+                          {m_name->text(), m_code->text(), m_unit->text(),
+                           goods::priceWithVat(amountOf(m_price), amountOf(m_vat))});
 }
 
 std::optional<Money> GoodsCard::readAmount(QLineEdit *edit, const QString &what)

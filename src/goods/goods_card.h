@@ -47,6 +47,10 @@ public:
     void generateEan13();
     void readFromScanner();
     void copyToClipboard();
+    // "Цена история": the item's price history over the card.
+    void showPriceHistory();
+    // "Ценник": the price tag of the item in a spreadsheet.
+    void printPriceTag();
     // The read-only price with VAT from the price and the VAT rate.
     void updatePriceWithVat();
 

@@ -116,6 +116,8 @@ public:
     void setGridLines(bool shown);
     // A PNG picture with its top-left corner at the cell, at its own size.
     void addPicture(int row, int col, const QByteArray &png);
+    // A manual page break after the row.
+    void addRowBreak(int row);
 
 private:
     friend class XlsxBook;

@@ -28,6 +28,9 @@
 #include "warehouse/journal/journal_page.h"
 #include "warehouse/payments/payment_card.h"
 #include "warehouse/payments/payments_list.h"
+#include "warehouse/prices/price_history_window.h"
+#include "warehouse/prices/price_list_screen.h"
+#include "warehouse/prices/revaluation_screen.h"
 #include "warehouse/receipts/batch_card.h"
 #include "warehouse/receipts/receipt_editor.h"
 #include "warehouse/sales/goods_picker.h"
@@ -53,6 +56,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -220,6 +224,8 @@ void MainWindow::registerScreens()
     SoldLinesSelection::registerIn(m_context, this);
     SaleEditor::registerIn(m_context, this);
     TransferEditor::registerIn(m_context, this);
+    PriceHistoryWindow::registerIn(m_context, this);
+    RevaluationScreen::registerIn(m_context, this);
     m_journal->setReturnLineAdder(
         sale_lines::returnLineAdder(m_db, m_desktop, SaleEditor::quantityDialog(this)));
     m_screens.add(QStringLiteral("SkladMol_Vyb_2"), [this](Pick &pick) {
@@ -318,6 +324,20 @@ void MainWindow::wireReports()
                                m_yearlySheet = new YearlySheetScreen(m_context, this);
                            m_yearlySheet->run(kind);
                        });
+    // The price list, from the reporting page and the goods page's report menu; goods cards re-run after.
+    const auto priceList = std::make_shared<QPointer<PriceListScreen>>();
+    const auto openPriceList = [this, priceList] {
+        if (!*priceList)
+            *priceList = new PriceListScreen(m_context, this);
+        (*priceList)->run();
+        m_goodsCards->apply();
+    };
+    addReportRoute("Прайс-лист товаров", openPriceList);
+    for (QAction *item : page(GoodsCards)->findChildren<QAction *>()) {
+        if (item->text() == QStringLiteral("Прайс-лист товаров")) {
+            item->setEnabled(true);
+            connect(item, &QAction::triggered, this, openPriceList);
+        }
     }
     for (const bool returns : {false, true}) {
         addReportRoute(returns ? "Отчет по возвратам" : "Отчет по продажам", [this, returns] {
