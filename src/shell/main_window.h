@@ -130,6 +130,11 @@ private:
     class BalancesScreen *m_balances = nullptr;
     class MovementScreen *m_movement = nullptr;
     class SalesReport *m_salesReport = nullptr;
+    class SellerReport *m_sellerReport = nullptr;
+    class SettlementReport *m_settlementReport = nullptr;
+    class SupplierBuyerReport *m_supplierReport = nullptr;
+    class SupplierBuyerReport *m_buyerReport = nullptr;
+    class UnpostedReport *m_unpostedReport = nullptr;
     QDateEdit *m_serviceDate = nullptr;
     QList<QPushButton *> m_settingsButtons;
     bool m_loginShown = false;
