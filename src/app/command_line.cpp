@@ -4,6 +4,7 @@
 #include "app/cli_exchange.h"
 #include "app/cli_stock_reports.h"
 #include "app/cli_prices.h"
+#include "app/cli_reports.h"
 
 #include "common/report_sheet.h"
 #include "common/sql_literals.h"
@@ -48,7 +49,8 @@ struct Options
     // The sales report into a sheet.
     QCommandLineOption report{
         QStringLiteral("report"),
-        QStringLiteral("С --db: отчет NAME (sales — отчет по продажам) в файл --xlsx; "
+        QStringLiteral("С --db: отчет NAME (sales — отчет по продажам; sellers, settlements, suppliers, "
+                       "buyers, unposted — отчеты по контрагентам) в файл --xlsx; "
                        "шаблон берется из FORM_EXCEL текущей папки или папки программы."),
         QStringLiteral("NAME")};
     QCommandLineOption from{QStringLiteral("from"), QStringLiteral("С --report: начало периода."),
@@ -126,11 +128,27 @@ QDate dateOption(const QCommandLineParser &parser, const QCommandLineOption &opt
     return QDate::fromString(parser.value(option), QStringLiteral("dd.MM.yyyy"));
 }
 
-// Why the report's options cannot be used; empty when they can.
-QString reportUsage(const QCommandLineParser &parser, const Options &o)
+cli_reports::Request reportRequest(const QCommandLineParser &parser, const Options &o)
 {
     if (const std::optional<QString> why = cli_prices::usage(parser, o.report, o.xlsx))
         return *why;
+    return {parser.value(o.report),     parser.isSet(o.from),     parser.isSet(o.to),
+            dateOption(parser, o.from), dateOption(parser, o.to), parser.value(o.xlsx)};
+}
+
+// Why the report's options cannot be used; empty when they can.
+QString reportUsage(const QCommandLineParser &parser, const Options &o, const cli_reports::Options &co)
+{
+    if (const QString why = cli_reports::usage(parser, co, reportRequest(parser, o), parser.isSet(o.report));
+        !why.isEmpty())
+        return why;
+    if (parser.isSet(o.report) && cli_reports::handles(parser.value(o.report))) {
+        for (const QCommandLineOption *option : {&o.condensed, &o.returns}) {
+            if (parser.isSet(*option))
+                return QStringLiteral("--%1 действует только с --report sales.").arg(option->names().first());
+        }
+        return QString();
+    }
     if (!parser.isSet(o.report)) {
         for (const QCommandLineOption *option : {&o.from, &o.to, &o.condensed, &o.returns, &o.xlsx}) {
             if (parser.isSet(*option) && !(option == &o.xlsx && cli_documents::requested(parser)))
@@ -199,7 +217,8 @@ int salesReport(Db &db, const QCommandLineParser &parser, const Options &o, QTex
     }
 }
 
-int runOnDatabase(const QCommandLineParser &parser, const Options &o, QTextStream &out, QTextStream &err)
+int runOnDatabase(const QCommandLineParser &parser, const Options &o, const cli_reports::Options &co,
+                  QTextStream &out, QTextStream &err)
 {
     const QString path = absolute(parser.value(o.db));
     if (!QFileInfo::exists(path)) {
@@ -230,6 +249,10 @@ int runOnDatabase(const QCommandLineParser &parser, const Options &o, QTextStrea
     const int status = priceList ? cli_prices::run(db, parser, templatePath(prices::kPriceListTemplate),
                                                    absolute(parser.value(o.xlsx)), out, err)
                        : parser.isSet(o.report)     ? salesReport(db, parser, o, out, err)
+    const bool counterpartyReport = parser.isSet(o.report) && cli_reports::handles(parser.value(o.report));
+    const int status = counterpartyReport       ? cli_reports::run(db, parser, co, reportRequest(parser, o),
+                                                                   templatePath, out, err)
+                       : parser.isSet(o.report) ? salesReport(db, parser, o, out, err)
                        : parser.isSet(o.checkStock) ? checkStock(db, out, err)
                                                     : recomputeStock(db, out, err);
     db.close();
@@ -250,6 +273,8 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     cli_exchange::addOptions(parser);
     parser.addOptions(cli_stock::options());
     parser.addOptions(cli_prices::options());
+    const cli_reports::Options co;
+    parser.addOptions(co.all());
     const auto usage = [&](const QString &why) {
         if (!why.isEmpty())
             err << why << Qt::endl;
@@ -280,7 +305,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         return usage(QStringLiteral("Укажите одну команду."));
     if (parser.isSet(o.developerPassword) && !parser.isSet(o.createDb))
         return usage(QStringLiteral("--developer-password действует только с --create-db."));
-    if (const QString why = reportUsage(parser, o); !why.isEmpty())
+    if (const QString why = reportUsage(parser, o, co); !why.isEmpty())
         return usage(why);
     if (const QString why = cli_documents::usage(parser, parser.isSet(o.xlsx)); !why.isEmpty())
     if (const QString why = cli_exchange::usageProblem(parser); !why.isEmpty())
@@ -291,7 +316,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         return usage(parser.isSet(o.db) ? QStringLiteral("Не указана команда для базы данных.")
                                         : QStringLiteral("Не указана команда."));
     try {
-        return creating ? createDatabases(parser, o, out) : runOnDatabase(parser, o, out, err);
+        return creating ? createDatabases(parser, o, out) : runOnDatabase(parser, o, co, out, err);
     } catch (const DbError &e) {
         err << e.message() << Qt::endl;
         return 1;

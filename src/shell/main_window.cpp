@@ -15,6 +15,10 @@
 #include "platform/db.h"
 #include "platform/desktop.h"
 #include "reports/sales_report.h"
+#include "reports/seller_report.h"
+#include "reports/settlement_report.h"
+#include "reports/supplier_buyer_report.h"
+#include "reports/unposted_report.h"
 #include "shell/login_screen.h"
 #include "shell/organisation_settings.h"
 #include "shell/service_screen.h"
@@ -346,6 +350,32 @@ void MainWindow::wireReports()
             m_salesReport->run(returns);
         });
     }
+    addReportRoute("Отчет по Продавцам", [this] {
+        if (!m_sellerReport)
+            m_sellerReport = new SellerReport(m_context, this);
+        m_sellerReport->run();
+    });
+    addReportRoute("Расчеты с Контрагентами", [this] {
+        if (!m_settlementReport)
+            m_settlementReport = new SettlementReport(m_context, this);
+        m_settlementReport->run();
+    });
+    addReportRoute("Отчет по Поставщикам", [this] {
+        if (!m_supplierReport)
+            m_supplierReport =
+                new SupplierBuyerReport(m_context, supplier_buyer_report::Kind::Suppliers, this);
+        m_supplierReport->run();
+    });
+    addReportRoute("Отчет по Покупателям", [this] {
+        if (!m_buyerReport)
+            m_buyerReport = new SupplierBuyerReport(m_context, supplier_buyer_report::Kind::Buyers, this);
+        m_buyerReport->run();
+    });
+    addReportRoute("Отчет по неоприходованному товару", [this] {
+        if (!m_unpostedReport)
+            m_unpostedReport = new UnpostedReport(m_context, this);
+        m_unpostedReport->run();
+    });
 }
 
 // The "Обмен данными" page: both imports share one screen, told its source.

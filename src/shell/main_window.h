@@ -138,6 +138,11 @@ private:
     class SalesReport *m_salesReport = nullptr;
     class CashRegisterExport *m_cashExport = nullptr;
     class GoodsImportScreen *m_goodsImport = nullptr;
+    class SellerReport *m_sellerReport = nullptr;
+    class SettlementReport *m_settlementReport = nullptr;
+    class SupplierBuyerReport *m_supplierReport = nullptr;
+    class SupplierBuyerReport *m_buyerReport = nullptr;
+    class UnpostedReport *m_unpostedReport = nullptr;
     QDateEdit *m_serviceDate = nullptr;
     QList<QPushButton *> m_settingsButtons;
     bool m_loginShown = false;
