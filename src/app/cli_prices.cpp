@@ -42,9 +42,11 @@ QList<QCommandLineOption> options()
          QStringLiteral("С --report price-list: признак Прайс — only (только с признаком, по умолчанию), "
                         "all (все), without (только без признака)."),
          QStringLiteral("only|all|without")},
+        // One option serves both reports that take a kind.
         {kKind,
-         QStringLiteral("С --report price-list: all (все, по умолчанию), goods (товары), services (услуги)."),
-         QStringLiteral("all|goods|services")},
+         QStringLiteral("С --report price-list: all (все, по умолчанию), goods (товары), services (услуги); "
+                        "с --report yearly: write-offs — списание, sales — продажи."),
+         QStringLiteral("KIND")},
     };
 }
 
@@ -59,6 +61,9 @@ std::optional<QString> usage(const QCommandLineParser &parser, const QCommandLin
     const bool priceList = parser.isSet(report) && isPriceList(parser.value(report));
     for (const QString &option : {kZero, kMark, kKind}) {
         if (!parser.isSet(option))
+            continue;
+        // The yearly sheets take --kind too; their own check answers for it.
+        if (option == kKind && parser.isSet(report) && parser.value(report) == QLatin1String("yearly"))
             continue;
         if (!priceList)
             return QStringLiteral("--%1 действует только с --report price-list.").arg(option);

@@ -66,8 +66,7 @@ QList<QCommandLineOption> options()
         {QStringLiteral("by"), QStringLiteral("С --report stock-by-place: person — группировка МОЛ/Склад."),
          QStringLiteral("person")},
         {QStringLiteral("year"), QStringLiteral("С --report yearly: год."), QStringLiteral("YYYY")},
-        {QStringLiteral("kind"), QStringLiteral("С --report yearly: write-offs — списание, sales — продажи."),
-         QStringLiteral("KIND")},
+        // --kind is registered with the price list's options, which it shares.
     };
 }
 
@@ -86,7 +85,7 @@ QString usage(const QCommandLineParser &parser, const QString &report)
                 .arg(QString::fromLatin1(name));
     }
     for (const char *name : {"year", "kind"}) {
-        if (parser.isSet(QString::fromLatin1(name)) && !yearly)
+        if (parser.isSet(QString::fromLatin1(name)) && !yearly && report != QLatin1String("price-list"))
             return QStringLiteral("--%1 действует только с --report yearly.").arg(QString::fromLatin1(name));
     }
     if (!parser.isSet(QStringLiteral("xlsx")) && (byPlace || yearly))

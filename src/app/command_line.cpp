@@ -2,9 +2,9 @@
 
 #include "app/cli_documents.h"
 #include "app/cli_exchange.h"
-#include "app/cli_stock_reports.h"
 #include "app/cli_prices.h"
 #include "app/cli_reports.h"
+#include "app/cli_stock_reports.h"
 
 #include "common/report_sheet.h"
 #include "common/sql_literals.h"
@@ -130,17 +130,28 @@ QDate dateOption(const QCommandLineParser &parser, const QCommandLineOption &opt
 
 cli_reports::Request reportRequest(const QCommandLineParser &parser, const Options &o)
 {
-    if (const std::optional<QString> why = cli_prices::usage(parser, o.report, o.xlsx))
-        return *why;
     return {parser.value(o.report),     parser.isSet(o.from),     parser.isSet(o.to),
             dateOption(parser, o.from), dateOption(parser, o.to), parser.value(o.xlsx)};
+}
+
+// A period whose start is after its end is refused rather than reported empty.
+QString periodUsage(const QCommandLineParser &parser, const Options &o)
+{
+    if (parser.isSet(o.from) && parser.isSet(o.to) && dateOption(parser, o.from).isValid() &&
+        dateOption(parser, o.to).isValid() && dateOption(parser, o.from) > dateOption(parser, o.to))
+        return QStringLiteral("Начало периода позже его конца.");
+    return QString();
 }
 
 // Why the report's options cannot be used; empty when they can.
 QString reportUsage(const QCommandLineParser &parser, const Options &o, const cli_reports::Options &co)
 {
+    if (const std::optional<QString> why = cli_prices::usage(parser, o.report, o.xlsx))
+        return *why;
     if (const QString why = cli_reports::usage(parser, co, reportRequest(parser, o), parser.isSet(o.report));
         !why.isEmpty())
+        return why;
+    if (const QString why = periodUsage(parser, o); !why.isEmpty())
         return why;
     if (parser.isSet(o.report) && cli_reports::handles(parser.value(o.report))) {
         for (const QCommandLineOption *option : {&o.condensed, &o.returns}) {
@@ -166,7 +177,7 @@ QString reportUsage(const QCommandLineParser &parser, const Options &o, const cl
         return QStringLiteral("Для отчета укажите --from, --to и --xlsx.");
     if (!dateOption(parser, o.from).isValid() || !dateOption(parser, o.to).isValid())
         return QStringLiteral("Даты периода пишутся как ДД.ММ.ГГГГ.");
-    return QString();
+    return periodUsage(parser, o);
 }
 
 // The template beside the data (the current folder's FORM_EXCEL), else beside the program.
@@ -227,34 +238,25 @@ int runOnDatabase(const QCommandLineParser &parser, const Options &o, const cli_
     }
     Db db;
     db.open(kLocal, path);
-    const int status =
-        cli_documents::requested(parser)
-            ? cli_documents::run(db, parser, absolute(parser.value(o.xlsx)), templatePath, out, err)
-        : parser.isSet(o.report)     ? salesReport(db, parser, o, out, err)
-        : parser.isSet(o.checkStock) ? checkStock(db, out, err)
-                                     : recomputeStock(db, out, err);
-    const int status = cli_exchange::commandCount(parser) > 0 ? cli_exchange::run(db, parser, out, err)
-                       : parser.isSet(o.report)               ? salesReport(db, parser, o, out, err)
-                       : parser.isSet(o.checkStock)           ? checkStock(db, out, err)
-                                                              : recomputeStock(db, out, err);
-    const QString report = parser.value(o.report);
-    if (cli_stock::handles(report)) {
-        const int status =
-            cli_stock::run(db, parser, report, absolute(parser.value(o.xlsx)), templatePath, out, err);
-        db.close();
-        return status;
-    }
-    const int status = parser.isSet(o.report)       ? salesReport(db, parser, o, out, err)
-    const bool priceList = parser.isSet(o.report) && cli_prices::isPriceList(parser.value(o.report));
-    const int status = priceList ? cli_prices::run(db, parser, templatePath(prices::kPriceListTemplate),
-                                                   absolute(parser.value(o.xlsx)), out, err)
-                       : parser.isSet(o.report)     ? salesReport(db, parser, o, out, err)
-    const bool counterpartyReport = parser.isSet(o.report) && cli_reports::handles(parser.value(o.report));
-    const int status = counterpartyReport       ? cli_reports::run(db, parser, co, reportRequest(parser, o),
-                                                                   templatePath, out, err)
-                       : parser.isSet(o.report) ? salesReport(db, parser, o, out, err)
-                       : parser.isSet(o.checkStock) ? checkStock(db, out, err)
-                                                    : recomputeStock(db, out, err);
+    const QString report = parser.isSet(o.report) ? parser.value(o.report) : QString();
+    const QString xlsx = absolute(parser.value(o.xlsx));
+    int status = 0;
+    if (cli_documents::requested(parser))
+        status = cli_documents::run(db, parser, xlsx, templatePath, out, err);
+    else if (cli_exchange::commandCount(parser) > 0)
+        status = cli_exchange::run(db, parser, out, err);
+    else if (cli_stock::handles(report))
+        status = cli_stock::run(db, parser, report, xlsx, templatePath, out, err);
+    else if (cli_prices::isPriceList(report))
+        status = cli_prices::run(db, parser, templatePath(prices::kPriceListTemplate), xlsx, out, err);
+    else if (cli_reports::handles(report))
+        status = cli_reports::run(db, parser, co, reportRequest(parser, o), templatePath, out, err);
+    else if (!report.isEmpty())
+        status = salesReport(db, parser, o, out, err);
+    else if (parser.isSet(o.checkStock))
+        status = checkStock(db, out, err);
+    else
+        status = recomputeStock(db, out, err);
     db.close();
     return status;
 }
@@ -276,9 +278,9 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     const cli_reports::Options co;
     parser.addOptions(co.all());
     const auto usage = [&](const QString &why) {
-        if (!why.isEmpty())
-            err << why << Qt::endl;
-        err << parser.helpText();
+        // The one reason, not the whole help text.
+        err << (why.isEmpty() ? QStringLiteral("Неверные аргументы.") : why) << Qt::endl
+            << QStringLiteral("см. --help") << Qt::endl;
         err.flush();
         return 2;
     };
@@ -292,22 +294,19 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         return usage(QStringLiteral("Лишние аргументы: ") +
                      parser.positionalArguments().join(QLatin1Char(' ')));
     const bool creating = parser.isSet(o.createDb) || parser.isSet(o.createKladr);
-    const bool onDatabase = parser.isSet(o.checkStock) || parser.isSet(o.recomputeStock) ||
-                            parser.isSet(o.report) || cli_documents::requested(parser);
-    if (int(parser.isSet(o.createDb)) + int(parser.isSet(o.createKladr)) + int(parser.isSet(o.checkStock)) +
-            int(parser.isSet(o.recomputeStock)) + int(parser.isSet(o.report)) +
-            int(cli_documents::requested(parser)) >
-                            parser.isSet(o.report) || cli_exchange::commandCount(parser) > 0;
-    if (int(parser.isSet(o.createDb)) + int(parser.isSet(o.createKladr)) + int(parser.isSet(o.checkStock)) +
-            int(parser.isSet(o.recomputeStock)) + int(parser.isSet(o.report)) +
-            cli_exchange::commandCount(parser) >
-        1)
+    const int commands = int(parser.isSet(o.createDb)) + int(parser.isSet(o.createKladr)) +
+                         int(parser.isSet(o.checkStock)) + int(parser.isSet(o.recomputeStock)) +
+                         int(parser.isSet(o.report)) + int(cli_documents::requested(parser)) +
+                         cli_exchange::commandCount(parser);
+    const bool onDatabase = !creating && commands > 0;
+    if (commands > 1)
         return usage(QStringLiteral("Укажите одну команду."));
     if (parser.isSet(o.developerPassword) && !parser.isSet(o.createDb))
         return usage(QStringLiteral("--developer-password действует только с --create-db."));
     if (const QString why = reportUsage(parser, o, co); !why.isEmpty())
         return usage(why);
     if (const QString why = cli_documents::usage(parser, parser.isSet(o.xlsx)); !why.isEmpty())
+        return usage(why);
     if (const QString why = cli_exchange::usageProblem(parser); !why.isEmpty())
         return usage(why);
     if (onDatabase && !parser.isSet(o.db))

@@ -328,6 +328,7 @@ void MainWindow::wireReports()
                                m_yearlySheet = new YearlySheetScreen(m_context, this);
                            m_yearlySheet->run(kind);
                        });
+    }
     // The price list, from the reporting page and the goods page's report menu; goods cards re-run after.
     const auto priceList = std::make_shared<QPointer<PriceListScreen>>();
     const auto openPriceList = [this, priceList] {

@@ -61,6 +61,15 @@ void TstCommandLine::usage_data()
                                     << QStringLiteral("Лишние аргументы: b");
     QTest::newRow("missing path") << QStringList{QStringLiteral("--create-db")}
                                   << QStringLiteral("create-db");
+    for (const char *kind : {"sales", "sellers", "settlements", "suppliers", "buyers"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 period backwards").arg(QLatin1String(kind))))
+            << QStringList{QStringLiteral("--db"),     QStringLiteral("x.fdb"),
+                           QStringLiteral("--report"), QLatin1String(kind),
+                           QStringLiteral("--from"),   QStringLiteral("01.02.2026"),
+                           QStringLiteral("--to"),     QStringLiteral("01.01.2026"),
+                           QStringLiteral("--xlsx"),   QStringLiteral("r.xlsx")}
+            << QStringLiteral("Начало периода позже его конца.");
+    }
 }
 
 void TstCommandLine::usage()
@@ -71,6 +80,10 @@ void TstCommandLine::usage()
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.contains(reason), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
+    // One reason and the pointer to the help, never the whole help text.
+    QVERIFY2(r.err.trimmed().endsWith(QStringLiteral("см. --help")), qPrintable(r.err));
+    QVERIFY2(!r.err.contains(QStringLiteral("--create-kladr")) || reason.contains(QStringLiteral("kladr")),
+             qPrintable(r.err));
 }
 
 void TstCommandLine::helpListsTheVerbs()

@@ -267,10 +267,12 @@ bool balancesFromStoredSide(Db &db, const QDate &date)
     return before >= kEnough;
 }
 
-std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const ListFilter &filter)
+std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const ListFilter &filter, BalanceSide side)
 {
     ItemPlaces items;
-    if (balancesFromStoredSide(db, date)) {
+    const bool stored =
+        side == BalanceSide::Auto ? balancesFromStoredSide(db, date) : side == BalanceSide::Stored;
+    if (stored) {
         db.forEach(
             QStringLiteral("select o.idtovar, x.idsklad, sum(x.oi)") +
                 goodsBatches(QStringLiteral("select idobrt, idsklad, oi from foi where oi<>0")) +

@@ -58,7 +58,10 @@ struct DateBalanceRow
 // fewer lines.
 bool balancesFromStoredSide(Db &db, const QDate &date);
 
-std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const ListFilter &filter = {});
+// Which side of the date a balance is read from; Auto picks the smaller.
+enum class BalanceSide { Auto, Stored, Lines };
+std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const ListFilter &filter = {},
+                                           BalanceSide side = BalanceSide::Auto);
 
 // One goods item's row of "Движение по складу за период".
 struct MovementRow

@@ -209,9 +209,9 @@ void TstSales::balancesAreOneGroupedStatement()
     const QString goods = sales::pickerGoodsSql(q);
     const QString balances = sales::pickerBalancesSql(q);
     QVERIFY(!goods.contains(QStringLiteral("foi")));
-    QVERIFY(!balances.contains(QStringLiteral("(select")));
+    // Summed per batch first (places holding nothing left out), then per item.
     QVERIFY(balances.endsWith(QStringLiteral(" group by o.idtovar")));
-    QVERIFY(balances.contains(QStringLiteral(" and f.idsklad=3")));
+    QVERIFY(balances.contains(QStringLiteral(" and idsklad=3 group by idobrt")));
 }
 
 void TstSales::pickerFiltersAndOrder_data()

@@ -29,6 +29,10 @@ private slots:
     void placeRowsOrderByDateThenId();
     void balancesOnDateBeforeTransfer();
     void movementOverPeriod();
+    void movementValuesEachBatchAtItsPrice();
+    void changeOfPersonInsideAWarehouseIsNoMovement();
+    void balancesAgreeFromEitherSide_data();
+    void balancesAgreeFromEitherSide();
     void checkAndRecomputeFromTheCommandLine();
 };
 
@@ -379,15 +383,82 @@ void TstStock::movementOverPeriod()
     QCOMPARE(row.plus, m("5"));
     QCOMPARE(row.minus, m("5"));
     QCOMPARE(row.oi, m("10"));
+    // Each batch at its own price: the 5 received came at 7.00.
     QCOMPARE(movement.owSum, m("50"));
-    QCOMPARE(movement.plusSum, m("25"));
+    QCOMPARE(movement.plusSum, m("35"));
     QCOMPARE(movement.minusSum, m("25"));
-    QCOMPARE(movement.oiSum, m("50"));
+    QCOMPARE(movement.oiSum, m("60"));
+    QCOMPARE(row.oiAmount, m("60"));
     // Warehouse B received only the transfer, inside the period.
     const stock::Movement atB = stock::movementOverPeriod(f.t.db(), B, QDate(2026, 2, 1), QDate(2026, 3, 31));
     QCOMPARE(atB.rows.size(), size_t(1));
     QCOMPARE(atB.rows.front().ow, Money());
     QCOMPARE(atB.rows.front().plus, m("2"));
+}
+
+void TstStock::movementValuesEachBatchAtItsPrice()
+{
+    StockFixture f;
+    // 10 at 10.00 stay in A; 30 at 11.00 go to B, whose goods cost 330.00.
+    f.addBatch(f.receipt, f.goods, "10", "10.00", A);
+    f.addBatch(f.addOperation(1, 0, QDate(2026, 1, 12)), f.goods, "30", "11.00", B);
+    const stock::Movement atB = stock::movementOverPeriod(f.t.db(), B, QDate(2026, 1, 1), QDate(2026, 1, 31));
+    QCOMPARE(atB.rows.size(), size_t(1));
+    QCOMPARE(atB.rows.front().oi, m("30"));
+    QCOMPARE(atB.rows.front().plusAmount, m("330"));
+    QCOMPARE(atB.rows.front().oiAmount, m("330"));
+    QCOMPARE(atB.oiSum, m("330"));
+}
+
+void TstStock::changeOfPersonInsideAWarehouseIsNoMovement()
+{
+    StockFixture f;
+    const double batch = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
+    // "Смена МОЛ": 3 move from one person to another inside A.
+    f.addLine(batch, f.addOperation(3, 0, QDate(2026, 2, 5)), stock::Transfer, "3", A, A, QDate(2026, 2, 5));
+    const stock::Movement atA = stock::movementOverPeriod(f.t.db(), A, QDate(2026, 2, 1), QDate(2026, 2, 28));
+    QCOMPARE(atA.rows.size(), size_t(1));
+    QCOMPARE(atA.rows.front().ow, m("10"));
+    QCOMPARE(atA.rows.front().plus, Money());
+    QCOMPARE(atA.rows.front().minus, Money());
+    QCOMPARE(atA.rows.front().oi, m("10"));
+}
+
+void TstStock::balancesAgreeFromEitherSide_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("before everything") << QDate(2026, 1, 1);
+    QTest::newRow("receipt day") << QDate(2026, 1, 10);
+    QTest::newRow("between") << QDate(2026, 2, 15);
+    QTest::newRow("after the transfer") << QDate(2026, 2, 20);
+    QTest::newRow("after everything") << QDate(2026, 12, 31);
+}
+
+void TstStock::balancesAgreeFromEitherSide()
+{
+    QFETCH(QDate, date);
+    StockFixture f;
+    const double batch = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
+    const double second = f.addBatch(f.addOperation(1, 0, QDate(2026, 2, 1)), f.goods, "4", "6.00", B);
+    f.addLine(batch, f.addOperation(4, 0, QDate(2026, 2, 10)), stock::Sale, "3", 0, A, QDate(2026, 2, 10));
+    f.addLine(batch, f.addOperation(3, 0, QDate(2026, 2, 20)), stock::Transfer, "2", B, A, QDate(2026, 2, 20));
+    f.addLine(second, f.addOperation(2, 0, QDate(2026, 3, 1)), stock::WriteOff, "1", 0, B, QDate(2026, 3, 1));
+    // A line without a date counts in the stored balances but on no date.
+    f.addLine(batch, f.addOperation(4, 0), stock::Sale, "1", 0, A, QDate());
+    const auto flat = [](const std::vector<stock::DateBalanceRow> &rows) {
+        std::map<std::pair<double, double>, Money> out;
+        for (const stock::DateBalanceRow &row : rows)
+            for (const auto &[sklad, q] : row.warehouses)
+                out[{row.idtovar, sklad}] = q;
+        return out;
+    };
+    const auto stored = flat(stock::balancesOnDate(f.t.db(), date, {}, stock::BalanceSide::Stored));
+    const auto lines = flat(stock::balancesOnDate(f.t.db(), date, {}, stock::BalanceSide::Lines));
+    QCOMPARE(stored, lines);
+    if (date == QDate(2026, 12, 31)) {
+        QCOMPARE(lines.at({f.goods, A}), m("5"));
+        QCOMPARE(lines.at({f.goods, B}), m("5"));
+    }
 }
 
 void TstStock::checkAndRecomputeFromTheCommandLine()

@@ -202,29 +202,31 @@ void TstMovementScreen::linesBeforeInsideAndAfter()
     QCOMPARE(f.cell(0, 2), QStringLiteral("Г-1"));
     QCOMPARE(f.cell(0, 2, GridDelegate::SecondLineRole), QStringLiteral("Завод \"Метиз\""));
     QCOMPARE(f.cell(0, 3), QStringLiteral("кг"));
-    QCOMPARE(f.cell(0, 4), QStringLiteral("5,00")); // the earliest line's batch
+    QCOMPARE(f.cell(0, 4), QStringLiteral("5,00")); // the earliest batch's price
     const QStringList quantities{f.cell(0, 5), f.cell(0, 6), f.cell(0, 7), f.cell(0, 8)};
     QCOMPARE(quantities, (QStringList{QStringLiteral("10,00"), QStringLiteral("5,00"), QStringLiteral("5,00"),
                                       QStringLiteral("10,00")}));
     const QStringList amounts{
         f.cell(0, 5, GridDelegate::SecondLineRole), f.cell(0, 6, GridDelegate::SecondLineRole),
         f.cell(0, 7, GridDelegate::SecondLineRole), f.cell(0, 8, GridDelegate::SecondLineRole)};
-    QCOMPARE(amounts, (QStringList{QStringLiteral("50,00"), QStringLiteral("25,00"), QStringLiteral("25,00"),
-                                   QStringLiteral("50,00")}));
-    QCOMPARE(f.totals(), (QStringList{QStringLiteral("50,00"), QStringLiteral("25,00"),
-                                      QStringLiteral("25,00"), QStringLiteral("50,00")}));
+    // Each batch at its own price: the 5 received in March came at 7.00, the
+    // 5 issued were the 5.00 batch, and the 10 left are 5 of each.
+    QCOMPARE(amounts, (QStringList{QStringLiteral("50,00"), QStringLiteral("35,00"), QStringLiteral("25,00"),
+                                   QStringLiteral("60,00")}));
+    QCOMPARE(f.totals(), (QStringList{QStringLiteral("50,00"), QStringLiteral("35,00"),
+                                      QStringLiteral("25,00"), QStringLiteral("60,00")}));
 
     // Extending the period takes in the sale after it.
     f.form(QDate(2026, 2, 1), QDate(2026, 4, 30));
     QCOMPARE(f.cell(0, 7), QStringLiteral("6,00"));
-    QCOMPARE(f.totals().last(), QStringLiteral("45,00"));
+    QCOMPARE(f.totals().last(), QStringLiteral("53,00")); // 5 × 5.00 + 4 × 7.00
     // A period after all lines: only the opening and closing balances.
     f.form(QDate(2026, 5, 1), QDate(2026, 5, 31));
     QCOMPARE(f.cell(0, 5), QStringLiteral("9,00"));
     QCOMPARE(f.cell(0, 6), QString());
     QCOMPARE(f.cell(0, 6, GridDelegate::SecondLineRole), QString());
-    QCOMPARE(f.totals(), (QStringList{QStringLiteral("45,00"), QStringLiteral("0,00"), QStringLiteral("0,00"),
-                                      QStringLiteral("45,00")}));
+    QCOMPARE(f.totals(), (QStringList{QStringLiteral("53,00"), QStringLiteral("0,00"), QStringLiteral("0,00"),
+                                      QStringLiteral("53,00")}));
     // Before any line nothing is listed.
     f.form(QDate(2025, 1, 1), QDate(2025, 12, 31));
     QCOMPARE(f.screen.grid()->model()->rowCount(), 0);
@@ -241,11 +243,11 @@ void TstMovementScreen::totalsWithThousands()
     f.addBatch(receipt, paint, QStringLiteral("1000.05"), QStringLiteral("1234.57"), A);
     f.chooseA();
     f.form(QDate(2026, 2, 1), QDate(2026, 3, 31));
-    // 1000.05 × 1234.57 = 1 234 631.7285 → 1 234 631.73, plus Гвозди's 5 × 5.00.
-    QCOMPARE(f.totals().at(MovementScreen::Received), QStringLiteral("1\u00A0234\u00A0656,73"));
+    // 1000.05 × 1234.57 = 1 234 631.7285 → 1 234 631.73, plus Гвозди's 5 × 7.00.
+    QCOMPARE(f.totals().at(MovementScreen::Received), QStringLiteral("1\u00A0234\u00A0666,73"));
     // Краска has no group, so it comes first.
     QCOMPARE(f.cell(0, 6, GridDelegate::SecondLineRole), QStringLiteral("1\u00A0234\u00A0631,73"));
-    QCOMPARE(f.cell(1, 6, GridDelegate::SecondLineRole), QStringLiteral("25,00"));
+    QCOMPARE(f.cell(1, 6, GridDelegate::SecondLineRole), QStringLiteral("35,00"));
 }
 
 void TstMovementScreen::filterNarrows()
@@ -292,9 +294,9 @@ out(cells)
     QCOMPARE(rows[0].toVariant().toStringList(),
              (QStringList{QStringLiteral("Крепёж"), QStringLiteral("Гвозди"),
                           QStringLiteral("Г-1\nЗавод \"Метиз\""), QStringLiteral("кг"), "5", "10", "50", "5",
-                          "25", "5", "25", "10", "50"}));
+                          "35", "5", "25", "10", "60"}));
     QCOMPARE(rows[1].toVariant().toStringList(),
-             (QStringList{QStringLiteral("Итого"), "", "", "", "", "", "50", "", "25", "", "25", "", "50"}));
+             (QStringList{QStringLiteral("Итого"), "", "", "", "", "", "50", "", "35", "", "25", "", "60"}));
     QVERIFY(seen[QStringLiteral("total bold")].toBool());
     QCOMPARE(seen[QStringLiteral("max_column")].toInt(), 13);
     for (const QJsonValue format : seen[QStringLiteral("formats")].toArray())
