@@ -88,6 +88,11 @@ void TestDocumentButtons::receiptAcknowledgementOffersThePersonsOfTheLines()
     ReceiptEditor editor(f.ctx);
     editor.setDialogRunner([](ReceiptEditor &) {});
     editor.prepare(receipt);
+    editor.documentEdit()->setText(QStringLiteral("ТН-9"));
+    editor.button(QStringLiteral("Накладная"))->click();
+    // The number typed and not yet saved is the one printed.
+    QCOMPARE(DocumentsFixture::read(f.lastOpened(), {"C3"})["C3"].toString(),
+             QStringLiteral("Накладная №") + QChar(0x00A0) + QStringLiteral("ТН-9\nот г."));
     editor.button(QStringLiteral("Расписка"))->click();
     QCOMPARE(f.offered, (std::vector<Id>{Id(SalesFixture::Ivanov), Id(SalesFixture::Petrov)}));
     const QJsonObject c = DocumentsFixture::read(f.lastOpened(), {"B7", "B10", "G10", "A11", "G11"});
