@@ -6,6 +6,8 @@
 #include "platform/db.h"
 #include "platform/xlsx.h"
 
+#include <algorithm>
+
 namespace documents {
 
 namespace {
@@ -141,8 +143,8 @@ QString dateText(const QDate &date)
 
 void put(XlsxSheet &sheet, const QString &address, const QString &text)
 {
-    if (!text.isEmpty())
-        sheet.setText(XlsxRange::parse(address).firstRow, XlsxRange::parse(address).firstCol, text);
+    const XlsxRange cell = XlsxRange::parse(address);
+    put(sheet, cell.firstRow, cell.firstCol, text);
 }
 
 void put(XlsxSheet &sheet, int row, int col, const QString &text)

@@ -179,7 +179,13 @@ void fill(Db &db, const Request &request, XlsxSheet &sheet)
     case Kind::WriteOffRecord:
         break;
     }
-    const StockDocument operation = readStockOperation(db, request.operId);
+    StockDocument operation = readStockOperation(db, request.operId);
+    if (request.stockHeading) {
+        operation.dat = request.stockHeading->dat;
+        operation.idpost = request.stockHeading->idpost;
+        operation.numdok = request.stockHeading->numdok;
+        operation.datdok = request.stockHeading->datdok;
+    }
     const QString org = organisationName(db);
     if (request.kind == Kind::ReceiptRecord)
         fillReceiptRecord(sheet, org, counterparty(db, operation.idpost).name, operation);

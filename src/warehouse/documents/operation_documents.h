@@ -53,12 +53,22 @@ struct SaleHeading
     QDate dscf;
 };
 
+// What a receipt, write-off or transfer editor has on screen and not yet saved.
+struct StockHeading
+{
+    QDate dat;
+    Id idpost = 0;
+    QString numdok;
+    QDate datdok;
+};
+
 struct Request
 {
     Kind kind = Kind::Invoice;
     Id operId = 0;
     Id person = 0; // the acknowledgement's person
     std::optional<SaleHeading> heading;
+    std::optional<StockHeading> stockHeading;
 };
 
 // Why the document cannot be made for the operation as it is committed

@@ -34,6 +34,7 @@ constexpr int kDeliveryNoteTotals = 59;
 constexpr LineArea kWriteOffLines{10, 30};
 constexpr LineArea kAcknowledgementLines{10, 30};
 constexpr int kAcknowledgementTotal = 31;
+constexpr int kAcknowledgementSignature = 35;
 
 // The goods columns every line query gives.
 const QString kGoodsColumns = QStringLiteral(
@@ -256,6 +257,7 @@ void fillAcknowledgement(XlsxSheet &sheet, const QString &organisation, const QS
         total += l.net();
     }
     number(sheet, kAcknowledgementTotal + shift, "G", total);
+    text(sheet, kAcknowledgementSignature + shift, "E", personName);
 }
 
 } // namespace documents

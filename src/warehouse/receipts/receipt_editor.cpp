@@ -723,7 +723,9 @@ void ReceiptEditor::printDocument(const QString &caption)
 {
     documents::Request request;
     request.kind = *documents::kindOfCaption(caption);
-    request.operId = Id(m_header.id);
+    const receipts::Header h = headerValues();
+    request.operId = Id(h.id);
+    request.stockHeading = documents::StockHeading{h.dat, Id(h.idpost), h.numdok, h.datdok};
     documents::printFromEditor(m_ctx, request);
 }
 

@@ -653,7 +653,9 @@ void TransferEditor::printDocument(const QString &caption)
 {
     documents::Request request;
     request.kind = *documents::kindOfCaption(caption);
-    request.operId = Id(m_header.id);
+    const transfers::Header h = headerValues();
+    request.operId = Id(h.id);
+    request.stockHeading = documents::StockHeading{h.dat, Id(h.idpost), h.numdok, QDate()};
     documents::printFromEditor(m_ctx, request);
 }
 

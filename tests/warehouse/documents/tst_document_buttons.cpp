@@ -1,5 +1,6 @@
 #include "documents_fixture.h"
 
+#include "personnel/employee_selection.h"
 #include "warehouse/receipts/receipt_editor.h"
 #include "warehouse/sales/sale_editor.h"
 #include "warehouse/transfers/transfer_editor.h"
@@ -45,6 +46,7 @@ private slots:
     void saleVatInvoiceButton();
     void receiptAcknowledgementOffersThePersonsOfTheLines();
     void writeOffButton();
+    void employeeSelectionListsOnlyTheOffered();
 };
 
 void TestDocumentButtons::saleInvoiceTakesTheNumberOnScreen()
@@ -86,6 +88,11 @@ void TestDocumentButtons::receiptAcknowledgementOffersThePersonsOfTheLines()
     ReceiptEditor editor(f.ctx);
     editor.setDialogRunner([](ReceiptEditor &) {});
     editor.prepare(receipt);
+    editor.documentEdit()->setText(QStringLiteral("ТН-9"));
+    editor.button(QStringLiteral("Накладная"))->click();
+    // The number typed and not yet saved is the one printed.
+    QCOMPARE(DocumentsFixture::read(f.lastOpened(), {"C3"})["C3"].toString(),
+             QStringLiteral("Накладная №") + QChar(0x00A0) + QStringLiteral("ТН-9\nот г."));
     editor.button(QStringLiteral("Расписка"))->click();
     QCOMPARE(f.offered, (std::vector<Id>{Id(SalesFixture::Ivanov), Id(SalesFixture::Petrov)}));
     const QJsonObject c = DocumentsFixture::read(f.lastOpened(), {"B7", "B10", "G10", "A11", "G11"});
@@ -109,6 +116,30 @@ void TestDocumentButtons::writeOffButton()
     const QJsonObject c = DocumentsFixture::read(f.lastOpened(), {"A5", "C10"});
     QCOMPARE(c["A5"].toString(), QStringLiteral("Дата: 12.03.2026"));
     QCOMPARE(c["C10"].toString(), QStringLiteral("1 шт."));
+}
+
+void TestDocumentButtons::employeeSelectionListsOnlyTheOffered()
+{
+    ButtonsFixture f;
+    EmployeeSelection selection(f.ctx);
+    int listed = -1;
+    selection.setDialogRunner([&listed](EmployeeSelection &s) {
+        listed = s.list()->rowCount();
+        s.okClicked();
+    });
+    Pick pick;
+    pick.mode = EmployeeSelection::Select;
+    pick.currentId = SalesFixture::Petrov;
+    pick.onlyIds = {Id(SalesFixture::Ivanov), Id(SalesFixture::Petrov)};
+    selection.run(pick);
+    QCOMPARE(listed, 2);
+    QVERIFY(pick.chosen);
+    QCOMPARE(pick.id, SalesFixture::Petrov);
+    // Without the restriction every employee is listed again, the placeholder included.
+    Pick all;
+    all.mode = EmployeeSelection::Select;
+    selection.run(all);
+    QVERIFY(listed > 2);
 }
 
 QTEST_MAIN(TestDocumentButtons)

@@ -202,7 +202,7 @@ void TestWarehouseDocuments::acknowledgementOfTransfer()
     const QJsonObject c =
         DocumentsFixture::read(f.make(Kind::Acknowledgement, f.transfer, WarehouseDocuments::Kozlov),
                                {"A1", "C5", "B7", "A10", "B10", "C10", "D10", "E10", "F10", "G10", "H10",
-                                "A11", "D11", "G11", "A12", "F12", "G12"});
+                                "A11", "D11", "G11", "A12", "F12", "G12", "E16"});
     QCOMPARE(c["A1"].toString(), QStringLiteral("Организация: ООО \"Вектор\""));
     QCOMPARE(c["C5"].toString(), QStringLiteral("15.03.2026"));
     QCOMPARE(c["B7"].toString(), QStringLiteral("Козлов Кирилл"));
@@ -221,6 +221,8 @@ void TestWarehouseDocuments::acknowledgementOfTransfer()
     QCOMPARE(c["G11"].toDouble(), 18.45);
     QCOMPARE(c["F12"].toString(), QStringLiteral("Итого:"));
     QCOMPARE(c["G12"].toDouble(), 30.75 + 18.45);
+    // The person signs under the lines.
+    QCOMPARE(c["E16"].toString(), QStringLiteral("Козлов Кирилл"));
 }
 
 void TestWarehouseDocuments::acknowledgementOfReceipt()
