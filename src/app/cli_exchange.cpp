@@ -64,7 +64,7 @@ int exportList(const QCommandLineParser &parser, QTextStream &out, QTextStream &
         err << list.errorString() << Qt::endl;
         return 1;
     }
-    const int variant = parser.isSet(kVariant) ? parser.value(kVariant).toInt() : 1;
+    const int variant = parser.isSet(kVariant) ? parser.value(kVariant).trimmed().toInt() : 1;
     const QString path = QFileInfo(parser.value(kExport)).absoluteFilePath();
     const exchange::ExportResult result = exchange::writeExport(list, path, variant);
     if (!result.error.isEmpty())

@@ -13,6 +13,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace exchange {
 
@@ -106,8 +107,9 @@ bool ExportList::save()
             return false;
         }
     }
-    QFile::remove(m_path);
-    if (!QFile::rename(fresh, m_path)) {
+    // Put in place in one step where the system can; else the old goes first.
+    if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(m_path).constData()) != 0 &&
+        !(QFile::remove(m_path) && QFile::rename(fresh, m_path))) {
         m_error = QStringLiteral("Не удалось сохранить список на выгрузку: ") + m_path;
         return false;
     }

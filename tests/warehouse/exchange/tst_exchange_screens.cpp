@@ -1,11 +1,13 @@
 #include "common/numtools.h"
 #include "fixture.h"
 #include "sheet_reader.h"
+#include "shell/main_window.h"
 #include "warehouse/exchange/cash_register_export.h"
 #include "warehouse/exchange/exchange_settings_dialog.h"
 #include "warehouse/exchange/goods_import_screen.h"
 #include "warehouse/exchange/import_parameters_dialog.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 
@@ -115,6 +118,41 @@ private slots:
         later.exportClicked(1);
         QCOMPARE(f.desktop.messages().last().kind, Kind::Error);
         QVERIFY(f.desktop.lastText().startsWith(QStringLiteral("Ошибка записи в файл ")));
+    }
+
+    void exchangePageRoutes_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("workbook") << "Импорт товаров из Excel"
+                                  << "TForm71"
+                                  << "Импорт товаров из файла Excel";
+        QTest::newRow("cash register file") << "Импорт товаров из АТОЛ "
+                                            << "TForm71"
+                                            << "Импорт товаров из файла обмена с кассами АТОЛ";
+        QTest::newRow("export") << "Экспорт товаров в АТОЛ "
+                                << "TForm74"
+                                << "Выгрузка товаров в кассы АТОЛ";
+    }
+    void exchangePageRoutes()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, form);
+        QFETCH(QString, title);
+        AppFixture f;
+        MainWindow window(f.session, f.t.db(), f.desktop);
+        QPushButton *pushButton = window.pageButton(MainWindow::Exchange, button);
+        QVERIFY(pushButton && pushButton->isEnabled());
+        QString opened;
+        QTimer::singleShot(0, [&opened] {
+            if (QWidget *screen = QApplication::activeModalWidget()) {
+                opened = screen->objectName() + QLatin1Char('|') + screen->windowTitle();
+                screen->close();
+            }
+        });
+        pushButton->click();
+        QCOMPARE(opened, form + QLatin1Char('|') + title);
     }
 
     void unreadableListIsNeverOverwritten()
