@@ -1,6 +1,7 @@
 #include "fixture.h"
 #include "shell/login_screen.h"
 #include "shell/main_window.h"
+#include "warehouse/inventory/inventory_page.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -421,13 +422,15 @@ void TstLoginScreen::warehouseScreensAreReachable()
     QVERIFY(window.afterLogin());
     for (const char *screen : {"filter_poisk", "SkladMol_Vyb_2", "oper_postupl", "obrt_edit", "obrt2",
                                "obrt_oplata", "oper_oplata", "VyborOS_GroupTovar", "obrt2_prodaj",
-                               "obrt2_uslug", "vyb_prodaj", "oper_prodaj", "oper"})
+                               "obrt2_uslug", "vyb_prodaj", "oper_prodaj", "oper", "inv_avto"})
         QVERIFY2(window.screens().has(QString::fromLatin1(screen)), screen);
     for (const char *button :
-         {"Движение по складу", "Остатки на дату", "Отчет по продажам", "Отчет по возвратам"})
+         {"Движение по складу", "Остатки на дату", "Отчет по продажам", "Отчет по возвратам",
+          "Отчет в разрезе Склад/МОЛ", "Ведомость по списанию", "Ведомость по продажам"})
         QVERIFY2(window.pageButton(MainWindow::Reports, QString::fromUtf8(button))->isEnabled(), button);
     QVERIFY(
         window.menuItem(QStringLiteral("Сервис"), QStringLiteral("Привязка склада к операции"))->isEnabled());
+    QVERIFY(window.inventory() && window.page(MainWindow::Inventory)->isAncestorOf(window.inventory()));
 }
 
 void TstLoginScreen::grabScreens()

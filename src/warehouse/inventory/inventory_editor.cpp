@@ -262,8 +262,9 @@ void InventoryEditor::load(Id inventId)
 {
     m_header = {};
     m_model->setLines({});
+    // What other desks have counted meanwhile is shown.
+    m_ctx.db.renew();
     runAction(m_ctx.db, m_ctx.desktop, [this, inventId] {
-        m_ctx.db.renew();
         m_header = inventory::readHeader(m_ctx.db, inventId);
         m_model->setLines(inventory::openLines(m_ctx.db, inventId));
     });

@@ -228,6 +228,7 @@ void InventoryPage::load(Id keepId)
 {
     const inventory::ListFilter filter{m_byDate->isChecked(), m_from->date(), m_to->date(),
                                        m_byWarehouse->isChecked(), m_warehouse};
+    m_ctx.db.renew();
     runAction(m_ctx.db, m_ctx.desktop,
               [this, &filter] { m_model->setRows(inventory::listRows(m_ctx.db, filter)); });
     if (!selectId(keepId) && rowCount() > 0)

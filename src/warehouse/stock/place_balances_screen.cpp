@@ -250,10 +250,9 @@ const stock::PlaceBalances &PlaceBalancesScreen::report() const
 void PlaceBalancesScreen::form()
 {
     const stock::PlaceBalanceFilter f = filter();
-    m_formed = runAction(m_ctx.db, m_ctx.desktop, [this, &f] {
-        m_ctx.db.renew();
-        m_model->setReport(stock::placeBalances(m_ctx.db, f));
-    });
+    m_ctx.db.renew();
+    m_formed = runAction(m_ctx.db, m_ctx.desktop,
+                         [this, &f] { m_model->setReport(stock::placeBalances(m_ctx.db, f)); });
     m_total->setText(thousandsText(report().total.toDouble()));
     if (m_model->rowCount() > 0)
         m_grid->selectRow(0);

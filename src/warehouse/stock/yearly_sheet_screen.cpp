@@ -176,8 +176,8 @@ void YearlySheetScreen::form()
         m_year->setFocus();
         return;
     }
+    m_ctx.db.renew();
     m_formed = runAction(m_ctx.db, m_ctx.desktop, [this, &year] {
-        m_ctx.db.renew();
         m_model->setReport(stock::yearlySheet(m_ctx.db, *year, m_kind, m_filter));
     });
 }
