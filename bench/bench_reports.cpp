@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace {
@@ -151,15 +152,26 @@ void settlements(Db &db, bool detailed)
             period(o.from, o.to, QStringLiteral("b.dat"));
     }
     Balances reference;
-    qint64 referenceRows = 0;
+    qint64 details = 0;
+    std::set<Id> shown; // counterparties with an amount or a detail row
     const auto referenceRun = [&] {
         reference.clear();
-        referenceRows = 0;
+        details = 0;
+        shown.clear();
         db.forEach(sql, [&](const QSqlRecord &r) {
-            ++referenceRows;
-            if (!detailed)
-                reference[toId(r.value(0))] = {amount(r.value(1)), amount(r.value(2)), amount(r.value(3)),
-                                               amount(r.value(4)), amount(r.value(5))};
+            const Id idpost = toId(r.value(0));
+            const bool detail = detailed && !r.value(6).isNull();
+            if (detail) {
+                ++details;
+                shown.insert(idpost);
+                return;
+            }
+            const Balances::mapped_type sums{amount(r.value(1)), amount(r.value(2)), amount(r.value(3)),
+                                             amount(r.value(4)), amount(r.value(5))};
+            if (sums == Balances::mapped_type{})
+                return;
+            reference[idpost] = sums;
+            shown.insert(idpost);
         });
     };
     settlement_report::Report ours;
@@ -167,10 +179,14 @@ void settlements(Db &db, bool detailed)
         detailed ? "SETTLEMENTS_3_YEARS_DETAILED" : "SETTLEMENTS_3_YEARS",
         [&] { ours = settlement_report::build(db, o); }, referenceRun);
     if (detailed) {
-        // The counterparty rows and details against the statement's rows.
-        if (qint64(ours.rows.size()) - 1 != referenceRows)
+        // One row a counterparty shown and one a detail, under the total.
+        qint64 counterparties = 0;
+        for (const settlement_report::Row &r : ours.rows)
+            counterparties += r.level == counterparty_rows::Counterparty ? 1 : 0;
+        if (counterparties != qint64(shown.size()) ||
+            qint64(ours.rows.size()) - 1 - counterparties != details)
             differ("SETTLEMENTS_3_YEARS_DETAILED");
-        std::printf("  %zu rows\n", ours.rows.size());
+        std::printf("  %lld counterparties, %lld operations and payments\n", counterparties, details);
         return;
     }
     Balances mine;
@@ -178,7 +194,6 @@ void settlements(Db &db, bool detailed)
         const settlement_report::Row &r = ours.rows[i];
         mine[r.idpost] = {r.ow1 - r.ow2, r.plus, r.minus, r.oplata1, r.oplata2};
     }
-    std::erase_if(reference, [](const auto &entry) { return entry.second == Balances::mapped_type{}; });
     if (mine != reference || mine.size() < 1000)
         differ("SETTLEMENTS_3_YEARS");
     std::printf("  %zu counterparties; at the end owed to them %s, owed by them %s\n", mine.size(),
