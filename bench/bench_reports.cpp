@@ -6,7 +6,8 @@
 // written from their lines (the generator leaves them zero), a third of the
 // operations get their payment and every tenth batch is left one short of
 // posted, so that every report has something to add up.
-// Run: bench_reports PATH (PATH: a database made by make_bench_db)
+// Run: bench_reports PATH [REPORT...] (PATH: a database made by make_bench_db; REPORT:
+// sellers, settlements, suppliers, buyers or unposted, all when none is named)
 
 #include "bench_support.h"
 #include "common/sql_literals.h"
@@ -269,8 +270,10 @@ void documents(Db &db, supplier_buyer_report::Kind kind, bool goodsList)
 
 void unposted(Db &db)
 {
+    // The rows the report lists with their names, in no particular order.
     const QString sql =
-        QStringLiteral("select o.id, o.kolvo, o.plus from obrt o join oper op on op.id=o.idoper "
+        QStringLiteral("select o.id, o.kolvo, o.plus, p.name, t.name, t.kod, g.name, op.dat from obrt o join "
+                       "oper op on op.id=o.idoper "
                        "join post p on p.id=op.idpost join tovar t on t.id=o.idtovar join gruppat g "
                        "on g.id=t.idgruppa where op.ttype=1 and o.kolvo<>o.plus");
     std::pair<Money, Money> reference;
@@ -301,10 +304,16 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
-    if (arguments.size() != 1) {
-        std::fprintf(stderr, "usage: bench_reports PATH (PATH: a database made by make_bench_db)\n");
+    if (arguments.isEmpty()) {
+        std::fprintf(stderr,
+                     "usage: bench_reports PATH [sellers|settlements|suppliers|buyers|unposted...]\n");
         return 2;
     }
+    // Only the reports named after the path, or every one.
+    const QStringList only = arguments.mid(1);
+    const auto wanted = [&only](const char *name) {
+        return only.isEmpty() || only.contains(QLatin1String(name));
+    };
     QTemporaryDir work;
     const QString copy = QDir(work.path()).filePath(QStringLiteral("BENCH.FDB"));
     if (!QFile::copy(arguments.first(), copy)) {
@@ -316,15 +325,21 @@ int main(int argc, char *argv[])
         db.open(QStringLiteral("127.0.0.1"), copy);
         const double prepared = seconds([&db] { prepare(db); }, 1);
         std::printf("copy prepared in %.1f s\n", prepared);
-        sellers(db);
-        settlements(db, false);
-        settlements(db, true);
+        if (wanted("sellers"))
+            sellers(db);
+        if (wanted("settlements")) {
+            settlements(db, false);
+            settlements(db, true);
+        }
         for (const auto kind :
              {supplier_buyer_report::Kind::Suppliers, supplier_buyer_report::Kind::Buyers}) {
+            if (!wanted(kind == supplier_buyer_report::Kind::Suppliers ? "suppliers" : "buyers"))
+                continue;
             documents(db, kind, false);
             documents(db, kind, true);
         }
-        unposted(db);
+        if (wanted("unposted"))
+            unposted(db);
         db.rollback();
         db.close();
         return 0;
