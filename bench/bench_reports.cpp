@@ -6,7 +6,8 @@
 // written from their lines (the generator leaves them zero), a third of the
 // operations get their payment and every tenth batch is left one short of
 // posted, so that every report has something to add up.
-// Run: bench_reports PATH (PATH: a database made by make_bench_db)
+// Run: bench_reports PATH [REPORT...] (PATH: a database made by make_bench_db; REPORT:
+// sellers, settlements, suppliers, buyers or unposted, all when none is named)
 
 #include "bench_support.h"
 #include "common/sql_literals.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace {
@@ -151,15 +153,26 @@ void settlements(Db &db, bool detailed)
             period(o.from, o.to, QStringLiteral("b.dat"));
     }
     Balances reference;
-    qint64 referenceRows = 0;
+    qint64 details = 0;
+    std::set<Id> shown; // counterparties with an amount or a detail row
     const auto referenceRun = [&] {
         reference.clear();
-        referenceRows = 0;
+        details = 0;
+        shown.clear();
         db.forEach(sql, [&](const QSqlRecord &r) {
-            ++referenceRows;
-            if (!detailed)
-                reference[toId(r.value(0))] = {amount(r.value(1)), amount(r.value(2)), amount(r.value(3)),
-                                               amount(r.value(4)), amount(r.value(5))};
+            const Id idpost = toId(r.value(0));
+            const bool detail = detailed && !r.value(6).isNull();
+            if (detail) {
+                ++details;
+                shown.insert(idpost);
+                return;
+            }
+            const Balances::mapped_type sums{amount(r.value(1)), amount(r.value(2)), amount(r.value(3)),
+                                             amount(r.value(4)), amount(r.value(5))};
+            if (sums == Balances::mapped_type{})
+                return;
+            reference[idpost] = sums;
+            shown.insert(idpost);
         });
     };
     settlement_report::Report ours;
@@ -167,10 +180,14 @@ void settlements(Db &db, bool detailed)
         detailed ? "SETTLEMENTS_3_YEARS_DETAILED" : "SETTLEMENTS_3_YEARS",
         [&] { ours = settlement_report::build(db, o); }, referenceRun);
     if (detailed) {
-        // The counterparty rows and details against the statement's rows.
-        if (qint64(ours.rows.size()) - 1 != referenceRows)
+        // One row a counterparty shown and one a detail, under the total.
+        qint64 counterparties = 0;
+        for (const settlement_report::Row &r : ours.rows)
+            counterparties += r.level == counterparty_rows::Counterparty ? 1 : 0;
+        if (counterparties != qint64(shown.size()) ||
+            qint64(ours.rows.size()) - 1 - counterparties != details)
             differ("SETTLEMENTS_3_YEARS_DETAILED");
-        std::printf("  %zu rows\n", ours.rows.size());
+        std::printf("  %lld counterparties, %lld operations and payments\n", counterparties, details);
         return;
     }
     Balances mine;
@@ -178,7 +195,6 @@ void settlements(Db &db, bool detailed)
         const settlement_report::Row &r = ours.rows[i];
         mine[r.idpost] = {r.ow1 - r.ow2, r.plus, r.minus, r.oplata1, r.oplata2};
     }
-    std::erase_if(reference, [](const auto &entry) { return entry.second == Balances::mapped_type{}; });
     if (mine != reference || mine.size() < 1000)
         differ("SETTLEMENTS_3_YEARS");
     std::printf("  %zu counterparties; at the end owed to them %s, owed by them %s\n", mine.size(),
@@ -254,8 +270,10 @@ void documents(Db &db, supplier_buyer_report::Kind kind, bool goodsList)
 
 void unposted(Db &db)
 {
+    // The rows the report lists with their names, in no particular order.
     const QString sql =
-        QStringLiteral("select o.id, o.kolvo, o.plus from obrt o join oper op on op.id=o.idoper "
+        QStringLiteral("select o.id, o.kolvo, o.plus, p.name, t.name, t.kod, g.name, op.dat from obrt o join "
+                       "oper op on op.id=o.idoper "
                        "join post p on p.id=op.idpost join tovar t on t.id=o.idtovar join gruppat g "
                        "on g.id=t.idgruppa where op.ttype=1 and o.kolvo<>o.plus");
     std::pair<Money, Money> reference;
@@ -286,10 +304,16 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
-    if (arguments.size() != 1) {
-        std::fprintf(stderr, "usage: bench_reports PATH (PATH: a database made by make_bench_db)\n");
+    if (arguments.isEmpty()) {
+        std::fprintf(stderr,
+                     "usage: bench_reports PATH [sellers|settlements|suppliers|buyers|unposted...]\n");
         return 2;
     }
+    // Only the reports named after the path, or every one.
+    const QStringList only = arguments.mid(1);
+    const auto wanted = [&only](const char *name) {
+        return only.isEmpty() || only.contains(QLatin1String(name));
+    };
     QTemporaryDir work;
     const QString copy = QDir(work.path()).filePath(QStringLiteral("BENCH.FDB"));
     if (!QFile::copy(arguments.first(), copy)) {
@@ -301,15 +325,21 @@ int main(int argc, char *argv[])
         db.open(QStringLiteral("127.0.0.1"), copy);
         const double prepared = seconds([&db] { prepare(db); }, 1);
         std::printf("copy prepared in %.1f s\n", prepared);
-        sellers(db);
-        settlements(db, false);
-        settlements(db, true);
+        if (wanted("sellers"))
+            sellers(db);
+        if (wanted("settlements")) {
+            settlements(db, false);
+            settlements(db, true);
+        }
         for (const auto kind :
              {supplier_buyer_report::Kind::Suppliers, supplier_buyer_report::Kind::Buyers}) {
+            if (!wanted(kind == supplier_buyer_report::Kind::Suppliers ? "suppliers" : "buyers"))
+                continue;
             documents(db, kind, false);
             documents(db, kind, true);
         }
-        unposted(db);
+        if (wanted("unposted"))
+            unposted(db);
         db.rollback();
         db.close();
         return 0;
