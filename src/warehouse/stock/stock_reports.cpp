@@ -33,7 +33,7 @@ QString goodsBatches(const QString &lineSums)
 
 Money money(const QVariant &value)
 {
-    return Money::fromDouble(value.toDouble());
+    return Money::fromVariant(value);
 }
 
 QString trimmed(const QVariant &value)
@@ -42,7 +42,7 @@ QString trimmed(const QVariant &value)
 }
 
 // "(1,2,3)" lists of at most 1000 ids, for "in" conditions.
-std::vector<QString> idLists(const std::vector<double> &ids)
+std::vector<QString> idLists(const std::vector<Id> &ids)
 {
     std::vector<QString> lists;
     for (size_t from = 0; from < ids.size(); from += 1000) {
@@ -67,15 +67,15 @@ struct GoodsNames
 
 // Calls fn for the goods in ids, in the reports' order: group name, group,
 // goods name, goods.
-void forGoodsInOrder(Db &db, const std::unordered_map<double, bool> &ids, const ListFilter &filter,
-                     const std::function<void(double, const GoodsNames &)> &fn)
+void forGoodsInOrder(Db &db, const std::unordered_map<Id, bool> &ids, const ListFilter &filter,
+                     const std::function<void(Id, const GoodsNames &)> &fn)
 {
     db.forEach(QStringLiteral("select t.id, g.name, t.name, t.edizm, t.kod, t.kod5, t.cenar, t.stnds "
                               "from tovar t, gruppat g, razdel r where t.usl<>1 and t.idgruppa=g.id "
                               "and g.idrazdel=r.id") +
                    filter.goodsConditions() + QStringLiteral(" order by g.name2,g.id, t.name2,t.id"),
                [&](const QSqlRecord &r) {
-                   const double id = r.value(0).toDouble();
+                   const Id id = toId(r.value(0));
                    if (!ids.count(id))
                        return;
                    fn(id, {trimmed(r.value(1)), trimmed(r.value(2)), trimmed(r.value(3)), trimmed(r.value(4)),
@@ -85,9 +85,9 @@ void forGoodsInOrder(Db &db, const std::unordered_map<double, bool> &ids, const 
 
 struct PlaceKey
 {
-    double idobrt;
-    double idmol;
-    double idsklad;
+    Id idobrt;
+    Id idmol;
+    Id idsklad;
     bool operator==(const PlaceKey &) const = default;
 };
 
@@ -95,7 +95,7 @@ struct PlaceKeyHash
 {
     size_t operator()(const PlaceKey &k) const
     {
-        const std::hash<double> h;
+        const std::hash<Id> h;
         return h(k.idobrt) ^ (h(k.idmol) * 31) ^ (h(k.idsklad) * 1009);
     }
 };
@@ -118,32 +118,31 @@ QString personName(const QSqlRecord &r)
     return parts.join(QLatin1Char(' '));
 }
 
-void fillPlaceNames(Db &db, double goodsId, std::vector<PlaceRow> &rows)
+void fillPlaceNames(Db &db, Id goodsId, std::vector<PlaceRow> &rows)
 {
-    std::unordered_map<double, QString> warehouses;
+    std::unordered_map<Id, QString> warehouses;
     db.forEach(QStringLiteral("select id, name from sklad"),
-               [&](const QSqlRecord &r) { warehouses[r.value(0).toDouble()] = trimmed(r.value(1)); });
+               [&](const QSqlRecord &r) { warehouses[toId(r.value(0))] = trimmed(r.value(1)); });
     struct Batch
     {
         Money cena;
         Money stnds;
         QString supplier;
     };
-    std::unordered_map<double, Batch> batches;
-    db.forEach(
-        QStringLiteral("select ob.id, ob.cena, ob.stnds, p.name from obrt ob, post p "
-                       "where ob.idpost=p.id and ob.idtovar=") +
-            sqlId(goodsId),
-        [&](const QSqlRecord &r) {
-            batches[r.value(0).toDouble()] = {money(r.value(1)), money(r.value(2)), trimmed(r.value(3))};
-        });
-    std::vector<double> people;
+    std::unordered_map<Id, Batch> batches;
+    db.forEach(QStringLiteral("select ob.id, ob.cena, ob.stnds, p.name from obrt ob, post p "
+                              "where ob.idpost=p.id and ob.idtovar=") +
+                   sqlId(goodsId),
+               [&](const QSqlRecord &r) {
+                   batches[toId(r.value(0))] = {money(r.value(1)), money(r.value(2)), trimmed(r.value(3))};
+               });
+    std::vector<Id> people;
     for (const PlaceRow &row : rows)
         people.push_back(row.idmol);
-    std::unordered_map<double, QString> names;
+    std::unordered_map<Id, QString> names;
     for (const QString &list : idLists(people)) {
         db.forEach(QStringLiteral("select id, fam, im, ot from kart where id in ") + list,
-                   [&](const QSqlRecord &r) { names[r.value(0).toDouble()] = personName(r); });
+                   [&](const QSqlRecord &r) { names[toId(r.value(0))] = personName(r); });
     }
     for (PlaceRow &row : rows) {
         row.names = warehouses[row.idsklad];
@@ -157,7 +156,7 @@ void fillPlaceNames(Db &db, double goodsId, std::vector<PlaceRow> &rows)
 
 } // namespace
 
-std::vector<PlaceRow> batchPlaceRows(Db &db, double goodsId, double warehouse)
+std::vector<PlaceRow> batchPlaceRows(Db &db, Id goodsId, Id warehouse)
 {
     std::unordered_map<PlaceKey, PlaceSum, PlaceKeyHash> sums;
     db.forEach(
@@ -170,16 +169,16 @@ std::vector<PlaceRow> batchPlaceRows(Db &db, double goodsId, double warehouse)
                            "and ob.idtovar=") +
             sqlId(goodsId) + QStringLiteral(" group by 1, 2, 3, 4, 5, 6"),
         [&](const QSqlRecord &r) {
-            const double batch = r.value(0).toDouble();
+            const Id batch = toId(r.value(0));
             const int kind = r.value(1).toInt();
             const Money kolvo = money(r.value(6));
             const qint64 first = r.value(7).toLongLong();
             // Each line meets its gaining place first, then its losing place.
-            PlaceSum &gain = sums[{batch, r.value(3).toDouble(), r.value(2).toDouble()}];
+            PlaceSum &gain = sums[{batch, toId(r.value(3)), toId(r.value(2))}];
             gain.first = std::min(gain.first, {first, 0});
             if (kind == Receipt || kind == Transfer)
                 gain.plus += kolvo;
-            PlaceSum &lose = sums[{batch, r.value(5).toDouble(), r.value(4).toDouble()}];
+            PlaceSum &lose = sums[{batch, toId(r.value(5)), toId(r.value(4))}];
             lose.first = std::min(lose.first, {first, 1});
             if (kind == WriteOff || kind == Transfer || kind == Sale)
                 lose.minus += kolvo;
@@ -209,7 +208,7 @@ std::vector<PlaceRow> batchPlaceRows(Db &db, double goodsId, double warehouse)
 
 std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const ListFilter &filter)
 {
-    std::unordered_map<double, std::map<double, Money>> items;
+    std::unordered_map<Id, std::map<Id, Money>> items;
     db.forEach(QStringLiteral("select o.idtovar, x.ttype, x.idsklad, x.idsklad2, sum(x.kolvo)") +
                    goodsBatches(QStringLiteral("select idobrt, ttype, idsklad, idsklad2, sum(kolvo) as kolvo "
                                                "from obrt2 where dat<=") +
@@ -218,13 +217,13 @@ std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const List
                [&](const QSqlRecord &r) {
                    const int kind = r.value(1).toInt();
                    const Money kolvo = money(r.value(4));
-                   std::map<double, Money> &places = items[r.value(0).toDouble()];
+                   std::map<Id, Money> &places = items[toId(r.value(0))];
                    if (kind == Receipt || kind == Transfer)
-                       places[r.value(2).toDouble()] += kolvo;
+                       places[toId(r.value(2))] += kolvo;
                    if (kind == WriteOff || kind == Transfer || kind == Sale)
-                       places[r.value(3).toDouble()] -= kolvo;
+                       places[toId(r.value(3))] -= kolvo;
                });
-    std::unordered_map<double, bool> present;
+    std::unordered_map<Id, bool> present;
     for (auto &[id, places] : items) {
         Money total;
         for (const auto &[sklad, quantity] : places)
@@ -233,7 +232,7 @@ std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const List
             present[id] = true;
     }
     std::vector<DateBalanceRow> rows;
-    forGoodsInOrder(db, present, filter, [&](double id, const GoodsNames &n) {
+    forGoodsInOrder(db, present, filter, [&](Id id, const GoodsNames &n) {
         DateBalanceRow row;
         row.idtovar = id;
         row.nameg = n.nameg;
@@ -253,7 +252,7 @@ std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const List
     return rows;
 }
 
-Movement movementOverPeriod(Db &db, double warehouse, const QDate &from, const QDate &to,
+Movement movementOverPeriod(Db &db, Id warehouse, const QDate &from, const QDate &to,
                             const ListFilter &filter)
 {
     const QString w = sqlId(warehouse);
@@ -266,7 +265,7 @@ Movement movementOverPeriod(Db &db, double warehouse, const QDate &from, const Q
         Money minus;
         qint64 first = 0;
     };
-    std::unordered_map<double, Sums> items;
+    std::unordered_map<Id, Sums> items;
     const QString gain = QStringLiteral("o2.idsklad=%1 and o2.ttype in (1,3)").arg(w);
     const QString lose = QStringLiteral("o2.idsklad2=%1 and o2.ttype in (2,3,4)").arg(w);
     const QString lineSums =
@@ -285,36 +284,36 @@ Movement movementOverPeriod(Db &db, double warehouse, const QDate &from, const Q
         [&](const QSqlRecord &r) {
             const Sums s{money(r.value(1)), money(r.value(2)), money(r.value(3)), r.value(4).toLongLong()};
             if (!s.ow.isZero() || !s.plus.isZero() || !s.minus.isZero())
-                items[r.value(0).toDouble()] = s;
+                items[toId(r.value(0))] = s;
         });
     // The price of each item is its earliest line's batch price.
-    std::vector<double> firstLines;
+    std::vector<Id> firstLines;
     for (const auto &[id, s] : items)
-        firstLines.push_back(double(s.first % kIdsPerDay));
+        firstLines.push_back(Id(s.first % kIdsPerDay));
     struct Batch
     {
-        double id;
+        Id id;
         Money cena;
         QString sernum;
         QString model;
     };
-    std::unordered_map<double, Batch> batchOfLine;
+    std::unordered_map<Id, Batch> batchOfLine;
     for (const QString &list : idLists(firstLines)) {
         db.forEach(QStringLiteral("select o2.id, ob.id, ob.cena, ob.sernum, ob.model from obrt2 o2, obrt ob "
                                   "where o2.idobrt=ob.id and o2.id in ") +
                        list,
                    [&](const QSqlRecord &r) {
-                       batchOfLine[r.value(0).toDouble()] = {r.value(1).toDouble(), money(r.value(2)),
-                                                             trimmed(r.value(3)), trimmed(r.value(4))};
+                       batchOfLine[toId(r.value(0))] = {toId(r.value(1)), money(r.value(2)),
+                                                        trimmed(r.value(3)), trimmed(r.value(4))};
                    });
     }
-    std::unordered_map<double, bool> present;
+    std::unordered_map<Id, bool> present;
     for (const auto &[id, s] : items)
         present[id] = true;
     Movement movement;
-    forGoodsInOrder(db, present, filter, [&](double id, const GoodsNames &n) {
+    forGoodsInOrder(db, present, filter, [&](Id id, const GoodsNames &n) {
         const Sums &s = items[id];
-        const Batch &b = batchOfLine[double(s.first % kIdsPerDay)];
+        const Batch &b = batchOfLine[Id(s.first % kIdsPerDay)];
         MovementRow row;
         row.idt = id;
         row.idos = b.id;
