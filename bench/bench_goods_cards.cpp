@@ -13,6 +13,7 @@
 #include "platform/desktop.h"
 #include "warehouse/journal/operations.h"
 #include "warehouse/stock/batch_stock.h"
+#include "warehouse/stock/goods_cards.h"
 #include "warehouse/stock/goods_cards_page.h"
 #include "warehouse/stock/place_filter.h"
 #include "warehouse/stock/stock_check.h"
@@ -33,7 +34,7 @@
 
 namespace {
 
-constexpr double kWarehouse = 5;
+constexpr Id kWarehouse = 5;
 // A keeper of the generated data: the responsible person of one warehouse.
 constexpr double kKeeper = 20091;
 constexpr double kTarget = 20002;
@@ -69,31 +70,30 @@ void benchPage(Db &db, GoodsCardsPage &page)
     page.showPage();
     page.finishLoading();
     std::printf("goods cards: %d\n", page.rowCount());
-    transfers::CardsFilter all = page.filter();
-    report("GOODS_CARDS_ALL", seconds(wholeList),
-           seconds([&db, &all] { raw(db, transfers::cardsSql(all)); }));
+    stock::CardsFilter all = page.filter();
+    report("GOODS_CARDS_ALL", seconds(wholeList), seconds([&db, &all] { raw(db, stock::cardsSql(all)); }));
     std::printf("GOODS_CARDS_ALL the full statement with every column and name: reference %.3f s\n",
                 seconds([&db] { raw(db, fullList(QString())); }));
     std::printf("GOODS_CARDS_ALL_FIRST_ROWS: %.3f s\n", seconds(firstRows));
     page.finishLoading();
 
-    page.sortBox()->setCurrentIndex(transfers::ByDate);
+    page.sortBox()->setCurrentIndex(stock::ByDate);
     page.finishLoading();
-    const transfers::CardsFilter byDate = page.filter();
+    const stock::CardsFilter byDate = page.filter();
     report("GOODS_CARDS_ALL_BY_DATE", seconds(wholeList),
-           seconds([&db, &byDate] { raw(db, transfers::cardsSql(byDate)); }));
+           seconds([&db, &byDate] { raw(db, stock::cardsSql(byDate)); }));
     std::printf("GOODS_CARDS_ALL_BY_DATE_FIRST_ROWS: %.3f s\n", seconds(firstRows));
     page.finishLoading();
-    page.sortBox()->setCurrentIndex(transfers::ByName);
+    page.sortBox()->setCurrentIndex(stock::ByName);
     page.finishLoading();
 
     page.warehouseFilter()->setDialogRunner([](PlaceFilter &s) { s.chooseWarehouse(); });
     page.openWarehouseFilter();
     page.finishLoading();
     std::printf("goods cards through warehouse 5: %d\n", page.rowCount());
-    const transfers::CardsFilter inWarehouse = page.filter();
+    const stock::CardsFilter inWarehouse = page.filter();
     report("GOODS_CARDS_WAREHOUSE", seconds(wholeList),
-           seconds([&db, &inWarehouse] { raw(db, transfers::cardsSql(inWarehouse)); }));
+           seconds([&db, &inWarehouse] { raw(db, stock::cardsSql(inWarehouse)); }));
     // The condition per card probes the lines' indexes again for every card: once is enough to see it.
     std::printf("GOODS_CARDS_WAREHOUSE the full statement with a condition per card: reference %.3f s\n",
                 seconds([&db] { raw(db, fullList(kInWarehouse)); }, 1));

@@ -25,13 +25,13 @@
 
 namespace {
 
-constexpr double kWarehouse = 1;
+constexpr Id kWarehouse = 1;
 constexpr double kMol = 20001;
 const QDate kDay(2026, 12, 11);
 
 double newItem(Db &db, const QString &code, int usl)
 {
-    const double item = db.newId(QStringLiteral("deti"));
+    const Id item = db.newId(QStringLiteral("deti"));
     db.exec(QStringLiteral(
                 "insert into tovar (id,name,name2,kod,kod2,edizm,cenar,stnds,usl,idgruppa,price) values (") +
             sqlId(item) + QStringLiteral(",'Замер продажи','ЗАМЕР ПРОДАЖИ',") + sqlText(code) +
@@ -48,8 +48,7 @@ DbStatement lineStatement(Db &db)
                        "values (?,?,?,?,?,?,?,?,?,?,100,20,0)"));
 }
 
-void bindLine(DbStatement &line, double id, double batch, double oper, int kind, double kolvo,
-              const QDate &day)
+void bindLine(DbStatement &line, Id id, Id batch, double oper, int kind, double kolvo, const QDate &day)
 {
     line.bind(0, id);
     line.bind(1, batch);
@@ -68,13 +67,13 @@ void bindLine(DbStatement &line, double id, double batch, double oper, int kind,
 // holds 2 and an issue of 5 draws on three of them.
 double goodsWithManyBatches(Db &db)
 {
-    const double item = newItem(db, QStringLiteral("ЗАМЕР-ВЫДАЧА"), 0);
-    const double receipt = operations::newOperation(db, 1, 0, 0, QDate(2024, 1, 1));
-    const double sale = operations::newOperation(db, 4, 0, 0, QDate(2024, 6, 1));
+    const Id item = newItem(db, QStringLiteral("ЗАМЕР-ВЫДАЧА"), 0);
+    const Id receipt = operations::newOperation(db, 1, 0, 0, QDate(2024, 1, 1));
+    const Id sale = operations::newOperation(db, 4, 0, 0, QDate(2024, 6, 1));
     DbStatement line = lineStatement(db);
     for (int b = 0; b < 200; ++b) {
         const QDate day = QDate(2024, 1, 1).addDays(b);
-        const double batch = operations::newBatch(db, {receipt, item, day, {}, 10001, {}, {}, {}});
+        const Id batch = operations::newBatch(db, {receipt, item, day, {}, 10001, {}, {}, {}});
         bindLine(line, db.newId(QStringLiteral("deti")), batch, receipt, 1, 1000, day);
         for (int i = 1; i < 500; ++i)
             bindLine(line, db.newId(QStringLiteral("deti")), batch, sale, 4, 2, day.addDays(1));
@@ -87,8 +86,8 @@ double goodsWithManyBatches(Db &db)
 // One service sold 200,000 times over 2,000 sales.
 double serviceWithManyLines(Db &db)
 {
-    const double service = newItem(db, QStringLiteral("ЗАМЕР-УСЛУГА"), 1);
-    const double batch = db.newId(QStringLiteral("deti"));
+    const Id service = newItem(db, QStringLiteral("ЗАМЕР-УСЛУГА"), 1);
+    const Id batch = db.newId(QStringLiteral("deti"));
     db.exec(QStringLiteral(
                 "insert into obrt (dat,dokum,id,idtovar,ttype,idsklad,idmol,idoper,idpost,idsobstv,stnds) "
                 "values ('31.12.1999','',") +
@@ -99,7 +98,7 @@ double serviceWithManyLines(Db &db)
                        "values (?,?,?,4,0,0,0,0,1,?,500,20,0)"));
     for (int s = 0; s < 2000; ++s) {
         const QDate day = QDate(2024, 1, 1).addDays(s % 1000);
-        const double sale = operations::newOperation(db, 4, 0, 0, day);
+        const Id sale = operations::newOperation(db, 4, 0, 0, day);
         for (int i = 0; i < 100; ++i) {
             line.bind(0, db.newId(QStringLiteral("deti")));
             line.bind(1, batch);
@@ -138,12 +137,12 @@ int main(int argc, char *argv[])
         db.open(QStringLiteral("127.0.0.1"), path);
         std::fprintf(stderr,
                      "adding an item of 200 batches with 100,000 lines and a service with 200,000 lines\n");
-        const double goods = goodsWithManyBatches(db);
-        const double service = serviceWithManyLines(db);
+        const Id goods = goodsWithManyBatches(db);
+        const Id service = serviceWithManyLines(db);
         const double pseudoBatch =
             db.scalar(QStringLiteral("select id from obrt where idoper=-1 and idtovar=") + sqlId(service))
                 .toDouble();
-        const double sale = operations::newOperation(db, 4, 0, 0, kDay);
+        const Id sale = operations::newOperation(db, 4, 0, 0, kDay);
         db.commit();
         std::printf("lines: %lld\n", db.scalar(QStringLiteral("select count(*) from obrt2")).toLongLong());
 

@@ -28,7 +28,7 @@ namespace {
 
 const QDate kFrom(2026, 11, 1);
 const QDate kTo(2026, 11, 30);
-constexpr double kWarehouse = 5;
+constexpr Id kWarehouse = 5;
 
 // Every goods item with its balance summed from foi in one grouped statement.
 QString plainPicker(const QString &warehouse)

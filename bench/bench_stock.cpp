@@ -31,7 +31,7 @@ double preparedItem(Db &db, const QString &code, int batches, int linesPerBatch)
     if (found.isValid())
         return found.toDouble();
     std::fprintf(stderr, "adding %s: %d lines\n", qPrintable(code), batches * linesPerBatch);
-    const double item = db.newId(QStringLiteral("deti"));
+    const Id item = db.newId(QStringLiteral("deti"));
     db.exec(QStringLiteral(
                 "insert into tovar (id,name,name2,kod,kod2,edizm,cenar,stnds,usl,idgruppa,price) values (") +
             sqlId(item) + QStringLiteral(",'Товар для замера','ТОВАР ДЛЯ ЗАМЕРА',") + sqlText(code) +
@@ -49,7 +49,7 @@ double preparedItem(Db &db, const QString &code, int batches, int linesPerBatch)
                        "(id,idobrt,idoper,ttype,idsklad,idmol,idsklad2,idmol2,kolvo,dat,cenap,ndsp,idprodaj) "
                        "values (?,?,?,?,?,?,?,?,?,?,0,0,0)"));
     for (int b = 0; b < batches; ++b) {
-        const double batchId = db.newId(QStringLiteral("deti"));
+        const Id batchId = db.newId(QStringLiteral("deti"));
         batch.bind(0, batchId);
         batch.bind(1, item);
         batch.bind(2, oper);

@@ -35,7 +35,7 @@
 namespace {
 
 const QDate kToday(2026, 12, 11);
-constexpr double kWarehouse = 1;
+constexpr Id kWarehouse = 1;
 
 // Answers nothing and opens nothing; errors go to stderr.
 class QuietDesktop final : public Desktop

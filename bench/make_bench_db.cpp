@@ -91,7 +91,7 @@ private:
     };
     struct BatchInfo
     {
-        double id;
+        Id id;
         int goods;
         double cena;
         double stnds;
@@ -99,7 +99,7 @@ private:
     };
     struct SoldLine
     {
-        double lineId;
+        Id lineId;
         int batch;
         int warehouse;
         int kolvo;
@@ -109,12 +109,12 @@ private:
         bool returned;
     };
 
-    double id() { return m_nextId++; }
+    Id id() { return m_nextId++; }
     int uniform(int from, int to) { return std::uniform_int_distribution<int>(from, to)(m_random); }
     int count(double mean) { return std::poisson_distribution<int>(mean)(m_random); }
 
-    void insertNamed(const QString &table, double rowId, const QString &name,
-                     const QString &extraColumns = {}, const QString &extraValues = {})
+    void insertNamed(const QString &table, Id rowId, const QString &name, const QString &extraColumns = {},
+                     const QString &extraValues = {})
     {
         m_db.exec(QStringLiteral("insert into %1 (id,name,name2%2) values (").arg(table, extraColumns) +
                   sqlId(rowId) + QLatin1Char(',') + sqlText(name) + QLatin1Char(',') +
@@ -204,10 +204,10 @@ private:
         }
     }
 
-    double operation(int ttype, int ttype2, const QDate &date, double post, double seller, int warehouse,
-                     int warehouse2, double summa, double idprodaj = 0)
+    double operation(int ttype, int ttype2, const QDate &date, double post, Id seller, int warehouse,
+                     int warehouse2, double summa, Id idprodaj = 0)
     {
-        const double operId = id();
+        const Id operId = id();
         const QString note = ttype == 2 ? QStringLiteral("Бой при разгрузке") : QString();
         m_oper->bind(0, operId);
         m_oper->bind(1, ttype);
@@ -230,10 +230,10 @@ private:
         return operId;
     }
 
-    double line(int batch, double operId, int ttype, int warehouse, double mol, int warehouse2, double mol2,
-                double kolvo, const QDate &date, double cenap = 0, double ndsp = 0, double idprodaj = 0)
+    double line(int batch, Id operId, int ttype, int warehouse, Id mol, int warehouse2, double mol2,
+                double kolvo, const QDate &date, double cenap = 0, double ndsp = 0, Id idprodaj = 0)
     {
-        const double lineId = id();
+        const Id lineId = id();
         m_line->bind(0, lineId);
         m_line->bind(1, m_batchInfo[batch].id);
         m_line->bind(2, operId);
@@ -253,7 +253,7 @@ private:
     }
 
     double keeper(int warehouse) const { return 20001 + (warehouse - 1) * 10 % kEmployees; }
-    double seller() { return 20000 + uniform(1, kEmployees); }
+    Id seller() { return 20000 + uniform(1, kEmployees); }
     double counterparty() { return 10000 + uniform(1, kCounterparties); }
 
     void addStock(int batch, int warehouse, double kolvo)
@@ -285,7 +285,7 @@ private:
         const int warehouse = uniform(1, kWarehouses);
         const double post = counterparty();
         const int batches = 1 + count(5);
-        const double operId = operation(1, 0, date, post, 0, warehouse, 0, 0);
+        const Id operId = operation(1, 0, date, post, 0, warehouse, 0, 0);
         for (int i = 0; i < batches; ++i) {
             const int goods = m_goods[size_t(uniform(0, int(m_goods.size()) - 1))];
             const double kolvo = uniform(10, 100);
@@ -315,7 +315,7 @@ private:
     void sale(const QDate &date)
     {
         const int warehouse = uniform(1, kWarehouses);
-        const double operId = operation(4, 0, date, counterparty(), seller(), 0, warehouse, 0);
+        const Id operId = operation(4, 0, date, counterparty(), seller(), 0, warehouse, 0);
         const int lines = 1 + count(4);
         for (int i = 0; i < lines; ++i) {
             if (uniform(0, 9) == 0) {
@@ -329,7 +329,7 @@ private:
             BatchInfo &info = m_batchInfo[batch];
             const double kolvo = std::min<double>(uniform(1, 5), info.stock[warehouse - 1]);
             const double cenap = std::round(info.cena * 130) / 100;
-            const double lineId =
+            const Id lineId =
                 line(batch, operId, 4, 0, 0, warehouse, keeper(warehouse), kolvo, date, cenap, info.stnds);
             info.stock[warehouse - 1] -= kolvo;
             m_sold.push_back({lineId, batch, warehouse, int(kolvo), operId, cenap, info.stnds, false});
@@ -340,7 +340,7 @@ private:
     {
         const int from = uniform(1, kWarehouses);
         const int to = 1 + (from + uniform(0, kWarehouses - 2)) % kWarehouses;
-        const double operId = operation(3, 0, date, 0, 0, to, from, 0);
+        const Id operId = operation(3, 0, date, 0, 0, to, from, 0);
         const int lines = 1 + count(5);
         for (int i = 0; i < lines; ++i) {
             const int batch = batchWithStock(from);
@@ -356,7 +356,7 @@ private:
     void writeOff(const QDate &date)
     {
         const int warehouse = uniform(1, kWarehouses);
-        const double operId = operation(2, 0, date, 0, 0, 0, warehouse, 0);
+        const Id operId = operation(2, 0, date, 0, 0, 0, warehouse, 0);
         const int lines = 1 + count(3);
         for (int i = 0; i < lines; ++i) {
             const int batch = batchWithStock(warehouse);
@@ -378,8 +378,7 @@ private:
         if (sold.returned)
             return;
         sold.returned = true;
-        const double operId =
-            operation(4, 1, date, counterparty(), seller(), 0, sold.warehouse, 0, sold.oper);
+        const Id operId = operation(4, 1, date, counterparty(), seller(), 0, sold.warehouse, 0, sold.oper);
         const int kolvo = uniform(1, sold.kolvo);
         line(sold.batch, operId, 4, 0, 0, sold.warehouse, keeper(sold.warehouse), -kolvo, date, sold.cenap,
              sold.ndsp, sold.lineId);
@@ -402,7 +401,7 @@ private:
 
     Db &m_db;
     std::mt19937_64 m_random{20261212};
-    double m_nextId = 0;
+    Id m_nextId = 0;
     std::unique_ptr<DbStatement> m_oper;
     std::unique_ptr<DbStatement> m_batch;
     std::unique_ptr<DbStatement> m_line;

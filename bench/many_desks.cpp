@@ -37,7 +37,7 @@
 namespace {
 
 const QString kServer = QStringLiteral("127.0.0.1/3050");
-constexpr double kWarehouse = 1;
+constexpr Id kWarehouse = 1;
 constexpr int kGoods = 3;
 const QDate kDay(2026, 3, 1);
 // Lines of one operation before a desk starts another.
@@ -53,13 +53,13 @@ void say(const char *format, const QString &text)
 
 // ---- The database the desks share ----
 
-std::vector<double> seed(Db &db)
+std::vector<Id> seed(Db &db)
 {
     db.exec(QStringLiteral("insert into sklad (id,name,name2) values (1,'Склад 1','СКЛАД 1')"));
-    std::vector<double> goods;
+    std::vector<Id> goods;
     const char *const sizes[] = {"30", "120", "400", "3000"};
     for (int g = 0; g < kGoods; ++g) {
-        const double item = db.newId(QStringLiteral("deti"));
+        const Id item = db.newId(QStringLiteral("deti"));
         db.exec(QStringLiteral(
                     "insert into tovar (id,name,name2,kod,kod2,edizm,cenar,stnds,usl,idgruppa) values (") +
                 sqlId(item) +
@@ -67,9 +67,9 @@ std::vector<double> seed(Db &db)
         goods.push_back(item);
         for (int b = 0; b < 4; ++b) {
             const QDate day = QDate(2026, 1, 1).addDays(10 * b);
-            const double receipt = operations::newOperation(db, 1, 0, 0, day);
+            const Id receipt = operations::newOperation(db, 1, 0, 0, day);
             const Money kolvo = *Money::parse(QString::fromLatin1(sizes[b]));
-            const double batch = operations::newBatch(db, {receipt, item, day, {}, 0, {}, kolvo, Money()});
+            const Id batch = operations::newBatch(db, {receipt, item, day, {}, 0, {}, kolvo, Money()});
             stock::Line line;
             line.idobrt = batch;
             line.idoper = receipt;
@@ -163,7 +163,7 @@ private:
             removeOne();
     }
 
-    double operation(double &current, int &lines, int ttype2)
+    Id operation(Id &current, int &lines, int ttype2)
     {
         if (current == 0 || lines >= kLinesPerOperation) {
             current = operations::newOperation(m_db, 4, ttype2, 0, kDay);
@@ -185,7 +185,7 @@ private:
             refused(o);
             return;
         }
-        for (const double id : o.lines) {
+        for (const Id id : o.lines) {
             std::printf("W %s\n", qPrintable(sqlId(id)));
             m_mine.push_back(id);
             ++lines;
@@ -195,7 +195,7 @@ private:
 
     void sell()
     {
-        const double goods = m_goods.at(m_random() % m_goods.size());
+        const Id goods = m_goods.at(m_random() % m_goods.size());
         const sale_lines::Issue issue{operation(m_sale, m_saleLines, 0),
                                       goods,
                                       kWarehouse,
@@ -212,7 +212,7 @@ private:
             readSoldLines();
         if (m_sold.empty())
             return;
-        const double line = m_sold.at(m_random() % m_sold.size());
+        const Id line = m_sold.at(m_random() % m_sold.size());
         const sale_lines::Outcome o = sale_lines::writeReturnLine(m_db, operation(m_return, m_returnLines, 1),
                                                                   line, Money::fromCents(100));
         // A sold line comes back once per return: the next one starts another.
@@ -235,7 +235,7 @@ private:
         if (m_mine.empty())
             return;
         const size_t at = m_random() % m_mine.size();
-        const double id = m_mine.at(at);
+        const Id id = m_mine.at(at);
         const sale_lines::Outcome o = sale_lines::deleteLine(m_db, id);
         if (!o.written()) {
             refused(o);
@@ -247,11 +247,11 @@ private:
 
     Db &m_db;
     std::mt19937 m_random;
-    std::vector<double> m_goods;
-    std::vector<double> m_mine;
-    std::vector<double> m_sold;
-    double m_sale = 0;
-    double m_return = 0;
+    std::vector<Id> m_goods;
+    std::vector<Id> m_mine;
+    std::vector<Id> m_sold;
+    Id m_sale = 0;
+    Id m_return = 0;
     int m_saleLines = 0;
     int m_returnLines = 0;
     DeskTally m_tally;
@@ -276,7 +276,7 @@ int runDesk(const QString &path, int seconds, unsigned seed)
 
 struct Reports
 {
-    std::set<double> lines; // written and not deleted again
+    std::set<Id> lines; // written and not deleted again
     DeskTally tally;
     QStringList errors;
 };
@@ -328,7 +328,7 @@ bool checkDatabase(Db &db, const Reports &reports)
                                            "(idprodaj is null or idprodaj=0)")),
                  "no sale line of 0 or below") &&
            fine;
-    std::set<double> stored;
+    std::set<Id> stored;
     db.forEach(QStringLiteral("select id from obrt2 where ttype=4"),
                [&stored](const QSqlRecord &r) { stored.insert(r.value(0).toDouble()); });
     std::printf("lines reported %zu, stored %zu\n", reports.lines.size(), stored.size());

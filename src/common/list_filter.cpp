@@ -16,7 +16,7 @@ QString ListFilter::description() const
                                                                {" Группа: ", &groupName},
                                                                {" Раздел: ", &sectionName},
                                                                {" Поставщик: ", &counterpartyName}};
-    const double ids[] = {goodsId, groupId, sectionId, counterpartyId};
+    const Id ids[] = {goodsId, groupId, sectionId, counterpartyId};
     for (int i = 0; i < 4; ++i) {
         if (ids[i] != 0)
             text += QString::fromUtf8(picked[i].first) + picked[i].second->trimmed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include <QDate>
 #include <QString>
 
@@ -16,13 +17,13 @@ struct ListFilter
     QString maker;        // tovar.kod52
     QString sobstv;       // ownership category, goods cards page only
 
-    double goodsId = 0;
+    Id goodsId = 0;
     QString goodsName;
-    double counterpartyId = 0;
+    Id counterpartyId = 0;
     QString counterpartyName;
-    double groupId = 0;
+    Id groupId = 0;
     QString groupName;
-    double sectionId = 0;
+    Id sectionId = 0;
     QString sectionName;
 
     // The goods cards page's extra date filter: cards received (kind 0), with

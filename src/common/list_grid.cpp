@@ -32,9 +32,9 @@ QString ListGrid::currentText(const QString &field) const
     return currentRecord().value(field).toString().trimmed();
 }
 
-double ListGrid::currentId(double none) const
+Id ListGrid::currentId(Id none) const
 {
-    return currentRow() < 0 ? none : currentRecord().value(QStringLiteral("id")).toDouble();
+    return currentRow() < 0 ? none : toId(currentRecord().value(QStringLiteral("id")));
 }
 
 void ListGrid::setCurrentRow(int row)
@@ -42,7 +42,7 @@ void ListGrid::setCurrentRow(int row)
     setCurrentIndex(m_model->index(row, 0));
 }
 
-bool ListGrid::selectId(double id)
+bool ListGrid::selectId(Id id)
 {
     const int row = m_model->rowOf(QStringLiteral("id"), id);
     if (row >= 0)
@@ -50,7 +50,7 @@ bool ListGrid::selectId(double id)
     return row >= 0;
 }
 
-void ListGrid::setRows(const DbRows &rows, double keepId)
+void ListGrid::setRows(const DbRows &rows, Id keepId)
 {
     m_model->setRows(rows);
     if (!selectId(keepId) && m_model->rowCount() > 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "platform/db.h"
 
 #include <QTableView>
@@ -24,11 +25,11 @@ public:
     // The trimmed text of a field of the current row; empty without one.
     QString currentText(const QString &field) const;
     // The current row's id, or none when the list is empty.
-    double currentId(double none = 0) const;
+    Id currentId(Id none = 0) const;
     void setCurrentRow(int row);
-    bool selectId(double id);
+    bool selectId(Id id);
     // Shows the rows, positioned on keepId when it is listed, else on the first row.
-    void setRows(const DbRows &rows, double keepId);
+    void setRows(const DbRows &rows, Id keepId);
 
 private:
     RowsModel *m_model;

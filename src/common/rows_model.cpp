@@ -12,10 +12,10 @@ void RowsModel::setRows(const DbRows &rows)
     endResetModel();
 }
 
-int RowsModel::rowOf(const QString &field, double value) const
+int RowsModel::rowOf(const QString &field, Id value) const
 {
     for (int r = 0; r < m_rows.size(); ++r) {
-        if (m_rows.at(r).value(field).toDouble() == value)
+        if (toId(m_rows.at(r).value(field)) == value)
             return r;
     }
     return -1;

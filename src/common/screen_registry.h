@@ -35,15 +35,15 @@ struct GoodsPick
     Money price;         // cenar
     QString description; // the lookup's description line
     // The picker with stock: the warehouse its balances were shown for (-1 = all).
-    double warehouse = -1;
+    Id warehouse = -1;
 };
 
 // What the batch selection answers: the place a line draws on.
 struct BatchPick
 {
-    double idobrt = 0;
-    double idsklad = 0;
-    double idmol = 0;
+    Id idobrt = 0;
+    Id idsklad = 0;
+    Id idmol = 0;
     QString names; // warehouse
     QString namem; // responsible person
     Money oi;      // what the place holds
@@ -67,7 +67,7 @@ struct FilterRequest
 struct PaymentPick
 {
     std::optional<Money> operationTotal;
-    double oplata = 0; // the operation's payment kind afterwards, 0 when unpaid
+    Id oplata = 0; // the operation's payment kind afterwards, 0 when unpaid
     bool paid = false;
 };
 
@@ -76,10 +76,10 @@ struct PaymentPick
 // is currentId: the sale to restrict to (0 = any).
 struct SaleLinePick
 {
-    double lineId = 0; // obrt2.id, also the pick's id
-    double operId = 0;
-    double buyer = 0;  // oper.idpost
-    double seller = 0; // oper.prodavec
+    Id lineId = 0; // obrt2.id, also the pick's id
+    Id operId = 0;
+    Id buyer = 0;  // oper.idpost
+    Id seller = 0; // oper.prodavec
 };
 
 // A request to a shared picker and, after it closes, its answer.
@@ -89,17 +89,17 @@ struct Pick
     QString table;  // for the reference screen: the table it lists
     int mode = 1;   // the picker's own mode numbers (1 = select for the reference screen)
     int kind = 0;   // group kind, goods kind and the like
-    double currentId = 0;
+    Id currentId = 0;
     QString nameToFind;
     bool restricted = false; // the goods card: opened for looking only
     bool readOnly = false;   // the receipt card: the batch's quantity, price, VAT and note locked
     bool hideCancel = false; // the catalogue: the user must choose
-    double warehouse = -1;   // the batch selection: only this warehouse (-1 = any)
+    Id warehouse = -1;       // the batch selection: only this warehouse (-1 = any)
     QString unit;            // the batch selection: the goods' unit, shown under each balance
     std::vector<Id> onlyIds; // the employee selection: only these employees (empty: every one)
 
     bool chosen = false;
-    double id = 0;
+    Id id = 0;
     QString name;
     GoodsPick goods; // from the goods pickers
     BatchPick batch; // from the batch selection

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include <QColor>
 #include <QDate>
 #include <QString>
@@ -11,9 +12,9 @@ struct Session
 {
     QString WorkDir;      // the current folder at start-up, without a trailing separator
     int AccessLevel = -1; // -1 while nobody is logged in
-    double UserId = 0;
+    Id UserId = 0;
     QString LoginName;
-    double SessionId = 0;
+    Id SessionId = 0;
     double OpenGroupFlag = 0;
     QString KladrDatabase; // the address classifier's database name, server + ":kladrp"
     const QString ProgramVersion = QStringLiteral("22.01");
@@ -21,7 +22,6 @@ struct Session
     const QColor gridColors[3] = {QColor(240, 236, 255), QColor(235, 255, 234), QColor(255, 255, 234)};
     QStringList OperTypeName;     // index 1..6, entry 0 unused
     QStringList MonthName;        // index 1..12, then the genitive forms at 13..24
-    QVector<double> warehouseIds; // "select id from sklad order by id"
 
     QString path(const QString &relative) const { return WorkDir + QLatin1Char('/') + relative; }
     QString versionText() const;

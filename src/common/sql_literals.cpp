@@ -45,7 +45,7 @@ QString sqlContains(const QString &column, const QString &text)
            QStringLiteral(" escape '\\'");
 }
 
-QString sqlId(double id)
+QString sqlId(Id id)
 {
-    return QString::number(std::llround(id));
+    return QString::number(id);
 }

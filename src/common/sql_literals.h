@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include <QDate>
 #include <QString>
 
@@ -11,7 +12,7 @@ class Money;
 QString sqlNum(double value, int decimals = 2, int width = 12);
 QString sqlNum(Money value, int width = 12);
 QString sqlDate(const QDate &value);
-QString sqlId(double id);
+QString sqlId(Id id);
 
 // The condition "column contains text" of every list filter, on an upper-case
 // search copy: the text is trimmed and upper-cased, and "%", "_" and "\" in it

@@ -100,7 +100,7 @@ void BarcodeSearch::run(Pick &pick)
     pick.chosen = m_ok;
     pick.name = m_ok ? m_enteredCode : QString();
     pick.id = m_goodsId;
-    pick.goods = {Money::fromDouble(m_stnds), m_edizm, Money::fromDouble(m_cenar), m_description};
+    pick.goods = {m_stnds, m_edizm, m_cenar, m_description};
 }
 
 void BarcodeSearch::prepare(int mode)
@@ -120,8 +120,8 @@ void BarcodeSearch::prepare(int mode)
 void BarcodeSearch::resetFound()
 {
     m_goodsId = -1;
-    m_stnds = 0;
-    m_cenar = 0;
+    m_stnds = Money();
+    m_cenar = Money();
     m_edizm.clear();
     m_description.clear();
 }
@@ -162,9 +162,9 @@ void BarcodeSearch::search(const QString &code)
     const QSqlRecord &row = rows.first();
     const QString name = row.value(QStringLiteral("name")).toString().trimmed();
     const QString group = row.value(QStringLiteral("nameg")).toString().trimmed();
-    m_goodsId = row.value(QStringLiteral("id")).toDouble();
-    m_stnds = row.value(QStringLiteral("stnds")).toDouble();
-    m_cenar = row.value(QStringLiteral("cenar")).toDouble();
+    m_goodsId = toId(row.value(QStringLiteral("id")));
+    m_stnds = Money::fromVariant(row.value(QStringLiteral("stnds")));
+    m_cenar = Money::fromVariant(row.value(QStringLiteral("cenar")));
     m_edizm = row.value(QStringLiteral("edizm")).toString().trimmed();
     m_description = name + QLatin1Char('\n') + QStringLiteral("Группа: ") + group;
     showResult(name + QLatin1Char('\n') + QStringLiteral("ед. изм. ") + m_edizm + QLatin1Char('\n') +

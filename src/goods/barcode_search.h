@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/screen_registry.h"
 
 #include <QDialog>
@@ -33,9 +34,9 @@ public:
 
     bool okFlag() const { return m_ok; }
     QString enteredCode() const { return m_enteredCode; }
-    double goodsId() const { return m_goodsId; }
-    double stnds() const { return m_stnds; }
-    double cenar() const { return m_cenar; }
+    Id goodsId() const { return m_goodsId; }
+    Money stnds() const { return m_stnds; }
+    Money cenar() const { return m_cenar; }
     QString edizm() const { return m_edizm; }
     QString description() const { return m_description; }
     bool found() const { return m_goodsId != -1; }
@@ -59,9 +60,9 @@ private:
     int m_mode = Search;
     bool m_ok = false;
     QString m_enteredCode;
-    double m_goodsId = -1;
-    double m_stnds = 0;
-    double m_cenar = 0;
+    Id m_goodsId = -1;
+    Money m_stnds;
+    Money m_cenar;
     QString m_edizm;
     QString m_description;
     QLineEdit *m_code = nullptr;

@@ -114,7 +114,7 @@ void CounterpartyCard::run(Pick &pick)
     pick.name = m_fields.value(QStringLiteral("name"))->text().trimmed();
 }
 
-void CounterpartyCard::load(double id)
+void CounterpartyCard::load(Id id)
 {
     m_id = id;
     const QSqlRecord row =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/screen_registry.h"
 
 #include <QDialog>
@@ -24,7 +25,7 @@ public:
     // Edits the row pick.currentId; answers chosen (saved), id and the trimmed name.
     void run(Pick &pick);
 
-    void load(double id);
+    void load(Id id);
     // Writes the fields; false (and the card stays open) when a value is
     // refused or the server refuses the update.
     bool save();
@@ -33,7 +34,7 @@ public:
     void cancelClicked();
     void reject() override;
 
-    double id() const { return m_id; }
+    Id id() const { return m_id; }
     // The edit box of a column of post ("name", "inn", ..., "vlicefio").
     QLineEdit *field(const QString &column) const { return m_fields.value(column); }
 
@@ -48,7 +49,7 @@ private:
     QString updateSql() const;
 
     AppContext &m_ctx;
-    double m_id = 0;
+    Id m_id = 0;
     QHash<QString, QLineEdit *> m_fields;
     std::function<void(CounterpartyCard &)> m_runDialog;
 };

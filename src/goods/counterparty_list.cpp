@@ -122,7 +122,7 @@ void CounterpartyList::run(Pick &pick)
 
 void CounterpartyList::load()
 {
-    const double keep = currentId();
+    const Id keep = currentId();
     const QString filter = m_filter->text().trimmed();
     QString sql = QStringLiteral("select p.* from post p where p.id>0");
     if (!filter.isEmpty())
@@ -136,7 +136,7 @@ int CounterpartyList::rowCount() const
     return m_grid->rowCount();
 }
 
-double CounterpartyList::currentId() const
+Id CounterpartyList::currentId() const
 {
     return m_grid->currentId();
 }
@@ -151,12 +151,12 @@ void CounterpartyList::setCurrentRow(int row)
     m_grid->setCurrentRow(row);
 }
 
-bool CounterpartyList::selectId(double id)
+bool CounterpartyList::selectId(Id id)
 {
     return m_grid->selectId(id);
 }
 
-void CounterpartyList::refresh(double id)
+void CounterpartyList::refresh(Id id)
 {
     runAction(m_ctx.db, m_ctx.desktop, [this, id] {
         load();
@@ -191,7 +191,7 @@ void CounterpartyList::gridDoubleClicked()
         editRecord();
 }
 
-bool CounterpartyList::openCard(double id)
+bool CounterpartyList::openCard(Id id)
 {
     Pick card;
     card.screen = QStringLiteral("kagent");
@@ -204,7 +204,7 @@ bool CounterpartyList::openCard(double id)
 // takes the row back.
 void CounterpartyList::addRecord()
 {
-    double id = 0;
+    Id id = 0;
     bool added = false;
     runAction(m_ctx.db, m_ctx.desktop, [this, &id, &added] {
         CardScope scope(m_ctx.db);
@@ -225,7 +225,7 @@ void CounterpartyList::editRecord()
 {
     if (rowCount() == 0)
         return;
-    const double id = currentId();
+    const Id id = currentId();
     runAction(m_ctx.db, m_ctx.desktop, [this, id] {
         openCard(id);
         m_ctx.db.commit();
@@ -235,7 +235,7 @@ void CounterpartyList::editRecord()
 
 void CounterpartyList::deleteRecord()
 {
-    const double id = currentId();
+    const Id id = currentId();
     if (rowCount() == 0 || id == 0)
         return;
     bool inUse = false;

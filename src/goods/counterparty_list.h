@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/list_grid.h"
 #include "common/screen_registry.h"
 
@@ -37,10 +38,10 @@ public:
 
     int mode() const { return m_mode; }
     int rowCount() const;
-    double currentId() const;
+    Id currentId() const;
     QString currentName() const;
     void setCurrentRow(int row);
-    bool selectId(double id);
+    bool selectId(Id id);
     QLineEdit *filterEdit() const { return m_filter; }
     QTableView *grid() const { return m_grid; }
 
@@ -54,14 +55,14 @@ protected:
 private:
     void setupGrid();
     void connectActions();
-    void refresh(double id);
-    bool openCard(double id);
+    void refresh(Id id);
+    bool openCard(Id id);
     void gridDoubleClicked();
 
     AppContext &m_ctx;
     int m_mode = Select;
     bool m_chosen = false;
-    double m_currentId = 0;
+    Id m_currentId = 0;
     QString m_chosenName;
     ListGrid *m_grid = nullptr;
     QLineEdit *m_filter = nullptr;

@@ -193,7 +193,7 @@ void GoodsCard::setupFields()
     resize(640, 0);
 }
 
-bool GoodsCard::run(double id, int kind, bool restricted)
+bool GoodsCard::run(Id id, int kind, bool restricted)
 {
     m_saved = false;
     if (runAction(m_ctx.db, m_ctx.desktop, [&] { prepare(id, kind, restricted); })) {
@@ -238,7 +238,7 @@ void GoodsCard::applyKind()
         w->setVisible(goods || services);
 }
 
-void GoodsCard::prepare(double id, int kind, bool restricted)
+void GoodsCard::prepare(Id id, int kind, bool restricted)
 {
     m_id = id;
     m_kind = kind;
@@ -250,7 +250,7 @@ void GoodsCard::prepare(double id, int kind, bool restricted)
         return row.value(QLatin1String(column)).toString().trimmed();
     };
     const auto amount = [&row](const char *column) {
-        return Money::fromDouble(row.value(QLatin1String(column)).toDouble());
+        return Money::fromVariant(row.value(QLatin1String(column)));
     };
     m_oldPrice = {amount("cenar"), amount("stnds")};
     m_name->setText(text("name"));
@@ -260,7 +260,7 @@ void GoodsCard::prepare(double id, int kind, bool restricted)
     m_externalCode->setText(text("atolkod"));
     m_vat->setText(vatText(m_oldPrice.vatRate));
     m_price->setText(m_oldPrice.price.toString());
-    m_groupId = row.value(QStringLiteral("idgruppa")).toDouble();
+    m_groupId = toId(row.value(QStringLiteral("idgruppa")));
     bool known = false;
     const int priceList = row.value(QStringLiteral("price")).toInt(&known);
     m_priceList->setCurrentIndex(known && (priceList == 0 || priceList == 1) ? priceList : 0);

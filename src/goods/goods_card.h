@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/money.h"
 #include "common/screen_registry.h"
 #include "goods/goods_rules.h"
@@ -32,12 +33,12 @@ public:
     // Opens the card modally on an existing tovar row; kind 0 goods, 1 services,
     // 9 both. Restricted leaves only prices, VAT, manufacturer and external code
     // open. True when the card was saved.
-    bool run(double id, int kind, bool restricted = false);
+    bool run(Id id, int kind, bool restricted = false);
     // The same through the registry: currentId, kind, extra "restricted"; answers chosen.
     void run(Pick &pick);
 
     // The opening steps without showing the card.
-    void prepare(double id, int kind, bool restricted);
+    void prepare(Id id, int kind, bool restricted);
     // "Ok !": writes the row, commits and closes; false (card stays open) when
     // a value is refused or the server refuses the write.
     bool okClicked();
@@ -54,8 +55,8 @@ public:
     // The read-only price with VAT from the price and the VAT rate.
     void updatePriceWithVat();
 
-    double id() const { return m_id; }
-    double groupId() const { return m_groupId; }
+    Id id() const { return m_id; }
+    Id groupId() const { return m_groupId; }
     QLineEdit *nameEdit() const { return m_name; }
     QLineEdit *groupEdit() const { return m_group; }
     QLineEdit *unitEdit() const { return m_unit; }
@@ -86,11 +87,11 @@ private:
     goods::RegisterView registerView(const goods::ItemPrice &price) const;
 
     AppContext &m_ctx;
-    double m_id = 0;
+    Id m_id = 0;
     int m_kind = 0;
     bool m_restricted = false;
     bool m_saved = false;
-    double m_groupId = 0;
+    Id m_groupId = 0;
     goods::ItemPrice m_oldPrice;
     goods::RegisterView m_opened;
 

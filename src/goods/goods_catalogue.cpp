@@ -2,6 +2,7 @@
 
 #include "common/action.h"
 #include "common/numtools.h"
+#include "common/record_fields.h"
 #include "common/rows_model.h"
 #include "common/session.h"
 #include "common/sql_literals.h"
@@ -31,11 +32,6 @@ const QColor kServiceGroup(240, 236, 255);
 QString field(const QSqlRecord &row, const char *name)
 {
     return row.value(QLatin1String(name)).toString().trimmed();
-}
-
-double number(const QSqlRecord &row, const char *name)
-{
-    return row.value(QLatin1String(name)).toDouble();
 }
 
 // Enter in the item grid chooses, as "Ok !" does.
@@ -79,7 +75,7 @@ public:
     {
         switch (role) {
         case Qt::BackgroundRole:
-            return number(row(index.row()), "usl") == 1 ? kServiceGroup : kGoodsGroup;
+            return row(index.row()).value(QStringLiteral("usl")).toInt() == 1 ? kServiceGroup : kGoodsGroup;
         case Qt::ForegroundRole:
             return kNavy;
         default:
@@ -131,17 +127,17 @@ public:
         }
         if (role != Qt::DisplayRole)
             return {};
-        const double price = number(r, "cenar");
-        const double vat = number(r, "stnds");
+        const Money price = fields::amount(r, "cenar");
+        const Money vat = fields::amount(r, "stnds");
         switch (column) {
         case Price:
-            return thousandsText(price);
+            return thousandsText(price.toDouble());
         case Vat:
-            return vat != 0 ? QString::number(vat, 'g', 6) + QLatin1Char('%') : QString();
+            return !vat.isZero() ? QString::number(vat.toDouble(), 'g', 6) + QLatin1Char('%') : QString();
         case PriceWithVat:
-            return thousandsText(DRound(2, price + price * vat / 100));
+            return thousandsText((price + vat.percentOf(price)).toDouble());
         case PriceList:
-            return number(r, "price") == 0 ? QStringLiteral("[+]") : QString();
+            return r.value(QStringLiteral("price")).toInt() == 0 ? QStringLiteral("[+]") : QString();
         default:
             return RowsModel::data(index, role);
         }
@@ -270,7 +266,7 @@ void GoodsCatalogue::applyAccessLevel()
         b->setVisible(!m_readOnly);
 }
 
-void GoodsCatalogue::refreshItems(double itemId)
+void GoodsCatalogue::refreshItems(Id itemId)
 {
     runAction(m_ctx.db, m_ctx.desktop, [this, itemId] { loadItems(itemId); });
 }
@@ -288,8 +284,7 @@ void GoodsCatalogue::run(Pick &pick)
     if (m_chosen) {
         pick.id = m_chosenId;
         pick.name = m_chosenName;
-        pick.goods = {Money::fromDouble(m_chosenVat), m_chosenUnit, Money::fromDouble(m_chosenPrice),
-                      QString()};
+        pick.goods = {m_chosenVat, m_chosenUnit, m_chosenPrice, QString()};
     }
 }
 
@@ -310,9 +305,9 @@ void GoodsCatalogue::prepare(const Pick &pick)
     m_chosen = false;
     m_chosenId = 0;
     m_chosenName.clear();
-    m_chosenVat = 0;
+    m_chosenVat = Money();
     m_chosenUnit.clear();
-    m_chosenPrice = 0;
+    m_chosenPrice = Money();
     setWindowTitle(m_kind == Services ? QStringLiteral("Справочник услуг")
                                       : QStringLiteral("Справочник товаров"));
     QFont okFont = m_ok->font();
@@ -338,7 +333,7 @@ void GoodsCatalogue::prepare(const Pick &pick)
     m_itemGrid->setFocus();
 }
 
-void GoodsCatalogue::loadGroups(double groupId)
+void GoodsCatalogue::loadGroups(Id groupId)
 {
     const QString sql = m_kind == Both
                             ? QStringLiteral("select name, id, usl from gruppat order by name")
@@ -381,13 +376,13 @@ QString GoodsCatalogue::itemSql() const
     return sql;
 }
 
-void GoodsCatalogue::loadItems(double itemId)
+void GoodsCatalogue::loadItems(Id itemId)
 {
-    const double keep = itemId != 0 ? itemId : currentId();
+    const Id keep = itemId != 0 ? itemId : currentId();
     m_itemGrid->setRows(m_ctx.db.query(itemSql()), keep);
 }
 
-void GoodsCatalogue::reloadAll(double groupId, double itemId)
+void GoodsCatalogue::reloadAll(Id groupId, Id itemId)
 {
     loadGroups(groupId);
     loadItems(itemId);
@@ -403,22 +398,22 @@ int GoodsCatalogue::groupCount() const
     return m_groups->rowCount();
 }
 
-double GoodsCatalogue::currentId() const
+Id GoodsCatalogue::currentId() const
 {
     return m_itemGrid->currentId();
 }
 
-double GoodsCatalogue::currentGroupId() const
+Id GoodsCatalogue::currentGroupId() const
 {
     return m_groupGrid->currentId();
 }
 
-bool GoodsCatalogue::selectItem(double id)
+bool GoodsCatalogue::selectItem(Id id)
 {
     return m_itemGrid->selectId(id);
 }
 
-bool GoodsCatalogue::selectGroup(double id)
+bool GoodsCatalogue::selectGroup(Id id)
 {
     return m_groupGrid->selectId(id);
 }
@@ -481,11 +476,11 @@ void GoodsCatalogue::okClicked()
         if (m_itemGrid->currentRow() < 0)
             return;
         const QSqlRecord &r = m_itemGrid->currentRecord();
-        m_chosenId = number(r, "id");
+        m_chosenId = fields::id(r, "id");
         m_chosenName = field(r, "namet");
-        m_chosenVat = number(r, "stnds");
+        m_chosenVat = fields::amount(r, "stnds");
         m_chosenUnit = field(r, "edizm");
-        m_chosenPrice = number(r, "cenar");
+        m_chosenPrice = fields::amount(r, "cenar");
         m_chosen = true;
     }
     accept();
@@ -500,10 +495,10 @@ void GoodsCatalogue::cancelClicked()
 // The new row (a service with its pseudo-receipt) is pending only while the
 // card is open: giving the card up takes it back. Should a picker inside the
 // card have committed it meanwhile, it is removed instead.
-void GoodsCatalogue::addThroughCard(const std::function<double()> &insert)
+void GoodsCatalogue::addThroughCard(const std::function<Id()> &insert)
 {
-    const double group = currentGroupId();
-    double id = 0;
+    const Id group = currentGroupId();
+    Id id = 0;
     bool added = false;
     runAction(m_ctx.db, m_ctx.desktop, [&] {
         CardScope scope(m_ctx.db);
@@ -528,7 +523,7 @@ void GoodsCatalogue::addRecord()
         refreshItems(currentId());
         return;
     }
-    const double group = m_allGroups->isChecked() ? 0 : currentGroupId();
+    const Id group = m_allGroups->isChecked() ? 0 : currentGroupId();
     // A new item of the combined list is goods.
     const int usl = m_kind == Services ? 1 : 0;
     addThroughCard([this, group, usl] { return goods::addItem(m_ctx.db, group, usl); });
@@ -538,8 +533,8 @@ void GoodsCatalogue::editRecord()
 {
     if (m_readOnly || rowCount() == 0)
         return;
-    const double id = currentId();
-    const double group = currentGroupId();
+    const Id id = currentId();
+    const Id group = currentGroupId();
     runAction(m_ctx.db, m_ctx.desktop, [this, id] {
         m_card->run(id, m_kind);
         m_ctx.db.commit();
@@ -551,7 +546,7 @@ void GoodsCatalogue::deleteRecord()
 {
     if (m_readOnly || rowCount() == 0)
         return;
-    const double id = currentId();
+    const Id id = currentId();
     if (!m_ctx.desktop.askDestructive({QStringLiteral("Удалить запись ?")}))
         return;
     runAction(m_ctx.db, m_ctx.desktop, [this, id] {
@@ -569,7 +564,7 @@ void GoodsCatalogue::copyRecord()
 {
     if (m_readOnly || rowCount() == 0)
         return;
-    const double sourceId = currentId();
+    const Id sourceId = currentId();
     if (!m_ctx.desktop.ask({QStringLiteral("Копировать запись ?")}, true))
         return;
     addThroughCard([this, sourceId] { return goods::copyItem(m_ctx.db, sourceId); });

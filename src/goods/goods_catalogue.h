@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/list_grid.h"
 #include "common/screen_registry.h"
 
@@ -39,8 +40,8 @@ public:
 
     // The opening steps of run without showing the screen.
     void prepare(const Pick &pick);
-    void loadGroups(double groupId);
-    void loadItems(double itemId = 0);
+    void loadGroups(Id groupId);
+    void loadItems(Id itemId = 0);
     void okClicked();
     void cancelClicked();
     void addRecord();
@@ -56,10 +57,10 @@ public:
     int priceOrder() const { return m_priceOrder; }
     int rowCount() const;
     int groupCount() const;
-    double currentId() const;
-    double currentGroupId() const;
-    bool selectItem(double id);
-    bool selectGroup(double id);
+    Id currentId() const;
+    Id currentGroupId() const;
+    bool selectItem(Id id);
+    bool selectGroup(Id id);
     void setCurrentRow(int row);
     void setCurrentGroupRow(int row);
     QString itemSql() const;
@@ -91,9 +92,9 @@ private:
     void groupChanged();
     void allGroupsClicked();
     void gridActivated();
-    void reloadAll(double groupId, double itemId);
-    void refreshItems(double itemId = 0);
-    void addThroughCard(const std::function<double()> &insert);
+    void reloadAll(Id groupId, Id itemId);
+    void refreshItems(Id itemId = 0);
+    void addThroughCard(const std::function<Id()> &insert);
     void showSortState(QToolButton *button, int order);
     int nextOrder(int order) const { return (order + 1) % 3; }
 
@@ -104,11 +105,11 @@ private:
     int m_priceOrder = Ascending;
     bool m_readOnly = false;
     bool m_chosen = false;
-    double m_chosenId = 0;
+    Id m_chosenId = 0;
     QString m_chosenName;
-    double m_chosenVat = 0;
+    Money m_chosenVat;
     QString m_chosenUnit;
-    double m_chosenPrice = 0;
+    Money m_chosenPrice;
 
     CatalogueGroupsModel *m_groups = nullptr;
     CatalogueItemsModel *m_items = nullptr;

@@ -16,55 +16,55 @@ namespace {
 const QString kCopyMark = QStringLiteral("#КОПИЯ");
 constexpr int kNameLimit = 100;
 
-bool anyRow(Db &db, const QString &sqlBeforeId, double id)
+bool anyRow(Db &db, const QString &sqlBeforeId, Id id)
 {
     return db.exists(QStringLiteral("select first 1 ") + sqlBeforeId + sqlId(id));
 }
 
 } // namespace
 
-bool itemInUse(Db &db, double itemId)
+bool itemInUse(Db &db, Id itemId)
 {
     return anyRow(db, QStringLiteral("id from obrt where idtovar="), itemId);
 }
 
-bool groupInUse(Db &db, double groupId)
+bool groupInUse(Db &db, Id groupId)
 {
     return anyRow(db, QStringLiteral("id from tovar where idgruppa="), groupId);
 }
 
-bool sectionInUse(Db &db, double sectionId)
+bool sectionInUse(Db &db, Id sectionId)
 {
     return anyRow(db, QStringLiteral("id from gruppat where idrazdel="), sectionId);
 }
 
 // A warehouse names the gaining side of a movement line or, for transfers and
 // write-offs, the losing one.
-bool warehouseInUse(Db &db, double warehouseId)
+bool warehouseInUse(Db &db, Id warehouseId)
 {
     return anyRow(db, QStringLiteral("id from obrt2 where idsklad="), warehouseId) ||
            anyRow(db, QStringLiteral("id from obrt2 where idsklad2="), warehouseId);
 }
 
-bool counterpartyInUse(Db &db, double postId)
+bool counterpartyInUse(Db &db, Id postId)
 {
     return anyRow(db, QStringLiteral("id from oper where idpost="), postId);
 }
 
-bool paymentKindInUse(Db &db, double oplataId)
+bool paymentKindInUse(Db &db, Id oplataId)
 {
     return anyRow(db, QStringLiteral("id from oper where oplata="), oplataId);
 }
 
 // Ownership categories are named by receipt batches.
-bool ownershipInUse(Db &db, double sobstvId)
+bool ownershipInUse(Db &db, Id sobstvId)
 {
     return anyRow(db, QStringLiteral("id from obrt where idsobstv="), sobstvId);
 }
 
-bool referenceInUse(Db &db, const QString &table, double id)
+bool referenceInUse(Db &db, const QString &table, Id id)
 {
-    static const QHash<QString, std::function<bool(Db &, double)>> checks = {
+    static const QHash<QString, std::function<bool(Db &, Id)>> checks = {
         {QStringLiteral("tovar"), itemInUse},        {QStringLiteral("gruppat"), groupInUse},
         {QStringLiteral("razdel"), sectionInUse},    {QStringLiteral("sklad"), warehouseInUse},
         {QStringLiteral("post"), counterpartyInUse}, {QStringLiteral("oplata"), paymentKindInUse},
@@ -74,7 +74,7 @@ bool referenceInUse(Db &db, const QString &table, double id)
     return check != checks.constEnd() && (*check)(db, id);
 }
 
-EmployeeUse employeeUse(Db &db, double kartId)
+EmployeeUse employeeUse(Db &db, Id kartId)
 {
     if (anyRow(db, QStringLiteral("id from obrt2 where idmol="), kartId) ||
         anyRow(db, QStringLiteral("id from obrt2 where idmol2="), kartId))
@@ -84,9 +84,9 @@ EmployeeUse employeeUse(Db &db, double kartId)
     return EmployeeUse::None;
 }
 
-double addItem(Db &db, double groupId, int usl)
+Id addItem(Db &db, Id groupId, int usl)
 {
-    const double id = db.newId(QStringLiteral("deti"));
+    const Id id = db.newId(QStringLiteral("deti"));
     db.exec(QStringLiteral("insert into tovar (id,idgruppa,edizm,usl) values (") + sqlId(id) +
             QLatin1Char(',') + sqlId(groupId) + QStringLiteral(",'шт.',") + QString::number(usl) +
             QLatin1Char(')'));
@@ -95,7 +95,7 @@ double addItem(Db &db, double groupId, int usl)
     return id;
 }
 
-void addPseudoReceipt(Db &db, double itemId)
+void addPseudoReceipt(Db &db, Id itemId)
 {
     db.exec(
         QStringLiteral("insert into obrt (dat,dokum,id,idtovar,ttype,idsklad,idmol,idoper,idpost,idsobstv,"
@@ -109,7 +109,7 @@ QString copyName(const QString &sourceName)
     return sourceName.trimmed().left(kNameLimit - kCopyMark.size()) + kCopyMark;
 }
 
-double copyItem(Db &db, double sourceId)
+Id copyItem(Db &db, Id sourceId)
 {
     const DbRows rows =
         db.query(QStringLiteral("select name,kod,edizm,stnds,cenar,price,idgruppa,usl from tovar "
@@ -122,15 +122,15 @@ double copyItem(Db &db, double sourceId)
         return source.value(QLatin1String(column)).toString();
     };
     const auto amount = [&source](const char *column) {
-        return Money::fromDouble(source.value(QLatin1String(column)).toDouble());
+        return Money::fromVariant(source.value(QLatin1String(column)));
     };
     const int usl = source.value(QStringLiteral("usl")).toInt() == 1 ? 1 : 0;
     const QString name = copyName(text("name"));
     const QString code = text("kod").trimmed();
-    const double id = db.newId(QStringLiteral("deti"));
+    const Id id = db.newId(QStringLiteral("deti"));
     db.exec(QStringLiteral("insert into tovar (id,idgruppa,edizm,usl,name,name2,kod,kod2,stnds,cenar,price) "
                            "values (") +
-            sqlId(id) + QLatin1Char(',') + sqlId(source.value(QStringLiteral("idgruppa")).toDouble()) +
+            sqlId(id) + QLatin1Char(',') + sqlId(toId(source.value(QStringLiteral("idgruppa")))) +
             QLatin1Char(',') + sqlText(text("edizm")) + QLatin1Char(',') + QString::number(usl) +
             QLatin1Char(',') + sqlText(name) + QLatin1Char(',') + sqlText(upperSearch(name)) +
             QLatin1Char(',') + sqlText(code) + QLatin1Char(',') + sqlText(upperSearch(code)) +
@@ -142,7 +142,7 @@ double copyItem(Db &db, double sourceId)
     return id;
 }
 
-void removeNewItem(Db &db, double itemId)
+void removeNewItem(Db &db, Id itemId)
 {
     db.exec(QStringLiteral("delete from obrt where idoper=-1 and idtovar=") + sqlId(itemId));
     db.exec(QStringLiteral("delete from tovar where id=") + sqlId(itemId));
@@ -160,7 +160,7 @@ bool priceChangeRecorded(const ItemPrice &before, const ItemPrice &after)
     return changed && hadPrice;
 }
 
-void addPriceHistory(Db &db, double itemId, const QDate &day, const ItemPrice &before, const ItemPrice &after)
+void addPriceHistory(Db &db, Id itemId, const QDate &day, const ItemPrice &before, const ItemPrice &after)
 {
     db.exec(
         QStringLiteral("insert into cenar (id,dat,idtovar,oldcenar,oldstnds,newcenar,newstnds) values (") +
@@ -192,7 +192,7 @@ void saveItem(Db &db, const ItemCard &card, bool markForRegisters)
             sqlId(card.id));
 }
 
-DbRows duplicatesOf(Db &db, double itemId, const QString &code, const QString &externalCode)
+DbRows duplicatesOf(Db &db, Id itemId, const QString &code, const QString &externalCode)
 {
     QStringList same;
     if (!externalCode.trimmed().isEmpty())

@@ -192,7 +192,7 @@ void ReferenceBook::prepare(const Pick &pick)
 
 void ReferenceBook::load()
 {
-    const double keep = currentId();
+    const Id keep = currentId();
     const QString filter = m_filter->text().trimmed();
     QString sql;
     if (m_table == QLatin1String("gruppat")) {
@@ -219,7 +219,7 @@ int ReferenceBook::rowCount() const
     return m_grid->rowCount();
 }
 
-double ReferenceBook::currentId() const
+Id ReferenceBook::currentId() const
 {
     return m_grid->currentId();
 }
@@ -234,12 +234,12 @@ void ReferenceBook::setCurrentRow(int row)
     m_grid->setCurrentRow(row);
 }
 
-bool ReferenceBook::selectId(double id)
+bool ReferenceBook::selectId(Id id)
 {
     return m_grid->selectId(id);
 }
 
-void ReferenceBook::refresh(double id)
+void ReferenceBook::refresh(Id id)
 {
     runAction(m_ctx.db, m_ctx.desktop, [this, id] {
         load();
@@ -272,14 +272,14 @@ void ReferenceBook::gridDoubleClicked()
         editRecord();
 }
 
-bool ReferenceBook::editName(double id)
+bool ReferenceBook::editName(Id id)
 {
     m_nameDialog->load(m_table, id);
     m_runNameDialog(*m_nameDialog);
     return m_nameDialog->result() == QDialog::Accepted;
 }
 
-void ReferenceBook::editCounterparty(double id)
+void ReferenceBook::editCounterparty(Id id)
 {
     Pick card;
     card.screen = QStringLiteral("kagent");
@@ -287,9 +287,9 @@ void ReferenceBook::editCounterparty(double id)
     m_ctx.screens.open(card);
 }
 
-double ReferenceBook::insertRow()
+Id ReferenceBook::insertRow()
 {
-    const double id = m_ctx.db.newId(QStringLiteral("deti"));
+    const Id id = m_ctx.db.newId(QStringLiteral("deti"));
     if (m_table == QLatin1String("gruppat"))
         m_ctx.db.exec(QStringLiteral("insert into gruppat (id,usl) values (") + sqlId(id) + QLatin1Char(',') +
                       QString::number(m_kind) + QLatin1Char(')'));
@@ -303,7 +303,7 @@ double ReferenceBook::insertRow()
 // takes the row back.
 void ReferenceBook::addRecord()
 {
-    double id = 0;
+    Id id = 0;
     bool added = false;
     runAction(m_ctx.db, m_ctx.desktop, [this, &id, &added] {
         CardScope scope(m_ctx.db);
@@ -323,7 +323,7 @@ void ReferenceBook::addRecord()
 
 void ReferenceBook::editRecord()
 {
-    const double id = currentId();
+    const Id id = currentId();
     if (rowCount() == 0 || id == 0)
         return;
     runAction(m_ctx.db, m_ctx.desktop, [this, id] {
@@ -338,7 +338,7 @@ void ReferenceBook::editRecord()
 
 void ReferenceBook::deleteRecord()
 {
-    const double id = currentId();
+    const Id id = currentId();
     if (rowCount() == 0 || id == 0)
         return;
     bool inUse = false;

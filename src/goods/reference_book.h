@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/list_grid.h"
 #include "common/screen_registry.h"
 
@@ -41,10 +42,10 @@ public:
     void deleteRecord();
 
     int rowCount() const;
-    double currentId() const;
+    Id currentId() const;
     QString currentName() const;
     void setCurrentRow(int row);
-    bool selectId(double id);
+    bool selectId(Id id);
     QLineEdit *filterEdit() const { return m_filter; }
     QTableView *grid() const { return m_grid; }
     ReferenceNameDialog *nameDialog() const { return m_nameDialog; }
@@ -68,10 +69,10 @@ private:
     void setupGrid();
     void connectActions();
     void prepare(const Pick &pick);
-    void refresh(double id);
-    double insertRow();
-    bool editName(double id);
-    void editCounterparty(double id);
+    void refresh(Id id);
+    Id insertRow();
+    bool editName(Id id);
+    void editCounterparty(Id id);
     void gridDoubleClicked();
 
     AppContext &m_ctx;
@@ -79,7 +80,7 @@ private:
     int m_mode = Select;
     int m_kind = 0;
     bool m_chosen = false;
-    double m_chosenId = 0;
+    Id m_chosenId = 0;
     QString m_chosenName;
     GruppaModel *m_model = nullptr;
     ListGrid *m_grid = nullptr;

@@ -70,7 +70,7 @@ void ReferenceNameDialog::setupFields()
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void ReferenceNameDialog::load(const QString &table, double id)
+void ReferenceNameDialog::load(const QString &table, Id id)
 {
     m_table = table;
     m_id = id;
@@ -89,23 +89,23 @@ void ReferenceNameDialog::load(const QString &table, double id)
     m_section->clear();
     if (!isGroups(table))
         return;
-    const double sectionId = row.value(QStringLiteral("idrazdel")).toDouble();
+    const Id sectionId = toId(row.value(QStringLiteral("idrazdel")));
     for (const QSqlRecord &section : m_db.query(kSections)) {
         m_section->addItem(section.value(QStringLiteral("name")).toString().trimmed());
-        if (section.value(QStringLiteral("id")).toDouble() == sectionId)
+        if (toId(section.value(QStringLiteral("id"))) == sectionId)
             m_section->setCurrentIndex(m_section->count() - 1);
     }
 }
 
 // The section is found again by its shown name; with two equal names the
 // later one in the list wins, and an unknown name means no section.
-double ReferenceNameDialog::chosenSectionId()
+Id ReferenceNameDialog::chosenSectionId()
 {
     const QString chosen = m_section->currentText();
-    double id = 0;
+    Id id = 0;
     for (const QSqlRecord &section : m_db.query(kSections)) {
         if (section.value(QStringLiteral("name")).toString().trimmed() == chosen)
-            id = section.value(QStringLiteral("id")).toDouble();
+            id = toId(section.value(QStringLiteral("id")));
     }
     return id;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include <QDialog>
 
 class Db;
@@ -19,7 +20,7 @@ public:
     ReferenceNameDialog(Db &db, Desktop &desktop, QWidget *parent = nullptr);
 
     // Throws DbError when the row or the sections cannot be read.
-    void load(const QString &table, double id);
+    void load(const QString &table, Id id);
     // "Ok !": writes and closes; the dialog stays open when the name is
     // refused or the server refuses the update.
     void okClicked();
@@ -30,14 +31,14 @@ public:
 
 private:
     void setupFields();
-    double chosenSectionId();
+    Id chosenSectionId();
     bool nameFits();
     void save();
 
     Db &m_db;
     Desktop &m_desktop;
     QString m_table;
-    double m_id = 0;
+    Id m_id = 0;
     QLabel *m_nameLabel = nullptr;
     QLineEdit *m_name = nullptr;
     QLabel *m_sectionLabel = nullptr;

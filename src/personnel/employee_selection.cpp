@@ -42,7 +42,7 @@ KartList::KartList(AppContext &ctx, const QString &fioTitle, QWidget *parent) : 
 
 void KartList::load()
 {
-    const double keep = currentId();
+    const Id keep = currentId();
     QString sql = QStringLiteral("select * from kart where id>=0");
     if (!upperSearch(m_search->text()).isEmpty())
         sql += QStringLiteral(" and ") + sqlContains(QStringLiteral("fio2"), m_search->text());
@@ -66,7 +66,7 @@ int KartList::rowCount() const
     return m_grid->rowCount();
 }
 
-double KartList::currentId() const
+Id KartList::currentId() const
 {
     return m_grid->currentId(-1);
 }
@@ -76,12 +76,12 @@ QString KartList::currentFio() const
     return m_grid->currentText(QStringLiteral("fio2"));
 }
 
-double KartList::idAt(int row) const
+Id KartList::idAt(int row) const
 {
-    return m_grid->rows()->row(row).value(QStringLiteral("id")).toDouble();
+    return toId(m_grid->rows()->row(row).value(QStringLiteral("id")));
 }
 
-bool KartList::selectId(double id)
+bool KartList::selectId(Id id)
 {
     return m_grid->selectId(id);
 }
@@ -186,7 +186,7 @@ bool EmployeeSelection::realEmployeeCurrent() const
     return m_list->currentId() > 0;
 }
 
-void EmployeeSelection::runCard(double id, CardScope &scope)
+void EmployeeSelection::runCard(Id id, CardScope &scope)
 {
     m_card->load(id);
     m_runCard(*m_card);
@@ -205,7 +205,7 @@ void EmployeeSelection::addRecord()
     runAction(m_ctx.db, m_ctx.desktop, [this] {
         // Taken before the insert, so that leaving the card removes the empty row again.
         CardScope scope(m_ctx.db);
-        const double id = m_ctx.db.newId(QStringLiteral("kart"));
+        const Id id = m_ctx.db.newId(QStringLiteral("kart"));
         m_ctx.db.exec(QStringLiteral("insert into kart (id,nday) values (") + sqlId(id) +
                       QStringLiteral(",28)"));
         runCard(id, scope);
@@ -216,14 +216,14 @@ void EmployeeSelection::editRecord()
 {
     if (!realEmployeeCurrent())
         return;
-    const double id = m_list->currentId();
+    const Id id = m_list->currentId();
     runAction(m_ctx.db, m_ctx.desktop, [this, id] {
         CardScope scope(m_ctx.db);
         runCard(id, scope);
     });
 }
 
-QString EmployeeSelection::referenceMessage(double id)
+QString EmployeeSelection::referenceMessage(Id id)
 {
     const QString kartId = sqlId(id);
     if (m_ctx.db.exists(QStringLiteral("select first 1 1 from obrt2 where idmol=") + kartId +
@@ -238,7 +238,7 @@ void EmployeeSelection::deleteRecord()
 {
     if (!realEmployeeCurrent())
         return;
-    const double id = m_list->currentId();
+    const Id id = m_list->currentId();
     QString refused;
     if (!runAction(m_ctx.db, m_ctx.desktop, [&] { refused = referenceMessage(id); }))
         return;

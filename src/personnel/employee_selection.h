@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/list_grid.h"
 #include "common/screen_registry.h"
 
@@ -29,10 +30,10 @@ public:
 
     int rowCount() const;
     // -1 without a row: 0 is an employee here (the placeholder).
-    double currentId() const;
+    Id currentId() const;
     QString currentFio() const;
-    double idAt(int row) const;
-    bool selectId(double id);
+    Id idAt(int row) const;
+    bool selectId(Id id);
     // The search field takes the focus; the arrow keys there still move through the list.
     void focusSearch();
     QLineEdit *searchEdit() const { return m_search; }
@@ -89,14 +90,14 @@ private:
     // A listed employee other than the placeholder is current.
     bool realEmployeeCurrent() const;
     // Shows the card for the employee; its work stays only when it is saved.
-    void runCard(double id, CardScope &scope);
+    void runCard(Id id, CardScope &scope);
     // The warning that refuses deleting an employee still named by movement lines or sales; empty when none.
-    QString referenceMessage(double id);
+    QString referenceMessage(Id id);
 
     AppContext &m_ctx;
     int m_mode = Select;
     bool m_chosen = false;
-    double m_chosenId = 0;
+    Id m_chosenId = 0;
     QString m_chosenFio;
     KartList *m_list = nullptr;
     EmployeeShortCard *m_card = nullptr;

@@ -57,7 +57,7 @@ void EmployeeShortCard::setupFields()
     layout->addLayout(buttons);
 }
 
-void EmployeeShortCard::load(double id)
+void EmployeeShortCard::load(Id id)
 {
     m_id = id;
     const QSqlRecord kart = m_db.query(QStringLiteral("select * from kart where id=") + sqlId(id)).value(0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include <QDialog>
 
 class Db;
@@ -21,10 +22,10 @@ public:
     EmployeeShortCard(Db &db, Desktop &desktop, QWidget *parent = nullptr);
 
     // Fills the card for the next opening, which starts at "Фамилия".
-    void load(double id);
+    void load(Id id);
     // "Ok !": the card stays open when the input is refused or the server fails.
     void okClicked();
-    double id() const { return m_id; }
+    Id id() const { return m_id; }
 
     QLineEdit *famEdit() const { return m_fam; }
     QLineEdit *imEdit() const { return m_im; }
@@ -41,7 +42,7 @@ private:
 
     Db &m_db;
     Desktop &m_desktop;
-    double m_id = 0;
+    Id m_id = 0;
     QLineEdit *m_fam = nullptr;
     QLineEdit *m_im = nullptr;
     QLineEdit *m_ot = nullptr;

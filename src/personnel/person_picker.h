@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/screen_registry.h"
 
 #include <QDialog>
@@ -33,7 +34,7 @@ private:
 
     AppContext &m_ctx;
     bool m_chosen = false;
-    double m_chosenId = 0;
+    Id m_chosenId = 0;
     QString m_chosenFio;
     KartList *m_list = nullptr;
     std::function<void(PersonPicker &)> m_runDialog;

@@ -238,6 +238,10 @@ QSqlQuery Db::run(const QString &sql)
     renew();
     QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
     q.setForwardOnly(true);
+    // Scaled NUMERICs come as their decimal text, so amounts reach Money
+    // without passing through a double; NUMERIC(18,0) ids and BIGINT come as
+    // integers either way.
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.exec(sql))
         raise(q.lastError());
     return q;
@@ -309,10 +313,10 @@ QVariant Db::scalar(const QString &sql)
     return q.value(0);
 }
 
-double Db::newId(const QString &generator)
+Id Db::newId(const QString &generator)
 {
     requireIdentifier(generator);
-    return scalar(QStringLiteral("select GEN_ID(%1,1) from RDB$DATABASE").arg(generator)).toDouble();
+    return toId(scalar(QStringLiteral("select GEN_ID(%1,1) from RDB$DATABASE").arg(generator)));
 }
 
 void Db::endTransaction(bool commit)

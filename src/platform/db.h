@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -100,7 +101,7 @@ public:
     bool lockRows(const QString &sql);
     // First column of the first row; invalid when there is no row.
     QVariant scalar(const QString &sql);
-    double newId(const QString &generator);
+    Id newId(const QString &generator);
 
     void commit();
     void rollback();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/list_filter.h"
 #include "reports/sales_report_rows.h"
 
@@ -91,9 +92,9 @@ private:
     AppContext &m_ctx;
     bool m_returns = false;
     ListFilter m_filter;
-    double m_oplata = 0;
-    double m_seller = 0;
-    double m_warehouse = -1;
+    Id m_oplata = 0;
+    Id m_seller = 0;
+    Id m_warehouse = -1;
     bool m_formed = false;
     SalesReportModel *m_model = nullptr;
     ProgressWindow *m_wait = nullptr;

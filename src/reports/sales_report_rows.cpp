@@ -21,8 +21,8 @@ const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 // A goods item with its group, in the report's order.
 struct Goods
 {
-    double id = 0;
-    double group = 0;
+    Id id = 0;
+    Id group = 0;
     QString name;
     QString kod;
     QString kod5;
@@ -71,7 +71,7 @@ std::optional<qint64> key(const QVariant &value)
 
 Money money(const QVariant &value)
 {
-    return Money::fromDouble(value.toDouble());
+    return Money::fromVariant(value);
 }
 
 QString trimmed(const QVariant &value)
@@ -111,14 +111,14 @@ std::vector<Goods> readGoods(Db &db, const Options &o)
                    QStringLiteral("g.name2,g.id, t.name2,t.id"),
                [&goods](const QSqlRecord &r) {
                    Goods g;
-                   g.id = r.value(0).toDouble();
+                   g.id = toId(r.value(0));
                    g.name = trimmed(r.value(1));
                    g.kod = trimmed(r.value(2));
                    g.kod5 = trimmed(r.value(3));
                    g.edizm = trimmed(r.value(4));
                    if (!r.value(5).isNull())
                        g.usl = r.value(5).toInt();
-                   g.group = r.value(6).toDouble();
+                   g.group = toId(r.value(6));
                    g.groupName = trimmed(r.value(7));
                    g.serviceGroup = !r.value(8).isNull() && r.value(8).toInt() == 1;
                    goods.push_back(std::move(g));
@@ -184,7 +184,7 @@ template <typename Map> const QString *find(const Map &map, const std::optional<
 }
 
 // Goods leave by the movement's warehouse, services by the operation's.
-bool inWarehouse(const Goods &goods, const QSqlRecord &r, double warehouse)
+bool inWarehouse(const Goods &goods, const QSqlRecord &r, Id warehouse)
 {
     if (!goods.usl)
         return false;
@@ -210,7 +210,7 @@ std::vector<Source> readLines(Db &db, const Options &o, const Names &names)
         if (o.warehouse != -1 && !inWarehouse(g, r, o.warehouse))
             return;
         s.goods = found->second;
-        s.id = qint64(std::llround(r.value(0).toDouble()));
+        s.id = qint64(std::llround(toId(r.value(0))));
         s.day = r.value(7).toDate().toJulianDay();
         s.kolvo = money(r.value(2));
         s.cena = money(r.value(3));
@@ -260,7 +260,7 @@ Row lineRow(const Goods &g, const Source &s)
     row.level = Line;
     row.idgruppa = g.group;
     row.idtovar = g.id;
-    row.lineId = double(s.id);
+    row.lineId = Id(s.id);
     row.namet = *s.warehouse;
     row.namet5 = g.name;
     row.edizm = g.edizm;
@@ -386,8 +386,8 @@ private:
     const Options &m_o;
     const Names &m_names;
     std::vector<Row> &m_rows;
-    double m_group = -1;
-    double m_item = -1;
+    Id m_group = -1;
+    Id m_item = -1;
     size_t m_groupRow = 0;
     size_t m_itemRow = 0;
     Average m_cena;

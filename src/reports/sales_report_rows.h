@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/list_filter.h"
 #include "common/money.h"
 
@@ -39,11 +40,11 @@ struct Options
     Order order = Order::GoodsFirst;
     Cost cost = Cost::Select;
     Paid paid = Paid::All;
-    double oplata = 0; // payment kind, 0 = any
+    Id oplata = 0; // payment kind, 0 = any
     QString oplataName;
-    double seller = 0; // kart id, 0 = any
+    Id seller = 0; // kart id, 0 = any
     QString sellerName;
-    double warehouse = -1; // sklad id, -1 = any
+    Id warehouse = -1; // sklad id, -1 = any
     QString warehouseName;
     ListFilter filter;
 };
@@ -57,9 +58,9 @@ enum Level { Total = 0, Group = 1, Item = 2, Line = 3 }; // UROVEN
 struct Row
 {
     Level level = Total;
-    double idgruppa = -1;
-    double idtovar = -1;
-    double lineId = 0; // obrt2.id of a sale line
+    Id idgruppa = -1;
+    Id idtovar = -1;
+    Id lineId = 0; // obrt2.id of a sale line
     QString nameg;
     QString namet;
     QString namet5;

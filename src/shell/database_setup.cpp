@@ -55,7 +55,7 @@ void addDeveloper(const QString &server, const QString &path, const QString &pas
 {
     Db db;
     db.open(server, path);
-    const double id = db.newId(QStringLiteral("deti"));
+    const Id id = db.newId(QStringLiteral("deti"));
     db.exec(QStringLiteral("insert into userp (id,login,passw,fam,im,ot,uroven) values (%1,%2,%3,'','','',0)")
                 .arg(sqlId(id), sqlText(QStringLiteral("qxwzmpjvt")), sqlText(password)));
     db.close();

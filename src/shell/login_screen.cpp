@@ -239,7 +239,7 @@ bool LoginScreen::checkUser()
     if (rows.isEmpty())
         return false;
     const QSqlRecord &user = rows.first();
-    m_session.UserId = user.value(QStringLiteral("id")).toDouble();
+    m_session.UserId = toId(user.value(QStringLiteral("id")));
     m_session.AccessLevel = int(user.value(QStringLiteral("uroven")).toDouble());
     m_session.LoginName = user.value(QStringLiteral("login")).toString().trimmed();
     m_session.SessionId = m_db.newId(QStringLiteral("obuser"));

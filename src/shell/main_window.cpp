@@ -242,7 +242,7 @@ void MainWindow::registerScreens()
         {1, "oper_postupl"}, {2, "oper"}, {3, "oper"}, {4, "oper_prodaj"}};
     for (const auto &[ttype, screen] : editors) {
         const QString name = QString::fromLatin1(screen);
-        m_journal->setEditorOpener(ttype, [this, name](double operId) {
+        m_journal->setEditorOpener(ttype, [this, name](Id operId) {
             if (!m_screens.has(name))
                 return;
             Pick pick;
@@ -252,10 +252,8 @@ void MainWindow::registerScreens()
         });
     }
     m_screens.add(QStringLiteral("gruppa"), [this](Pick &pick) {
-        if (!m_gruppa) {
+        if (!m_gruppa)
             m_gruppa = new ReferenceBook(m_context, this);
-            connect(m_gruppa, &ReferenceBook::warehouseAdded, this, &MainWindow::loadWarehouses);
-        }
         m_gruppa->run(pick);
     });
     m_screens.add(QStringLiteral("vyb_kagent"), [this](Pick &pick) {
@@ -515,18 +513,6 @@ void MainWindow::openCatalogue(int kind)
     m_pages->setCurrentIndex(Settings);
 }
 
-void MainWindow::loadWarehouses()
-{
-    runAction(m_db, m_desktop, [this] { readWarehouses(); });
-}
-
-void MainWindow::readWarehouses()
-{
-    m_session.warehouseIds.clear();
-    m_db.forEach(QStringLiteral("select id from sklad order by id"),
-                 [this](const QSqlRecord &r) { m_session.warehouseIds << r.value(0).toDouble(); });
-}
-
 void MainWindow::setupPages()
 {
     m_pages = new QTabWidget(this);
@@ -763,7 +749,6 @@ bool MainWindow::afterLogin()
     runAction(m_db, m_desktop, [this] {
         readPeriod();
         readOpenGroupFlag();
-        readWarehouses();
     });
     if (isPageShown(Journal)) {
         m_pages->setCurrentIndex(Journal);

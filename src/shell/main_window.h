@@ -69,7 +69,6 @@ public:
     void openUsers();
     // A reference book from the menu or the settings page (table, mode, group kind).
     void openReference(const QString &table, int mode, int kind = 0);
-    void loadWarehouses();
     void openOrgSettings();
     void openService();
     class UsersScreen *users() const { return m_users; }
@@ -95,7 +94,6 @@ private:
     void addSettingsRoute(const char *item, const char *button, const std::function<void()> &open);
     bool settingsAllowed() const;
     void readOpenGroupFlag();
-    void readWarehouses();
     void readPeriod();
     void savePeriod();
     void applyAccessLevel();

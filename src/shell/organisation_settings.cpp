@@ -224,7 +224,7 @@ void OrganisationSettings::load()
     showPayment(2, row.value(QStringLiteral("oplata2")).toDouble());
 }
 
-void OrganisationSettings::showPayment(int which, double id)
+void OrganisationSettings::showPayment(int which, Id id)
 {
     m_paymentIds[which - 1] = id;
     const QVariant name = m_ctx.db.scalar(QStringLiteral("select name from oplata where id=") + sqlId(id));

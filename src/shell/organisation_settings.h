@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include <QDialog>
 #include <QHash>
 
@@ -33,7 +34,7 @@ public:
     QDoubleSpinBox *numberField(const QString &column) const { return m_numbers.value(column); }
     QCheckBox *openGroupsBox() const { return m_openGroups; }
     QLineEdit *paymentField(int which) const { return m_payments[which - 1]; }
-    double paymentId(int which) const { return m_paymentIds[which - 1]; }
+    Id paymentId(int which) const { return m_paymentIds[which - 1]; }
     QPushButton *okButton() const { return m_ok; }
     QScrollArea *scrollArea() const { return m_scroll; }
     // Every field in view, without scrolling.
@@ -46,7 +47,7 @@ private:
     void setupFields();
     void addNumberRows(QFormLayout *form);
     void addPaymentRows(QFormLayout *form);
-    void showPayment(int which, double id);
+    void showPayment(int which, Id id);
     QString updateStatement() const;
     QString refusal() const;
     static bool isInn(const QString &text);
@@ -59,5 +60,5 @@ private:
     QPushButton *m_ok = nullptr;
     QCheckBox *m_openGroups = nullptr;
     QLineEdit *m_payments[2] = {nullptr, nullptr};
-    double m_paymentIds[2] = {0, 0};
+    Id m_paymentIds[2] = {0, 0};
 };

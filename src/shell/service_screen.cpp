@@ -256,9 +256,9 @@ void ServiceScreen::fillCountries()
 void ServiceScreen::upperOperNotes()
 {
     const bool done = runAction(m_ctx.db, m_ctx.desktop, [this] {
-        QVector<std::pair<double, QString>> notes;
+        QVector<std::pair<Id, QString>> notes;
         m_ctx.db.forEach(QStringLiteral("select id, note from oper"), [&notes](const QSqlRecord &row) {
-            notes.append({row.value(0).toDouble(), row.value(1).toString()});
+            notes.append({toId(row.value(0)), row.value(1).toString()});
         });
         for (const auto &[id, note] : std::as_const(notes))
             m_ctx.db.exec(QStringLiteral("update oper set  note2=") + sqlText(upperSearch(note)) +
@@ -270,12 +270,12 @@ void ServiceScreen::upperOperNotes()
         m_ctx.desktop.info({QStringLiteral("выполнено")});
 }
 
-void ServiceScreen::resetGenerator(const QString &generator, double floor, const QStringList &tables)
+void ServiceScreen::resetGenerator(const QString &generator, Id floor, const QStringList &tables)
 {
     // The kept rows (users, payment kinds, candidates, ...) must never be handed their ids again.
-    double value = floor;
+    Id value = floor;
     for (const QString &table : tables)
-        value = std::max(value, m_ctx.db.scalar(QStringLiteral("select max(id) from ") + table).toDouble());
+        value = std::max(value, toId(m_ctx.db.scalar(QStringLiteral("select max(id) from ") + table)));
     m_ctx.db.exec(QStringLiteral("set generator %1 to %2").arg(generator, sqlId(value)));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include <QDialog>
 
 class QPlainTextEdit;
@@ -44,7 +45,7 @@ private:
     void setupWidgets();
     // Runs the text when its first line is not empty; true when it ran.
     bool executeCommand(const QStringList &lines);
-    void resetGenerator(const QString &generator, double floor, const QStringList &tables);
+    void resetGenerator(const QString &generator, Id floor, const QStringList &tables);
 
     AppContext &m_ctx;
     QPlainTextEdit *m_sql = nullptr;

@@ -102,7 +102,7 @@ void UserCard::showEvent(QShowEvent *event)
     m_login->setFocus();
 }
 
-void UserCard::load(double id)
+void UserCard::load(Id id)
 {
     m_id = id;
     const QSqlRecord user = m_db.query(QStringLiteral("select * from userp where id=") + sqlId(id)).value(0);
@@ -118,7 +118,7 @@ void UserCard::load(double id)
     loadHistory(id);
 }
 
-void UserCard::loadHistory(double id)
+void UserCard::loadHistory(Id id)
 {
     const DbRows sessions = m_db.query(QStringLiteral("select * from obuser where iduser=") + sqlId(id) +
                                        QStringLiteral(" order by datstart DESC"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include <QDialog>
 
 class Db;
@@ -20,7 +21,7 @@ class UserCard final : public QDialog
 public:
     UserCard(const Session &session, Db &db, Desktop &desktop, QWidget *parent = nullptr);
 
-    void load(double id);
+    void load(Id id);
     // "Ok !": checks, writes and closes; false (and the editor stays open)
     // when the input is refused or the server refused the write.
     bool confirm();
@@ -42,7 +43,7 @@ protected:
 private:
     void setupFields();
     void fillLevels();
-    void loadHistory(double id);
+    void loadHistory(Id id);
     bool checkFields();
     bool write();
     QString refusal();
@@ -50,7 +51,7 @@ private:
     const Session &m_session;
     Db &m_db;
     Desktop &m_desktop;
-    double m_id = 0;
+    Id m_id = 0;
     int m_storedLevel = 1;
     QLineEdit *m_login = nullptr;
     QLineEdit *m_password = nullptr;

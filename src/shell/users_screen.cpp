@@ -177,10 +177,10 @@ int UsersScreen::rowCount() const
     return m_model->rowCount();
 }
 
-double UsersScreen::currentId() const
+Id UsersScreen::currentId() const
 {
     const QModelIndex index = m_grid->currentIndex();
-    return index.isValid() ? m_model->row(index.row()).value(QStringLiteral("id")).toDouble() : 0;
+    return index.isValid() ? toId(m_model->row(index.row()).value(QStringLiteral("id"))) : 0;
 }
 
 void UsersScreen::setCurrentRow(int row)
@@ -188,23 +188,23 @@ void UsersScreen::setCurrentRow(int row)
     m_grid->setCurrentIndex(m_model->index(row, 0));
 }
 
-void UsersScreen::selectId(double id)
+void UsersScreen::selectId(Id id)
 {
     for (int r = 0; r < m_model->rowCount(); ++r) {
-        if (m_model->row(r).value(QStringLiteral("id")).toDouble() == id) {
+        if (toId(m_model->row(r).value(QStringLiteral("id"))) == id) {
             setCurrentRow(r);
             return;
         }
     }
 }
 
-void UsersScreen::reloadAt(double id)
+void UsersScreen::reloadAt(Id id)
 {
     load();
     selectId(id);
 }
 
-bool UsersScreen::runEditor(double id)
+bool UsersScreen::runEditor(Id id)
 {
     m_editor->load(id);
     m_editor->setResult(QDialog::Rejected);
@@ -217,7 +217,7 @@ void UsersScreen::addUser()
     runAction(m_db, m_desktop, [this] {
         // The new row belongs to the editor: "Отмена" takes it back.
         CardScope card(m_db);
-        const double id = m_db.newId(QStringLiteral("deti"));
+        const Id id = m_db.newId(QStringLiteral("deti"));
         m_db.exec(QStringLiteral("insert into userp (id,uroven) values (%1,1)").arg(sqlId(id)));
         if (!runEditor(id)) {
             card.cancel();
@@ -234,14 +234,14 @@ void UsersScreen::editUser()
     if (rowCount() == 0)
         return;
     runAction(m_db, m_desktop, [this] {
-        const double id = currentId();
+        const Id id = currentId();
         if (runEditor(id))
             m_db.commit();
         reloadAt(id);
     });
 }
 
-QString UsersScreen::deleteRefusal(double id)
+QString UsersScreen::deleteRefusal(Id id)
 {
     if (id == m_session.UserId)
         return QStringLiteral("Нельзя удалить пользователя, под которым выполнен вход");
@@ -257,7 +257,7 @@ void UsersScreen::deleteUser()
     if (rowCount() == 0)
         return;
     runAction(m_db, m_desktop, [this] {
-        const double id = currentId();
+        const Id id = currentId();
         const QString refusal = deleteRefusal(id);
         if (!refusal.isEmpty()) {
             m_desktop.info({refusal});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include <QDialog>
 
 #include <functional>
@@ -28,7 +29,7 @@ public:
     void editUser();
     void deleteUser();
     int rowCount() const;
-    double currentId() const;
+    Id currentId() const;
     void setCurrentRow(int row);
     UserCard *editor() const { return m_editor; }
     // The editor opens modally unless a test drives it without a window.
@@ -41,10 +42,10 @@ private:
     void setupGrid();
     void connectActions();
     // Opens the editor on the row; true when it was closed with "Ok !".
-    bool runEditor(double id);
-    void reloadAt(double id);
-    void selectId(double id);
-    QString deleteRefusal(double id);
+    bool runEditor(Id id);
+    void reloadAt(Id id);
+    void selectId(Id id);
+    QString deleteRefusal(Id id);
 
     Session &m_session;
     Db &m_db;

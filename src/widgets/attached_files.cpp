@@ -99,7 +99,7 @@ void AttachedFiles::applyAccessLevel()
     }
 }
 
-void AttachedFiles::setOwner(int mode, double id)
+void AttachedFiles::setOwner(int mode, Id id)
 {
     m_mode = mode;
     m_ownerId = id;
@@ -134,10 +134,10 @@ int AttachedFiles::rowCount() const
     return m_model->rowCount();
 }
 
-double AttachedFiles::currentId() const
+Id AttachedFiles::currentId() const
 {
     const QModelIndex index = m_grid->currentIndex();
-    return index.isValid() ? m_model->row(index.row()).value(QStringLiteral("id")).toDouble() : 0;
+    return index.isValid() ? toId(m_model->row(index.row()).value(QStringLiteral("id"))) : 0;
 }
 
 void AttachedFiles::setCurrentRow(int row)
@@ -145,10 +145,10 @@ void AttachedFiles::setCurrentRow(int row)
     m_grid->setCurrentIndex(m_model->index(row, 0));
 }
 
-void AttachedFiles::selectId(double id)
+void AttachedFiles::selectId(Id id)
 {
     for (int r = 0; r < m_model->rowCount(); ++r) {
-        if (m_model->row(r).value(QStringLiteral("id")).toDouble() == id) {
+        if (toId(m_model->row(r).value(QStringLiteral("id"))) == id) {
             setCurrentRow(r);
             return;
         }
@@ -212,7 +212,7 @@ void AttachedFiles::addFile()
         }
     }
     runAction(m_ctx.db, m_ctx.desktop, [&] {
-        const double id = m_ctx.db.newId(QStringLiteral("deti"));
+        const Id id = m_ctx.db.newId(QStringLiteral("deti"));
         m_ctx.db.exec(
             QStringLiteral("insert into filearchiv (id,idkart,idkand) values (%1,%2,%3)")
                 .arg(sqlId(id), sqlId(m_mode == 1 ? m_ownerId : 0), sqlId(m_mode == 2 ? m_ownerId : 0)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include <QDialog>
 
 #include <functional>
@@ -24,7 +25,7 @@ public:
     explicit AttachedFiles(AppContext &ctx, QWidget *parent = nullptr);
 
     // Whose files the next showing lists: mode 1 an employee, mode 2 a candidate.
-    void setOwner(int mode, double id);
+    void setOwner(int mode, Id id);
     void load();
     // "Добавить запись", "Открыть", "Сохранить", "Удалить запись".
     void addFile();
@@ -33,7 +34,7 @@ public:
     void deleteFile();
 
     int rowCount() const;
-    double currentId() const;
+    Id currentId() const;
     void setCurrentRow(int row);
     QPushButton *addButton() const { return m_add; }
     QPushButton *deleteButton() const { return m_delete; }
@@ -55,14 +56,14 @@ protected:
 private:
     void setupWidgets();
     void applyAccessLevel();
-    void selectId(double id);
+    void selectId(Id id);
     QByteArray currentBlob();
     QString currentValue(const QString &column) const;
     bool writeFile(const QString &path, const QByteArray &bytes);
 
     AppContext &m_ctx;
     int m_mode = 1;
-    double m_ownerId = 0;
+    Id m_ownerId = 0;
     AttachedFilesModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
     QPushButton *m_add = nullptr;

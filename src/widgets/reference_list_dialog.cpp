@@ -89,7 +89,7 @@ void ReferenceListDialog::run(Pick &pick)
     pick.name = m_chosenName;
 }
 
-void ReferenceListDialog::prepare(int kind, double currentId)
+void ReferenceListDialog::prepare(int kind, Id currentId)
 {
     m_kind = kind;
     m_filter->clear();
@@ -106,7 +106,7 @@ void ReferenceListDialog::load()
     if (!m_filter->text().trimmed().isEmpty())
         sql += QStringLiteral("\nand ") + sqlContains(QStringLiteral("name2"), m_filter->text());
     sql += QStringLiteral("\norder by name2");
-    const double keep = currentId();
+    const Id keep = currentId();
     m_model->setRows(m_ctx.db.query(sql));
     selectId(keep);
     if (m_model->rowCount() > 0 && !m_grid->currentIndex().isValid())
@@ -118,10 +118,10 @@ int ReferenceListDialog::rowCount() const
     return m_model->rowCount();
 }
 
-double ReferenceListDialog::currentId() const
+Id ReferenceListDialog::currentId() const
 {
     const QModelIndex index = m_grid->currentIndex();
-    return index.isValid() ? m_model->row(index.row()).value(QStringLiteral("id")).toDouble() : 0;
+    return index.isValid() ? toId(m_model->row(index.row()).value(QStringLiteral("id"))) : 0;
 }
 
 QString ReferenceListDialog::currentName() const
@@ -136,10 +136,10 @@ void ReferenceListDialog::setCurrentRow(int row)
     m_grid->setCurrentIndex(m_model->index(row, 0));
 }
 
-void ReferenceListDialog::selectId(double id)
+void ReferenceListDialog::selectId(Id id)
 {
     for (int r = 0; r < m_model->rowCount(); ++r) {
-        if (m_model->row(r).value(QStringLiteral("id")).toDouble() == id) {
+        if (toId(m_model->row(r).value(QStringLiteral("id"))) == id) {
             setCurrentRow(r);
             return;
         }
@@ -173,7 +173,7 @@ void ReferenceListDialog::applyFilter()
     runAction(m_ctx.db, m_ctx.desktop, [this] { load(); });
 }
 
-bool ReferenceListDialog::runEditor(double id)
+bool ReferenceListDialog::runEditor(Id id)
 {
     m_editor->load(id);
     m_editor->setResult(QDialog::Rejected);
@@ -181,7 +181,7 @@ bool ReferenceListDialog::runEditor(double id)
     return m_editor->result() == QDialog::Accepted;
 }
 
-void ReferenceListDialog::reloadAt(double id)
+void ReferenceListDialog::reloadAt(Id id)
 {
     load();
     selectId(id);
@@ -192,7 +192,7 @@ void ReferenceListDialog::addItem()
     runAction(m_ctx.db, m_ctx.desktop, [this] {
         // The new row belongs to the value editor: "Отмена" takes it back.
         CardScope card(m_ctx.db);
-        const double id = m_ctx.db.newId(QStringLiteral("deti"));
+        const Id id = m_ctx.db.newId(QStringLiteral("deti"));
         m_ctx.db.exec(
             QStringLiteral("insert into sprkand (id,ttype) values (%1,%2)").arg(sqlId(id)).arg(m_kind));
         if (!runEditor(id)) {
@@ -209,7 +209,7 @@ void ReferenceListDialog::editItem()
     if (rowCount() == 0)
         return;
     runAction(m_ctx.db, m_ctx.desktop, [this] {
-        const double id = currentId();
+        const Id id = currentId();
         if (runEditor(id))
             reloadAt(id);
     });

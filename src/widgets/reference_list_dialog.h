@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include <QDialog>
 
 #include <functional>
@@ -27,7 +28,7 @@ public:
     void run(Pick &pick);
 
     // What showing does: the filter cleared, nothing chosen, the list positioned.
-    void prepare(int kind, double currentId);
+    void prepare(int kind, Id currentId);
     void load();
     void choose();
     void addItem();
@@ -35,12 +36,12 @@ public:
     void deleteItem();
 
     bool chosen() const { return m_chosen; }
-    double chosenId() const { return m_chosenId; }
+    Id chosenId() const { return m_chosenId; }
     QString chosenName() const { return m_chosenName; }
 
     QLineEdit *filterEdit() const { return m_filter; }
     int rowCount() const;
-    double currentId() const;
+    Id currentId() const;
     QString currentName() const;
     void setCurrentRow(int row);
     ReferenceValueDialog *editor() const { return m_editor; }
@@ -58,15 +59,15 @@ protected:
 private:
     void setupWidgets();
     void applyFilter();
-    void selectId(double id);
-    void reloadAt(double id);
+    void selectId(Id id);
+    void reloadAt(Id id);
     // Opens the value editor on the row; true when it was closed with "Ok !".
-    bool runEditor(double id);
+    bool runEditor(Id id);
 
     AppContext &m_ctx;
     int m_kind = 1;
     bool m_chosen = false;
-    double m_chosenId = 0;
+    Id m_chosenId = 0;
     QString m_chosenName;
     QLineEdit *m_filter = nullptr;
     QTableView *m_grid = nullptr;

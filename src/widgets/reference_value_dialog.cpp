@@ -45,7 +45,7 @@ void ReferenceValueDialog::showEvent(QShowEvent *event)
     m_name->setFocus();
 }
 
-void ReferenceValueDialog::load(double id)
+void ReferenceValueDialog::load(Id id)
 {
     m_id = id;
     m_name->setText(m_ctx.db.scalar(QStringLiteral("select name from sprkand where id=") + sqlId(id))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include <QDialog>
 
 class QLineEdit;
@@ -15,7 +16,7 @@ class ReferenceValueDialog final : public QDialog
 public:
     explicit ReferenceValueDialog(AppContext &ctx, QWidget *parent = nullptr);
 
-    void load(double id);
+    void load(Id id);
     // "Ok !": writes and closes; false (and the editor stays open) when the
     // name is blank or cannot be stored, or the server refused.
     bool confirm();
@@ -28,6 +29,6 @@ private:
     bool checkName();
 
     AppContext &m_ctx;
-    double m_id = 0;
+    Id m_id = 0;
     QLineEdit *m_name = nullptr;
 };

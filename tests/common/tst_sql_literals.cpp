@@ -153,19 +153,23 @@ void TstSqlLiterals::date()
 
 void TstSqlLiterals::id_data()
 {
-    QTest::addColumn<double>("value");
+    QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("literal");
-    QTest::newRow("whole") << 1947.0 << QStringLiteral("1947");
-    QTest::newRow("float noise") << 2000.9999999 << QStringLiteral("2001");
-    QTest::newRow("pseudo batch") << -1.0 << QStringLiteral("-1");
-    QTest::newRow("large") << 123456789012.0 << QStringLiteral("123456789012");
+    QTest::newRow("whole") << QVariant(1947) << QStringLiteral("1947");
+    // An id read as a floating value by an old statement is rounded, not cut.
+    QTest::newRow("float noise") << QVariant(2000.9999999) << QStringLiteral("2001");
+    QTest::newRow("pseudo batch") << QVariant(-1) << QStringLiteral("-1");
+    QTest::newRow("large") << QVariant(Q_INT64_C(123456789012)) << QStringLiteral("123456789012");
+    QTest::newRow("beyond a double") << QVariant(QStringLiteral("999999999999999999"))
+                                     << QStringLiteral("999999999999999999");
+    QTest::newRow("scaled column") << QVariant(QStringLiteral("7.00")) << QStringLiteral("7");
 }
 
 void TstSqlLiterals::id()
 {
-    QFETCH(double, value);
+    QFETCH(QVariant, value);
     QFETCH(QString, literal);
-    QCOMPARE(sqlId(value), literal);
+    QCOMPARE(sqlId(toId(value)), literal);
 }
 
 QTEST_GUILESS_MAIN(TstSqlLiterals)

@@ -55,8 +55,8 @@ struct Fixture : AppFixture
                     11);
     }
 
-    void insertGoods(double id, const QString &name, const QString &kod, const QString &edizm, double cenar,
-                     double stnds, double idgruppa)
+    void insertGoods(Id id, const QString &name, const QString &kod, const QString &edizm, double cenar,
+                     double stnds, Id idgruppa)
     {
         t.db().exec(QStringLiteral("insert into tovar (id,name,name2,kod,kod2,edizm,cenar,stnds,usl,idgruppa,"
                                    "price) values (") +
@@ -171,8 +171,8 @@ void TstBarcodeSearch::findsByCode()
     QVERIFY(dialog.okFlag());
     QCOMPARE(dialog.enteredCode(), typed.trimmed());
     QCOMPARE(dialog.goodsId(), id);
-    QCOMPARE(dialog.stnds(), stnds);
-    QCOMPARE(dialog.cenar(), cenar);
+    QCOMPARE(dialog.stnds(), Money::fromDouble(stnds));
+    QCOMPARE(dialog.cenar(), Money::fromDouble(cenar));
 }
 
 void TstBarcodeSearch::unknownCodeIsRefused_data()
@@ -223,7 +223,7 @@ void TstBarcodeSearch::scannerDigitsFindOnlyWholeCodes()
         connect(d.codeEdit(), &QLineEdit::textChanged, &d, [&](const QString &text) {
             if (d.resultLabel()->text() == QStringLiteral("Товар не найден")) {
                 QCOMPARE(d.goodsId(), -1.0);
-                QCOMPARE(d.cenar(), 0.0);
+                QCOMPARE(d.cenar(), Money());
                 notFoundAt << text;
             } else {
                 foundAt << text + QLatin1Char('=') + QString::number(d.goodsId());
@@ -379,8 +379,8 @@ void TstBarcodeSearch::reopeningStartsAfresh()
         QCOMPARE(d.resultLabel()->text(), QStringLiteral("поиск товара...."));
         QVERIFY(!d.okFlag());
         QCOMPARE(d.goodsId(), -1.0);
-        QCOMPARE(d.stnds(), 0.0);
-        QCOMPARE(d.cenar(), 0.0);
+        QCOMPARE(d.stnds(), Money());
+        QCOMPARE(d.cenar(), Money());
     });
     Pick second = request(1);
     dialog.run(second);

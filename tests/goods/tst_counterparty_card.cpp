@@ -51,7 +51,7 @@ struct Fixture : AppFixture
         list.setDialogRunner([](CounterpartyList &) {});
     }
 
-    Pick open(int mode, double id = 0)
+    Pick open(int mode, Id id = 0)
     {
         Pick pick;
         pick.screen = QStringLiteral("vyb_kagent");
@@ -62,7 +62,7 @@ struct Fixture : AppFixture
     }
 
     QStringList listedNames() const { return column(list.grid()->model()); }
-    QSqlRecord committedPost(double id) const { return committedRow(QStringLiteral("post"), id); }
+    QSqlRecord committedPost(Id id) const { return committedRow(QStringLiteral("post"), id); }
 
     CounterpartyCard card{ctx};
     CounterpartyList list{ctx};

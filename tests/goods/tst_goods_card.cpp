@@ -60,7 +60,7 @@ struct CardFixture : AppFixture
     CardFixture() : card(ctx) {}
 
     // Opens the card the way the catalogue does; the test acts while it is "open".
-    bool open(double id, int kind, const std::function<void(GoodsCard &)> &act, bool restricted = false)
+    bool open(Id id, int kind, const std::function<void(GoodsCard &)> &act, bool restricted = false)
     {
         card.setDialogRunner(act);
         const bool saved = card.run(id, kind, restricted);
@@ -106,7 +106,7 @@ void TstGoodsCard::priceWithVatOnLeaving()
     QFETCH(QString, vat);
     QFETCH(QString, withVat);
     CardFixture f;
-    const double id = f.addItem(QStringLiteral("Чай"));
+    const Id id = f.addItem(QStringLiteral("Чай"));
     f.open(id, 0, [&](GoodsCard &card) {
         card.vatEdit()->setText(vat);
         f.leave(card.vatEdit());
@@ -137,7 +137,7 @@ void TstGoodsCard::badAmountsRefusedAtInput()
     QFETCH(QString, typed);
     QFETCH(QString, kept);
     CardFixture f;
-    const double id = f.addItem(QStringLiteral("Чай"));
+    const Id id = f.addItem(QStringLiteral("Чай"));
     f.open(id, 0, [&](GoodsCard &card) {
         for (QLineEdit *edit : {card.priceEdit(), card.vatEdit()}) {
             edit->clear();
@@ -150,7 +150,7 @@ void TstGoodsCard::badAmountsRefusedAtInput()
 void TstGoodsCard::badAmountRefusedOnSave()
 {
     CardFixture f;
-    const double id = f.addItem(QStringLiteral("Чай"), 0, 10, 18);
+    const Id id = f.addItem(QStringLiteral("Чай"), 0, 10, 18);
     f.t.db().commit();
     const bool saved = f.open(id, 0, [](GoodsCard &card) {
         card.priceEdit()->setText(QStringLiteral("-3.50"));
@@ -194,7 +194,7 @@ void TstGoodsCard::priceHistory()
     QFETCH(QString, newVat);
     QFETCH(bool, written);
     CardFixture f;
-    const double id = f.addItem(QStringLiteral("Кофе"), 0, oldPrice, oldVat);
+    const Id id = f.addItem(QStringLiteral("Кофе"), 0, oldPrice, oldVat);
     QVERIFY(f.open(id, 0, [&](GoodsCard &card) {
         card.priceEdit()->setText(newPrice);
         card.vatEdit()->setText(newVat);
@@ -250,7 +250,7 @@ void TstGoodsCard::changeMarker()
     QFETCH(QString, value);
     QFETCH(bool, marked);
     CardFixture f;
-    const double id = f.addItem(QStringLiteral("Сахар"), 0, 100, 10);
+    const Id id = f.addItem(QStringLiteral("Сахар"), 0, 100, 10);
     QVERIFY(f.open(id, 0, [&](GoodsCard &card) {
         if (field == QLatin1String("unit"))
             card.unitEdit()->setText(value);
@@ -281,7 +281,7 @@ void TstGoodsCard::changeMarker()
 void TstGoodsCard::textsStoredAsTyped()
 {
     CardFixture f;
-    const double id = f.addItem(QStringLiteral(""));
+    const Id id = f.addItem(QStringLiteral(""));
     const QString name = QStringLiteral("Кофе \"Jacobs\" O'Neil");
     QVERIFY(f.open(id, 0, [&](GoodsCard &card) {
         card.nameEdit()->setText(QStringLiteral("  ") + name + QStringLiteral(" "));
@@ -307,7 +307,7 @@ void TstGoodsCard::textsStoredAsTyped()
 void TstGoodsCard::unfitTextRefused()
 {
     CardFixture f;
-    const double id = f.addItem(QStringLiteral("Чай"));
+    const Id id = f.addItem(QStringLiteral("Чай"));
     f.t.db().commit();
     QVERIFY(!f.open(id, 0, [](GoodsCard &card) {
         card.nameEdit()->setText(QStringLiteral("Чай 中国"));
@@ -364,7 +364,7 @@ void TstGoodsCard::duplicates()
     other.code = otherCode;
     other.externalCode = otherExternal;
     f.addItem(other);
-    const double id = f.addItem(QStringLiteral("Этот товар"));
+    const Id id = f.addItem(QStringLiteral("Этот товар"));
     QStringList shown;
     f.card.duplicates()->setDialogRunner([&shown](DuplicateGoods &list) {
         list.show();
@@ -430,7 +430,7 @@ void TstGoodsCard::externalCodeLock()
 void TstGoodsCard::generateEan13()
 {
     CardFixture f;
-    const double id = f.addItem(QStringLiteral("Мыло"), 0, 0, 0, QStringLiteral("ABC"));
+    const Id id = f.addItem(QStringLiteral("Мыло"), 0, 0, 0, QStringLiteral("ABC"));
     QString generated;
     QVERIFY(f.open(id, 0, [&](GoodsCard &card) {
         f.desktop.answer(false);
@@ -484,7 +484,7 @@ void TstGoodsCard::readFromScanner()
         pick.chosen = chosen;
         pick.name = chosen ? entered : QString();
     });
-    const double id = f.addItem(QStringLiteral("Мыло"), 0, 0, 0, QStringLiteral("ABC"));
+    const Id id = f.addItem(QStringLiteral("Мыло"), 0, 0, 0, QStringLiteral("ABC"));
     f.open(id, 0, [&](GoodsCard &card) {
         f.desktop.answer(true);
         card.readFromScanner();
@@ -512,7 +512,7 @@ void TstGoodsCard::copyToClipboard()
     QFETCH(QString, code);
     QFETCH(bool, copied);
     CardFixture f;
-    const double id = f.addItem(QStringLiteral("Мыло"), 0, 0, 0, code);
+    const Id id = f.addItem(QStringLiteral("Мыло"), 0, 0, 0, code);
     f.open(id, 0, [&](GoodsCard &card) { card.copyToClipboard(); });
     if (copied) {
         QCOMPARE(f.desktop.texts(), QStringList{QStringLiteral(
@@ -528,7 +528,7 @@ void TstGoodsCard::copyToClipboard()
 void TstGoodsCard::restrictedMode()
 {
     CardFixture f;
-    const double id = f.addItem(QStringLiteral("Мыло"), 0, 10, 0);
+    const Id id = f.addItem(QStringLiteral("Мыло"), 0, 10, 0);
     QVERIFY(f.open(
         id, 0,
         [](GoodsCard &card) {
@@ -575,7 +575,7 @@ void TstGoodsCard::captionsByKind()
     QFETCH(QString, codeCaption);
     QFETCH(QString, groupCaption);
     CardFixture f;
-    const double id = f.addItem(QStringLiteral("Мыло"));
+    const Id id = f.addItem(QStringLiteral("Мыло"));
     f.open(id, kind, [&](GoodsCard &card) {
         QStringList visible;
         for (const QLabel *label : card.findChildren<QLabel *>()) {
@@ -605,7 +605,7 @@ void TstGoodsCard::groupChoice()
         pick.id = other;
         pick.name = QStringLiteral("Прочее");
     });
-    const double id = f.addItem(QStringLiteral("Доставка"), drinks);
+    const Id id = f.addItem(QStringLiteral("Доставка"), drinks);
     QVERIFY(f.open(id, 1, [&](GoodsCard &card) {
         QCOMPARE(card.groupEdit()->text(), QStringLiteral("Напитки"));
         card.chooseGroup();
@@ -622,7 +622,7 @@ void TstGoodsCard::groupChoice()
 void TstGoodsCard::cancelWritesNothing()
 {
     CardFixture f;
-    const double id = f.addItem(QStringLiteral("Мыло"), 0, 10, 18);
+    const Id id = f.addItem(QStringLiteral("Мыло"), 0, 10, 18);
     f.t.db().commit();
     QVERIFY(!f.open(id, 0, [](GoodsCard &card) {
         card.nameEdit()->setText(QStringLiteral("Другое"));
@@ -646,7 +646,7 @@ void TstGoodsCard::grabCard()
     item.price = 350;
     item.vat = 20;
     item.group = f.addGroup(QStringLiteral("Бакалея"));
-    const double id = f.addItem(item);
+    const Id id = f.addItem(item);
     f.open(id, 0, [](GoodsCard &card) {
         card.show();
         QVERIFY(card.width() <= 1280 && card.height() <= 1024);
@@ -670,7 +670,7 @@ void TstGoodsCard::vatRateLimit()
     QFETCH(QString, vat);
     QFETCH(bool, saved);
     CardFixture f;
-    const double id = f.addItem(QStringLiteral("Чай"), 0, 10, 18);
+    const Id id = f.addItem(QStringLiteral("Чай"), 0, 10, 18);
     f.t.db().commit();
     QCOMPARE(f.open(id, 0,
                     [&](GoodsCard &card) {
@@ -703,7 +703,7 @@ void TstGoodsCard::nameRequired()
     QFETCH(bool, restricted);
     QFETCH(bool, saved);
     CardFixture f;
-    const double id = f.addItem(QString());
+    const Id id = f.addItem(QString());
     f.t.db().commit();
     QCOMPARE(f.open(
                  id, 1,
@@ -724,7 +724,7 @@ void TstGoodsCard::nameRequired()
 void TstGoodsCard::cancelTakesBackOnlyTheCardsWork()
 {
     CardFixture f;
-    const double id = f.addItem(QStringLiteral("Мыло"), 0, 10, 18);
+    const Id id = f.addItem(QStringLiteral("Мыло"), 0, 10, 18);
     const double history = f.t.db().newId(QStringLiteral("patent"));
     f.t.db().exec(QStringLiteral("insert into cenar (id,idtovar,oldcenar,newcenar) values (") +
                   sqlId(history) + QLatin1Char(',') + sqlId(id) + QStringLiteral(",8,10)"));
@@ -746,7 +746,7 @@ void TstGoodsCard::refusedSaveKeepsTheCallersWork()
 {
     CardFixture f;
     refuseOnServer(f.t.db(), QStringLiteral("tovar"), QStringLiteral("update"));
-    const double id = f.addItem(QStringLiteral("Мыло"), 0, 10, 18);
+    const Id id = f.addItem(QStringLiteral("Мыло"), 0, 10, 18);
     f.t.db().commit();
     f.t.db().exec(QStringLiteral("insert into oper (id,ttype,ttype2) values (7000,4,0)"));
     f.card.setDialogRunner([&](GoodsCard &card) {
@@ -769,7 +769,7 @@ void TstGoodsCard::duplicatesShownBeforeWriting()
 {
     CardFixture f;
     f.addItem(QStringLiteral("Другой"), 0, 0, 0, QStringLiteral("ABC"));
-    const double id = f.addItem(QStringLiteral("Этот"), 0, 10, 18);
+    const Id id = f.addItem(QStringLiteral("Этот"), 0, 10, 18);
     f.t.db().commit();
     bool shown = false;
     f.card.duplicates()->setDialogRunner([&](DuplicateGoods &list) {
@@ -794,7 +794,7 @@ void TstGoodsCard::duplicatesShownBeforeWriting()
 void TstGoodsCard::focusOnFirstFieldAgain()
 {
     CardFixture f;
-    const double id = f.addItem(QStringLiteral("Мыло"));
+    const Id id = f.addItem(QStringLiteral("Мыло"));
     f.open(id, 0, [](GoodsCard &card) {
         card.show();
         QCOMPARE(card.focusWidget(), card.nameEdit());

@@ -58,7 +58,7 @@ struct CatalogueFixture : AppFixture
         screen.setDialogRunner([](GoodsCatalogue &) {});
     }
 
-    void open(int mode, int kind, double currentId = 0, bool hideCancel = false)
+    void open(int mode, int kind, Id currentId = 0, bool hideCancel = false)
     {
         Pick pick;
         pick.screen = QStringLiteral("VyborT_G");
@@ -243,7 +243,7 @@ void TstGoodsCatalogue::sortCycle()
                                      QStringLiteral("Бублик"), QStringLiteral("Вафли")}));
     f.screen.selectItem(f.screen.currentId());
     f.screen.setCurrentRow(2);
-    const double kept = f.screen.currentId();
+    const Id kept = f.screen.currentId();
     f.screen.nameSortButton()->click();
     QCOMPARE(f.screen.nameOrder(), int(GoodsCatalogue::Descending));
     QCOMPARE(f.screen.nameSortButton()->arrowType(), Qt::DownArrow);
@@ -269,7 +269,7 @@ void TstGoodsCatalogue::cellsArePainted()
 {
     CatalogueFixture f;
     f.session.OpenGroupFlag = 1;
-    const double group = f.addGroup(QStringLiteral("Напитки"), 0, f.addSection(QStringLiteral("ПРОДУКТЫ")));
+    const Id group = f.addGroup(QStringLiteral("Напитки"), 0, f.addSection(QStringLiteral("ПРОДУКТЫ")));
     AppFixture::Item item;
     item.name = QStringLiteral("Сок");
     item.group = group;
@@ -320,7 +320,7 @@ void TstGoodsCatalogue::pickAnswersTheCaller()
     item.unit = QStringLiteral("л");
     item.price = 55.5;
     item.vat = 10;
-    const double id = f.addItem(item);
+    const Id id = f.addItem(item);
     f.addItem(QStringLiteral("Вода"));
     f.screen.setDialogRunner([](GoodsCatalogue &screen) {
         QCOMPARE(screen.okButton()->toolTip(), QStringLiteral("Выбрать запись из справочника"));
@@ -388,7 +388,7 @@ void TstGoodsCatalogue::add()
     QFETCH(int, usl);
     QFETCH(bool, pseudoReceipt);
     CatalogueFixture f;
-    const double group = f.addGroup(QStringLiteral("Группа"), usl);
+    const Id group = f.addGroup(QStringLiteral("Группа"), usl);
     f.addItem(QStringLiteral("Старый"), group);
     f.t.db().exec(QStringLiteral("update tovar set usl=") + QString::number(usl) +
                   QStringLiteral(" where id>0"));
@@ -402,7 +402,7 @@ void TstGoodsCatalogue::add()
     const QSqlRecord row = f.committed(QStringLiteral("select * from tovar where name2=") +
                                        sqlText(QStringLiteral("НОВЫЙ O'NEIL")));
     QVERIFY(!row.isEmpty());
-    const double id = row.value(QStringLiteral("id")).toDouble();
+    const Id id = row.value(QStringLiteral("id")).toDouble();
     QCOMPARE(row.value(QStringLiteral("usl")).toInt(), usl);
     QCOMPARE(row.value(QStringLiteral("idgruppa")).toDouble(), group);
     QCOMPARE(row.value(QStringLiteral("edizm")).toString(), QStringLiteral("шт."));
@@ -453,7 +453,7 @@ void TstGoodsCatalogue::deleteItem()
     QFETCH(bool, deleted);
     CatalogueFixture f;
     f.session.OpenGroupFlag = 1;
-    double id = 0;
+    Id id = 0;
     f.prepare(GoodsCatalogue::Maintain, usl);
     if (usl == 1) {
         // A service gets its pseudo-receipt when it is added.
@@ -566,7 +566,7 @@ void TstGoodsCatalogue::editOpensTheCard()
 {
     CatalogueFixture f;
     f.session.OpenGroupFlag = 1;
-    const double id = f.addItem(QStringLiteral("Сок"));
+    const Id id = f.addItem(QStringLiteral("Сок"));
     f.addItem(QStringLiteral("Вода"));
     f.prepare(GoodsCatalogue::Maintain, GoodsCatalogue::Goods);
     f.screen.selectItem(id);
@@ -598,7 +598,7 @@ void TstGoodsCatalogue::readOnlyLevels()
     AppFixture base;
     base.session.AccessLevel = level;
     base.session.OpenGroupFlag = 1;
-    const double id = base.addItem(QStringLiteral("Сок"));
+    const Id id = base.addItem(QStringLiteral("Сок"));
     GoodsCatalogue screen(base.ctx);
     for (const QPushButton *b :
          {screen.addButton(), screen.editButton(), screen.deleteButton(), screen.copyButton()})
@@ -647,7 +647,7 @@ void TstGoodsCatalogue::addGivenUpLeavesNothing()
     AppFixture::Item item;
     item.name = QStringLiteral("Старый");
     item.usl = kind;
-    const double old = f.addItem(item);
+    const Id old = f.addItem(item);
     f.t.db().commit();
     f.prepare(GoodsCatalogue::Maintain, kind);
     f.screen.card()->setDialogRunner([](GoodsCard &card) {
@@ -718,7 +718,7 @@ void TstGoodsCatalogue::failureInPickerKeepsCallersWork()
     CatalogueFixture f;
     refuseOnServer(f.t.db(), QStringLiteral("tovar"), QStringLiteral("delete"));
     f.session.OpenGroupFlag = 1;
-    const double id = f.addItem(QStringLiteral("Сок"));
+    const Id id = f.addItem(QStringLiteral("Сок"));
     f.t.db().commit();
     f.t.db().exec(QStringLiteral("insert into oper (id,ttype,ttype2) values (7000,4,0)"));
     f.screen.setDialogRunner([&f, id](GoodsCatalogue &screen) {

@@ -57,7 +57,7 @@ Money cents(qint64 value)
     return Money::fromCents(value);
 }
 
-using Check = bool (*)(Db &, double);
+using Check = bool (*)(Db &, Id);
 
 } // namespace
 
@@ -157,8 +157,8 @@ void TstGoodsRules::addItem()
 {
     QFETCH(int, usl);
     RulesFixture f;
-    const double group = f.addGroup(QStringLiteral("Группа"), usl);
-    const double id = goods::addItem(f.db, group, usl);
+    const Id group = f.addGroup(QStringLiteral("Группа"), usl);
+    const Id id = goods::addItem(f.db, group, usl);
     const QSqlRecord item = f.pending(QStringLiteral("select * from tovar where id=") + sqlId(id));
     QCOMPARE(item.value(QStringLiteral("idgruppa")).toDouble(), group);
     QCOMPARE(item.value(QStringLiteral("usl")).toInt(), usl);
@@ -313,7 +313,7 @@ void TstGoodsRules::priceChangeRecorded()
 void TstGoodsRules::priceHistoryRow()
 {
     RulesFixture f;
-    const double id = f.addItem(QStringLiteral("Чай"));
+    const Id id = f.addItem(QStringLiteral("Чай"));
     goods::addPriceHistory(f.db, id, QDate(2026, 3, 1), {cents(10050), cents(1800)},
                            {cents(12000), cents(2000)});
     goods::addPriceHistory(f.db, id, QDate(2026, 3, 2), {cents(12000), cents(2000)},
@@ -383,7 +383,7 @@ void TstGoodsRules::saveItem()
 {
     QFETCH(bool, mark);
     RulesFixture f;
-    const double group = f.addGroup(QStringLiteral("Бакалея"));
+    const Id group = f.addGroup(QStringLiteral("Бакалея"));
     goods::ItemCard card;
     card.id = f.addItem(QStringLiteral("Старое"));
     card.name = QStringLiteral("  Кофе \"Jacobs\" O'Neil ");

@@ -62,7 +62,7 @@ struct Fixture : AppFixture
         });
     }
 
-    void insertRow(const QString &table, double id, const QString &name, int usl = 0)
+    void insertRow(const QString &table, Id id, const QString &name, int usl = 0)
     {
         if (table != QLatin1String("gruppat")) {
             addNamed(table, id, name);
@@ -75,7 +75,7 @@ struct Fixture : AppFixture
 
     // Opens the screen on a table the way a caller does, leaving it ready for actions.
     void open(ReferenceBook &screen, const QString &table, int mode = ReferenceBook::Maintain, int kind = 0,
-              double id = 0)
+              Id id = 0)
     {
         Pick pick;
         pick.screen = QStringLiteral("gruppa");
@@ -134,7 +134,7 @@ void TstReferenceBook::addRow()
     screen.addRecord();
 
     QCOMPARE(screen.rowCount(), before + 1);
-    const double id = screen.currentId();
+    const Id id = screen.currentId();
     QVERIFY(id > 2000);
     const QSqlRecord row = f.committedRow(table, id);
     const QString expected =
@@ -318,7 +318,7 @@ void TstReferenceBook::serviceGroupListedOnlyWithServices()
     services.table = QStringLiteral("gruppat");
     services.mode = ReferenceBook::Maintain;
     services.kind = 1;
-    double id = 0;
+    Id id = 0;
     screen.setNameDialogRunner(
         [](ReferenceNameDialog &dialog) { saveName(dialog, QStringLiteral("Ремонт")); });
     screen.setDialogRunner([&](ReferenceBook &s) {
@@ -379,7 +379,7 @@ void TstReferenceBook::apostropheRoundTrips()
     f.open(screen, table);
     screen.setNameDialogRunner([&name](ReferenceNameDialog &dialog) { saveName(dialog, name); });
     screen.addRecord();
-    const double id = screen.currentId();
+    const Id id = screen.currentId();
     QCOMPARE(f.committedRow(table, id).value(QStringLiteral("name")).toString(), name);
     QCOMPARE(screen.currentName(), name);
 

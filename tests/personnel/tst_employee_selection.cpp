@@ -91,7 +91,7 @@ struct Fixture : AppFixture
     }
 
     // Opens a picker through the registry, as a warehouse card does.
-    Pick open(const QString &screen, int mode = EmployeeSelection::Select, double currentId = 0)
+    Pick open(const QString &screen, int mode = EmployeeSelection::Select, Id currentId = 0)
     {
         Pick pick;
         pick.screen = screen;
@@ -113,7 +113,7 @@ struct Fixture : AppFixture
         onMolShown = [action](PersonPicker &picker) { action(picker, *picker.list()); };
     }
 
-    QSqlRecord committedKart(double id) const { return committedRow(QStringLiteral("kart"), id); }
+    QSqlRecord committedKart(Id id) const { return committedRow(QStringLiteral("kart"), id); }
 
     EmployeeSelection vybKart{ctx};
     PersonPicker vyborMol{ctx};
@@ -353,7 +353,7 @@ void TstEmployeeSelection::addedRowWaitsForTheCard()
     f.desktop.answer(false); // "Добавить нового Сотрудника": no
     f.desktop.answer(true);  // yes
     f.desktop.answer(true);  // leave the card
-    double cardId = -1;
+    Id cardId = -1;
     f.vybKart.setCardRunner([&](EmployeeShortCard &card) {
         cardId = card.id();
         QCOMPARE(card.famEdit()->text(), QString());
@@ -385,7 +385,7 @@ void TstEmployeeSelection::cancelledNewCardUndoesOnlyItsRow()
     f.addCallersWork();
     f.desktop.answer(true);
     f.desktop.answer(true);
-    double cardId = -1;
+    Id cardId = -1;
     f.vybKart.setCardRunner([&cardId](EmployeeShortCard &card) {
         cardId = card.id();
         card.famEdit()->setText(QStringLiteral("Черновик"));
@@ -535,7 +535,7 @@ void TstEmployeeSelection::failedCardSaveStaysOpen()
     f.addCallersWork();
     f.desktop.answer(true); // add
     f.desktop.answer(true); // leave the card
-    double cardId = -1;
+    Id cardId = -1;
     f.vybKart.setCardRunner([&](EmployeeShortCard &card) {
         cardId = card.id();
         card.famEdit()->setText(QStringLiteral("Новиков"));
@@ -729,7 +729,7 @@ void TstEmployeeSelection::listSeesOtherDesks()
 {
     Fixture f;
     f.addStaff();
-    const auto addElsewhere = [&f](double id, const QString &fam) {
+    const auto addElsewhere = [&f](Id id, const QString &fam) {
         auto second = f.t.openSecond();
         second->exec(QStringLiteral("insert into kart (id,fam,fio2,nday) values (") + sqlId(id) +
                      QLatin1Char(',') + sqlText(fam) + QLatin1Char(',') + sqlText(upperSearch(fam)) +

@@ -1,3 +1,4 @@
+#include "common/record_fields.h"
 #include "common/sql_literals.h"
 #include "test_db.h"
 
@@ -24,6 +25,8 @@ private slots:
     void forEachStreamsEveryRow();
     void existsFetchesOnlyTheFirst();
     void markAfterCommitUndoesOnlyLaterWork();
+    void numericsReadExactly_data();
+    void numericsReadExactly();
 };
 
 namespace {
@@ -99,11 +102,11 @@ void TstDb::serverErrorCarriesServerText()
 void TstDb::generatorsIncrease()
 {
     TestDb t;
-    const double first = t.db().newId(QStringLiteral("deti"));
-    const double second = t.db().newId(QStringLiteral("deti"));
+    const Id first = t.db().newId(QStringLiteral("deti"));
+    const Id second = t.db().newId(QStringLiteral("deti"));
     QVERIFY(first > 1947); // above the payment kinds the schema creates
     QCOMPARE(second, first + 1);
-    QCOMPARE(t.db().newId(QStringLiteral("atol")), 1.0);
+    QCOMPARE(t.db().newId(QStringLiteral("atol")), Id(1));
 }
 
 void TstDb::textRoundTrips_data()
@@ -223,6 +226,54 @@ void TstDb::markAfterCommitUndoesOnlyLaterWork()
     auto second = t.openSecond();
     QCOMPARE(count(*second, QStringLiteral("id=95")), 1);
     QCOMPARE(count(*second, QStringLiteral("id=96")), 0);
+}
+
+void TstDb::numericsReadExactly_data()
+{
+    QTest::addColumn<QString>("summa");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<Id>("id");
+    // A double holds neither: 999999999999999.00 comes back as ...04 kopecks and
+    // an id above 2^53 loses its last digits.
+    QTest::newRow("largest amount") << QStringLiteral("999999999999999.00")
+                                    << QStringLiteral("999999999999999.00") << Id(999999999999999999);
+    QTest::newRow("below a ruble, negative")
+        << QStringLiteral("-0.05") << QStringLiteral("-0.05") << Id(9007199254740993);
+    QTest::newRow("tenths") << QStringLiteral("1234567.10") << QStringLiteral("1234567.10") << Id(1);
+    QTest::newRow("whole") << QStringLiteral("42") << QStringLiteral("42.00") << Id(123456789012345678);
+}
+
+void TstDb::numericsReadExactly()
+{
+    QFETCH(QString, summa);
+    QFETCH(QString, expected);
+    QFETCH(Id, id);
+    TestDb t;
+    t.db().exec(QStringLiteral("insert into oper (id,summa,idsklad) values (") + sqlId(id) +
+                QLatin1Char(',') + summa + QStringLiteral(",7)"));
+    const QString sql = QStringLiteral("select id, summa, idsklad from oper where id=") + sqlId(id);
+    const DbRows rows = t.db().query(sql);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(fields::amount(rows[0], "summa").toString(), expected);
+    QCOMPARE(fields::id(rows[0], "id"), id);
+    QCOMPARE(fields::id(rows[0], "idsklad"), Id(7)); // a scaled column holding an id
+    int seen = 0;
+    t.db().forEach(sql, [&](const QSqlRecord &r) {
+        QCOMPARE(fields::amount(r, "summa").toString(), expected);
+        QCOMPARE(fields::id(r, "id"), id);
+        ++seen;
+    });
+    QCOMPARE(seen, 1);
+    QCOMPARE(Money::fromVariant(t.db().scalar(QStringLiteral("select summa from oper where id=") + sqlId(id)))
+                 .toString(),
+             expected);
+    // Sums of scaled columns and NULL come exactly too.
+    QCOMPARE(
+        Money::fromVariant(t.db().scalar(QStringLiteral("select sum(summa) from oper where id=") + sqlId(id)))
+            .toString(),
+        expected);
+    QCOMPARE(Money::fromVariant(t.db().scalar(QStringLiteral("select sum(summa) from oper where id=0"))),
+             Money());
 }
 
 QTEST_GUILESS_MAIN(TstDb)

@@ -100,7 +100,7 @@ struct CounterpartyFixture : AppFixture
     {
         const QDate date =
             t.db().scalar(QStringLiteral("select dat from oper where id=") + sqlId(saleId)).toDate();
-        sale_lines::SaleLine line;
+        sale_lines::BatchLine line;
         line.operId = saleId;
         line.idobrt = batch;
         line.idsklad2 = A;

@@ -751,8 +751,8 @@ void TstSalesReport::grabBothModes()
     f.t.db().commit();
     for (int day = 2; day <= 27; day += 3) {
         const QDate date(2026, 2, day);
-        const double sale = f.sale(date, day % 2 ? SalesFixture::Romashka : SalesFixture::Smirnov,
-                                   day % 2 ? SalesFixture::Ivanov : SalesFixture::Petrov);
+        const Id sale = f.sale(date, day % 2 ? SalesFixture::Romashka : SalesFixture::Smirnov,
+                               day % 2 ? SalesFixture::Ivanov : SalesFixture::Petrov);
         f.saleLine(f.nails2, sale, "3", SalesFixture::B, day % 2 ? "10.50" : "11", "20", date);
         f.saleLine(f.screws1, sale, "15", SalesFixture::A, "2.5", "10", date);
         f.saleLine(f.serviceBatch, sale, "1", 0, "350", "20", date);

@@ -119,14 +119,14 @@ struct ReportFixture : SalesFixture
 
     // A sale to ООО Ромашка by Иванов from А on 10.03.
     double marchSale() { return sale(kMarch10, Romashka, Ivanov); }
-    double marchLine(double batch, double oper, const char *kolvo, const char *cenap, const char *ndsp,
-                     double sklad = A, double idprodaj = 0)
+    double marchLine(Id batch, double oper, const char *kolvo, const char *cenap, const char *ndsp,
+                     double sklad = A, Id idprodaj = 0)
     {
         return saleLine(batch, oper, kolvo, sklad, cenap, ndsp, kMarch10, idprodaj);
     }
     double marchReturn()
     {
-        const double id = addOperation(4, 1, kMarch10);
+        const Id id = addOperation(4, 1, kMarch10);
         t.db().exec(QStringLiteral("update oper set idpost=501, prodavec=101 where id=") + sqlId(id));
         t.db().commit();
         return id;
@@ -301,7 +301,7 @@ void TstRepProdajRows::twoSalePrices()
     QFETCH(bool, detailed);
     QFETCH(QStringList, items);
     ReportFixture f;
-    const double sale = f.marchSale();
+    const Id sale = f.marchSale();
     f.marchLine(f.nails1, sale, "2", "10", "20");
     f.marchLine(f.nails1, sale, "1", "13", "20");
     Options o;
@@ -341,7 +341,7 @@ void TstRepProdajRows::receiptPrices()
     QFETCH(int, cost);
     QFETCH(QStringList, items);
     ReportFixture f;
-    const double sale = f.marchSale();
+    const Id sale = f.marchSale();
     f.marchLine(f.nails1, sale, "1", "10", "20");
     f.marchLine(f.nails2, sale, "2", "10", "20", SalesFixture::B);
     Options o;
@@ -371,7 +371,7 @@ void TstRepProdajRows::serviceCost()
     QFETCH(int, cost);
     QFETCH(QString, service);
     ReportFixture f;
-    const double sale = f.marchSale();
+    const Id sale = f.marchSale();
     f.marchLine(f.serviceBatch, sale, "2", "500", "20", 0);
     f.marchLine(f.nails1, sale, "1", "10", "20");
     Options o;
@@ -417,7 +417,7 @@ void TstRepProdajRows::cancellingOut()
 void TstRepProdajRows::roundedOncePerLine()
 {
     ReportFixture f;
-    const double sale = f.marchSale();
+    const Id sale = f.marchSale();
     const double first = f.marchLine(f.screws1, sale, "0.5", "0.01", "18");
     f.marchLine(f.screws1, sale, "0.5", "0.01", "18");
     f.marchLine(f.screws1, sale, "0.5", "0.01", "18");
@@ -472,7 +472,7 @@ void TstRepProdajRows::groupOrder()
 void TstRepProdajRows::equalDatesByLineId()
 {
     ReportFixture f;
-    const double sale = f.marchSale();
+    const Id sale = f.marchSale();
     const double first = f.marchLine(f.nails1, sale, "1", "10", "20");
     const double second = f.marchLine(f.nails1, sale, "2", "10", "20");
     const double third = f.marchLine(f.nails1, sale, "3", "10", "20");

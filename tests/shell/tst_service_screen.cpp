@@ -325,7 +325,7 @@ void TstServiceScreen::resetKeepsWhatMustStay()
     QCOMPARE(f.generator(*other, QStringLiteral("patent")), 9.0);
     QCOMPARE(f.generator(*other, QStringLiteral("obuser")), 2.0);
     QCOMPARE(f.generator(*other, QStringLiteral("atol")), 0.0);
-    const double id = db.newId(QStringLiteral("deti"));
+    const Id id = db.newId(QStringLiteral("deti"));
     db.exec(QStringLiteral("insert into sprkand (id,ttype) values (%1,1)").arg(qint64(id)));
 }
 

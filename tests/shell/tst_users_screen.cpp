@@ -54,7 +54,7 @@ struct Fixture : AppFixture
         return passw.start();
     }
 
-    void addUser(double id, const QString &login, int level)
+    void addUser(Id id, const QString &login, int level)
     {
         t.db().exec(QStringLiteral("insert into userp (id,login,passw,uroven) values (%1,%2,'p',%3)")
                         .arg(sqlId(id), sqlText(login))
@@ -84,7 +84,7 @@ void TstUsersScreen::addedUserLogsIn()
     });
     users.addUser();
     QCOMPARE(users.rowCount(), 2);
-    const double id = users.currentId();
+    const Id id = users.currentId();
     QVERIFY(id > 1);
     // Kept by "Ok !" means committed: another desk sees the user.
     QCOMPARE(f.committedCount(QStringLiteral("select id from userp where trim(login)='ivanov'")), 1);

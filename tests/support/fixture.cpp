@@ -16,14 +16,14 @@ AppFixture::AppFixture()
 
 double AppFixture::addSection(const QString &name)
 {
-    const double id = t.db().newId(QStringLiteral("deti"));
+    const Id id = t.db().newId(QStringLiteral("deti"));
     addNamed(QStringLiteral("razdel"), id, name);
     return id;
 }
 
 double AppFixture::addGroup(const QString &name, int usl, double section)
 {
-    const double id = t.db().newId(QStringLiteral("deti"));
+    const Id id = t.db().newId(QStringLiteral("deti"));
     t.db().exec(QStringLiteral("insert into gruppat (id,name,name2,idrazdel,usl) values (") + sqlId(id) +
                 QLatin1Char(',') + sqlText(name) + QLatin1Char(',') + sqlText(upperSearch(name)) +
                 QLatin1Char(',') + sqlId(section) + QLatin1Char(',') + QString::number(usl) +
@@ -31,9 +31,9 @@ double AppFixture::addGroup(const QString &name, int usl, double section)
     return id;
 }
 
-double AppFixture::addItem(const Item &item)
+Id AppFixture::addItem(const Item &item)
 {
-    const double id = t.db().newId(QStringLiteral("deti"));
+    const Id id = t.db().newId(QStringLiteral("deti"));
     t.db().exec(
         QStringLiteral("insert into tovar (id,name,name2,kod,kod2,kod5,kod52,atolkod,edizm,cenar,stnds,"
                        "usl,idgruppa,price) values (") +
@@ -47,7 +47,7 @@ double AppFixture::addItem(const Item &item)
     return id;
 }
 
-double AppFixture::addItem(const QString &name, double group, double price, double vat, const QString &code)
+Id AppFixture::addItem(const QString &name, Id group, double price, double vat, const QString &code)
 {
     Item item;
     item.name = name;
@@ -58,21 +58,21 @@ double AppFixture::addItem(const QString &name, double group, double price, doub
     return addItem(item);
 }
 
-void AppFixture::addReceipt(double itemId)
+void AppFixture::addReceipt(Id itemId)
 {
     t.db().exec(QStringLiteral("insert into obrt (id,idtovar,ttype,idoper,dat) values (") +
                 sqlId(t.db().newId(QStringLiteral("deti"))) + QLatin1Char(',') + sqlId(itemId) +
                 QStringLiteral(",1,1,'01.02.2026')"));
 }
 
-void AppFixture::addPost(double id, const QString &name, const QString &inn, const QString &adres)
+void AppFixture::addPost(Id id, const QString &name, const QString &inn, const QString &adres)
 {
     t.db().exec(QStringLiteral("insert into post (id,name,name2,inn,adres) values (") + sqlId(id) +
                 QLatin1Char(',') + sqlText(name) + QLatin1Char(',') + sqlText(upperSearch(name)) +
                 QLatin1Char(',') + sqlText(inn) + QLatin1Char(',') + sqlText(adres) + QLatin1Char(')'));
 }
 
-void AppFixture::addKart(double id, const QString &fam, const QString &im, const QString &ot,
+void AppFixture::addKart(Id id, const QString &fam, const QString &im, const QString &ot,
                          const QString &doljnost)
 {
     const QString fio2 =
@@ -83,27 +83,27 @@ void AppFixture::addKart(double id, const QString &fam, const QString &im, const
                 QStringLiteral(",28)"));
 }
 
-void AppFixture::addNamed(const QString &table, double id, const QString &name)
+void AppFixture::addNamed(const QString &table, Id id, const QString &name)
 {
     t.db().exec(QStringLiteral("insert into %1 (id,name,name2) values (").arg(table) + sqlId(id) +
                 QLatin1Char(',') + sqlText(name) + QLatin1Char(',') + sqlText(upperSearch(name)) +
                 QLatin1Char(')'));
 }
 
-double AppFixture::addOperation(int ttype, int ttype2, const QDate &date)
+Id AppFixture::addOperation(int ttype, int ttype2, const QDate &date)
 {
-    const double id = operations::newOperation(t.db(), ttype, ttype2, 0, date);
+    const Id id = operations::newOperation(t.db(), ttype, ttype2, 0, date);
     t.db().commit();
     return id;
 }
 
-double AppFixture::addBatch(double operId, double goodsId, const QString &kolvo, const QString &cena,
-                            double idsklad, double idmol, const QString &stnds)
+Id AppFixture::addBatch(Id operId, Id goodsId, const QString &kolvo, const QString &cena, Id idsklad,
+                        Id idmol, const QString &stnds)
 {
     const QDate date =
         t.db().scalar(QStringLiteral("select dat from oper where id=") + sqlId(operId)).toDate();
-    const double id = operations::newBatch(t.db(), {operId, goodsId, date, QString(), 0, *Money::parse(stnds),
-                                                    *Money::parse(kolvo), *Money::parse(cena)});
+    const Id id = operations::newBatch(t.db(), {operId, goodsId, date, QString(), 0, *Money::parse(stnds),
+                                                *Money::parse(kolvo), *Money::parse(cena)});
     if (Money::parse(kolvo)->isZero())
         stock::SetOi(t.db(), id);
     else
@@ -111,8 +111,8 @@ double AppFixture::addBatch(double operId, double goodsId, const QString &kolvo,
     return id;
 }
 
-double AppFixture::addLine(double batchId, double operId, int ttype, const QString &kolvo, double idsklad,
-                           double idsklad2, const QDate &date, double idmol, double idmol2)
+double AppFixture::addLine(Id batchId, Id operId, int ttype, const QString &kolvo, Id idsklad, Id idsklad2,
+                           const QDate &date, Id idmol, Id idmol2)
 {
     stock::Line line;
     line.idobrt = batchId;
@@ -136,7 +136,7 @@ QSqlRecord AppFixture::committed(const QString &sql) const
     return t.openSecond()->query(sql).value(0);
 }
 
-QSqlRecord AppFixture::committedRow(const QString &table, double id) const
+QSqlRecord AppFixture::committedRow(const QString &table, Id id) const
 {
     return committed(QStringLiteral("select * from %1 where id=").arg(table) + sqlId(id));
 }

@@ -37,7 +37,7 @@ struct AppFixture
     struct Item
     {
         QString name;
-        double group = 0;
+        Id group = 0;
         double price = 0;
         double vat = 0;
         QString code;
@@ -47,34 +47,32 @@ struct AppFixture
         QString unit = QStringLiteral("шт.");
         int priceList = 0;
     };
-    double addItem(const Item &item);
-    double addItem(const QString &name, double group = 0, double price = 0, double vat = 0,
-                   const QString &code = {});
+    Id addItem(const Item &item);
+    Id addItem(const QString &name, Id group = 0, double price = 0, double vat = 0, const QString &code = {});
     // A receipt batch of the item, so that the item counts as used.
-    void addReceipt(double itemId);
-    void addPost(double id, const QString &name, const QString &inn = {}, const QString &adres = {});
-    void addKart(double id, const QString &fam, const QString &im, const QString &ot,
+    void addReceipt(Id itemId);
+    void addPost(Id id, const QString &name, const QString &inn = {}, const QString &adres = {});
+    void addKart(Id id, const QString &fam, const QString &im, const QString &ot,
                  const QString &doljnost = QString());
     // A row of a reference table with only id, name and its search copy (sklad, sobstv, oplata, ...).
-    void addNamed(const QString &table, double id, const QString &name);
+    void addNamed(const QString &table, Id id, const QString &name);
 
     // Warehouse builders, through the rules, so a test never holds stock that
     // the recomputation could not produce. Each line step commits.
-    double addOperation(int ttype, int ttype2 = 0, const QDate &date = QDate(2026, 1, 15));
+    Id addOperation(int ttype, int ttype2 = 0, const QDate &date = QDate(2026, 1, 15));
     // A receipt batch of kolvo units at the price, received into warehouse
     // and person by one receipt line (none when kolvo is zero).
-    double addBatch(double operId, double goodsId, const QString &kolvo, const QString &cena, double idsklad,
-                    double idmol = 0, const QString &stnds = QStringLiteral("0"));
+    Id addBatch(Id operId, Id goodsId, const QString &kolvo, const QString &cena, Id idsklad, Id idmol = 0,
+                const QString &stnds = QStringLiteral("0"));
     // A line of the kind on the batch; the operation's date. Fails the test
     // when the rules refuse it.
-    double addLine(double batchId, double operId, int ttype, const QString &kolvo, double idsklad,
-                   double idsklad2, const QDate &date = QDate(2026, 1, 15), double idmol = 0,
-                   double idmol2 = 0);
+    double addLine(Id batchId, Id operId, int ttype, const QString &kolvo, Id idsklad, Id idsklad2,
+                   const QDate &date = QDate(2026, 1, 15), Id idmol = 0, Id idmol2 = 0);
 
     // What another workstation reads, so only committed work counts.
     QSqlRecord committed(const QString &sql) const;
-    QSqlRecord committedRow(const QString &table, double id) const;
-    QSqlRecord committedItem(double id) const { return committedRow(QStringLiteral("tovar"), id); }
+    QSqlRecord committedRow(const QString &table, Id id) const;
+    QSqlRecord committedItem(Id id) const { return committedRow(QStringLiteral("tovar"), id); }
     int committedCount(const QString &sql) const;
 
     // The texts of one column of a grid's model, top to bottom.

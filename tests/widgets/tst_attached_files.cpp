@@ -121,7 +121,7 @@ void TstAttachedFiles::addOpenSaveRoundTrip()
     screen.addFile();
     QCOMPARE(f.desktop.texts(), QStringList{});
     QCOMPARE(screen.rowCount(), 1);
-    const double id = screen.currentId();
+    const Id id = screen.currentId();
     QVERIFY(id > 2000);
 
     // Committed with its bytes: another workstation reads the whole row.

@@ -142,7 +142,7 @@ void TstReferenceListDialog::addAndEdit()
         QVERIFY(editor.confirm());
     });
     screen.addItem();
-    const double id = screen.currentId();
+    const Id id = screen.currentId();
     QVERIFY(id > 2000);
     QCOMPARE(screen.currentName(), QStringLiteral("Ярмарка д'Вакансий"));
     QCOMPARE(f.t.db().scalar(QStringLiteral("select ttype from sprkand where id=%1").arg(qint64(id))).toInt(),

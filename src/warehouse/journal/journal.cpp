@@ -103,11 +103,11 @@ void addWarehouseCondition(const Filter &filter, QStringList &where)
 Row rowFrom(const QSqlRecord &r)
 {
     Row row;
-    row.id = r.value(FId).toDouble();
+    row.id = toId(r.value(FId));
     row.ttype = r.value(FTtype).toInt();
     row.ttype2 = r.value(FTtype2).toInt();
     row.dat = r.value(FDat).toDate();
-    row.summa = Money::fromDouble(r.value(FSumma).toDouble());
+    row.summa = Money::fromVariant(r.value(FSumma));
     row.paid = r.value(FOplaceno).toInt() == 1;
     row.received = r.value(FOprix).toDouble() == 1;
     row.note = r.value(FNote).toString().trimmed();
@@ -304,7 +304,7 @@ QString restSql(const ListQuery &query, const Row &after)
 
 Money total(Db &db, const ListQuery &query)
 {
-    return Money::fromDouble(db.scalar(query.totalSql()).toDouble());
+    return Money::fromVariant(db.scalar(query.totalSql()));
 }
 
 QStringList columnTitles(int kind)
@@ -343,7 +343,7 @@ Cell cell(const Row &row, Column column)
         return {row.note.left(40), row.note.mid(40, 100)};
     case Warehouse:
         return warehouseCell(row);
-    case Id:
+    case IdColumn:
         return {sqlId(row.id), {}};
     case ColumnCount:
         break;
@@ -356,7 +356,7 @@ bool addRefused(const Filter &filter)
     return filter.lists.isSet();
 }
 
-double defaultPayment(Db &db, int kind)
+Id defaultPayment(Db &db, int kind)
 {
     QString column;
     if (kind == Receipts)
@@ -367,15 +367,15 @@ double defaultPayment(Db &db, int kind)
         return 0;
     const DbRows rows =
         db.query(QStringLiteral("select o.id from oplata o, config2 c where o.id=c.") + column);
-    return rows.size() == 1 ? rows.first().value(0).toDouble() : 0;
+    return rows.size() == 1 ? toId(rows.first().value(0)) : 0;
 }
 
-double addOperation(Db &db, int kind, const QDate &date)
+Id addOperation(Db &db, int kind, const QDate &date)
 {
     return operations::newOperation(db, ttypeOf(kind), ttype2Of(kind), defaultPayment(db, kind), date);
 }
 
-double addReturn(Db &db, double saleLineId, const QDate &date)
+Id addReturn(Db &db, Id saleLineId, const QDate &date)
 {
     const DbRows sale =
         db.query(QStringLiteral("select op.id, op.prodavec, op.idpost from obrt2 o2, oper op where "
@@ -383,28 +383,28 @@ double addReturn(Db &db, double saleLineId, const QDate &date)
                  sqlId(saleLineId));
     if (sale.isEmpty())
         throw DbError(QStringLiteral("Продажа для возврата не найдена"));
-    const double id = addOperation(db, Returns, date);
+    const Id id = addOperation(db, Returns, date);
     const QString where = QStringLiteral(" where id=") + sqlId(id);
-    db.exec(QStringLiteral("update oper set idprodaj=") + sqlId(sale.first().value(0).toDouble()) + where);
-    db.exec(QStringLiteral("update oper set prodavec=") + sqlId(sale.first().value(1).toDouble()) + where);
-    db.exec(QStringLiteral("update oper set idpost=") + sqlId(sale.first().value(2).toDouble()) + where);
+    db.exec(QStringLiteral("update oper set idprodaj=") + sqlId(toId(sale.first().value(0))) + where);
+    db.exec(QStringLiteral("update oper set prodavec=") + sqlId(toId(sale.first().value(1))) + where);
+    db.exec(QStringLiteral("update oper set idpost=") + sqlId(toId(sale.first().value(2))) + where);
     return id;
 }
 
-void setReturnWarehouse(Db &db, double operId)
+void setReturnWarehouse(Db &db, Id operId)
 {
     db.exec(QStringLiteral("update oper set idsklad2=") + sqlId(stock::FGetIdSklad2(db, 2, operId)) +
             QStringLiteral(" where id=") + sqlId(operId));
 }
 
-bool hasLines(Db &db, double operId)
+bool hasLines(Db &db, Id operId)
 {
     const QString id = sqlId(operId);
     return db.exists(QStringLiteral("select first 1 id from obrt where idoper=") + id) ||
            db.exists(QStringLiteral("select first 1 id from obrt2 where idoper=") + id);
 }
 
-bool deleteOperation(Db &db, double operId)
+bool deleteOperation(Db &db, Id operId)
 {
     // Locked first, so a line another desk adds meanwhile conflicts instead
     // of being left without its operation.
@@ -420,15 +420,15 @@ bool deleteOperation(Db &db, double operId)
 void bindWarehouses(Db &db, const Filter &filter, const std::function<void(int percent)> &progress)
 {
     const ListQuery query = listQuery(filter);
-    QVector<double> ids;
+    QVector<Id> ids;
     db.forEach(
         (QStringList{QStringLiteral("select o.id"), query.from} + query.where + QStringList{query.order})
             .join(QLatin1Char(' ')),
-        [&ids](const QSqlRecord &r) { ids.append(r.value(0).toDouble()); });
+        [&ids](const QSqlRecord &r) { ids.append(toId(r.value(0))); });
     for (qsizetype i = 0; i < ids.size(); ++i) {
         const QString id = sqlId(ids[i]);
-        const double receiving = stock::FGetIdSklad2(db, 1, ids[i]);
-        const double issuing = stock::FGetIdSklad2(db, 2, ids[i]);
+        const Id receiving = stock::FGetIdSklad2(db, 1, ids[i]);
+        const Id issuing = stock::FGetIdSklad2(db, 2, ids[i]);
         db.exec(QStringLiteral("update oper set idsklad=") + sqlId(receiving) + QStringLiteral(" where ID=") +
                 id);
         db.exec(QStringLiteral("update oper set idsklad2=") + sqlId(issuing) + QStringLiteral(" where ID=") +

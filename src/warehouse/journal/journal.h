@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/list_filter.h"
 #include "common/money.h"
 
@@ -36,8 +37,8 @@ enum ReceiptState { AllStates, NotReceived, Received };
 struct Filter
 {
     int kind = Receipts;
-    double warehouseId = -1;
-    double operId = 0; // truncated to a whole number
+    Id warehouseId = -1;
+    Id operId = 0; // truncated to a whole number
     bool byDate = true;
     QDate from;
     QDate to;
@@ -72,7 +73,7 @@ ListQuery listQuery(const Filter &filter);
 // One listed operation.
 struct Row
 {
-    double id = 0;
+    Id id = 0;
     int ttype = 0;
     int ttype2 = 0;
     QDate dat;
@@ -101,7 +102,7 @@ void readRows(Db &db, const QString &sql, QVector<Row> &rows);
 QString restSql(const ListQuery &query, const Row &after);
 Money total(Db &db, const ListQuery &query);
 
-enum Column { Date, Operation, Amount, Counterparty, Document, Note, Warehouse, Id, ColumnCount };
+enum Column { Date, Operation, Amount, Counterparty, Document, Note, Warehouse, IdColumn, ColumnCount };
 QStringList columnTitles(int kind);
 // The counterparty column is shown for receipts, sales and returns.
 bool showsCounterparty(int kind);
@@ -122,20 +123,20 @@ bool addRefused(const Filter &filter);
 // The payment kind a new operation of the kind gets: the receipt default
 // (config2.oplata1), the sale default (oplata2) for sales and returns, else 0.
 // A default that names no payment kind counts as none.
-double defaultPayment(Db &db, int kind);
+Id defaultPayment(Db &db, int kind);
 // A new operation of the kind dated date, with its default payment kind.
-double addOperation(Db &db, int kind, const QDate &date);
+Id addOperation(Db &db, int kind, const QDate &date);
 // A new return of the sale the sold line belongs to: its buyer, its seller
 // and the sale's id. No line is added here.
-double addReturn(Db &db, double saleLineId, const QDate &date);
+Id addReturn(Db &db, Id saleLineId, const QDate &date);
 // The issuing warehouse of a return taken from its lines.
-void setReturnWarehouse(Db &db, double operId);
+void setReturnWarehouse(Db &db, Id operId);
 
 // True while the operation has batches or movement lines.
-bool hasLines(Db &db, double operId);
+bool hasLines(Db &db, Id operId);
 // Deletes an empty operation's header and anything left under it; false
 // (nothing deleted) when it has batches or lines.
-bool deleteOperation(Db &db, double operId);
+bool deleteOperation(Db &db, Id operId);
 
 // Sets the header warehouses of every listed operation from its lines,
 // reporting the share done in percent.

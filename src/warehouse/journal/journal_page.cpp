@@ -55,7 +55,7 @@ public:
     }
 
     const journal::Row &row(int r) const { return m_rows.at(r); }
-    int rowOf(double id) const
+    int rowOf(Id id) const
     {
         for (int r = 0; r < m_rows.size(); ++r) {
             if (m_rows.at(r).id == id)
@@ -110,8 +110,9 @@ public:
         case Qt::ForegroundRole:
             return journal::cell(m_rows.at(index.row()), column).red ? QColor(Qt::red) : QVariant();
         case Qt::TextAlignmentRole:
-            return column == journal::Amount || column == journal::Id ? int(Qt::AlignRight | Qt::AlignVCenter)
-                                                                      : int(Qt::AlignLeft | Qt::AlignVCenter);
+            return column == journal::Amount || column == journal::IdColumn
+                       ? int(Qt::AlignRight | Qt::AlignVCenter)
+                       : int(Qt::AlignLeft | Qt::AlignVCenter);
         default:
             return {};
         }
@@ -431,12 +432,6 @@ void JournalPage::showPage()
     m_payment->setCurrentIndex(journal::AllPayments);
     m_warehouseId = -1;
     m_warehouse->clear();
-    runAction(m_ctx.db, m_ctx.desktop, [this] {
-        m_ctx.session.warehouseIds.clear();
-        m_ctx.db.forEach(QStringLiteral("select id from sklad order by id"), [this](const QSqlRecord &r) {
-            m_ctx.session.warehouseIds.append(r.value(0).toDouble());
-        });
-    });
     updateRoutes();
     setKind(journal::Receipts);
 }
@@ -480,13 +475,13 @@ void JournalPage::apply()
     refresh(currentId());
 }
 
-void JournalPage::refresh(double keepId)
+void JournalPage::refresh(Id keepId)
 {
     runAction(m_ctx.db, m_ctx.desktop, [this, keepId] { load(keepId); });
     m_grid->setFocus();
 }
 
-void JournalPage::load(double keepId)
+void JournalPage::load(Id keepId)
 {
     showKind();
     const journal::ListQuery query = journal::listQuery(filter());
@@ -526,13 +521,13 @@ int JournalPage::rowCount() const
     return m_model->rowCount();
 }
 
-double JournalPage::currentId() const
+Id JournalPage::currentId() const
 {
     const QModelIndex index = m_grid->currentIndex();
     return index.isValid() && index.row() < rowCount() ? m_model->row(index.row()).id : 0;
 }
 
-bool JournalPage::selectId(double id)
+bool JournalPage::selectId(Id id)
 {
     const int row = m_model->rowOf(id);
     if (row >= 0)
@@ -583,7 +578,7 @@ void JournalPage::resetIdFilter()
     apply();
 }
 
-void JournalPage::openEditor(double operId, int ttype)
+void JournalPage::openEditor(Id operId, int ttype)
 {
     if (ttype >= 1 && ttype <= 4 && m_editors[ttype])
         m_editors[ttype](operId);
@@ -604,7 +599,7 @@ void JournalPage::addOperation()
     }
     if (!m_ctx.desktop.ask({QStringLiteral("Создать новую операцию"), journal::kindName(m_kind)}))
         return;
-    double id = 0;
+    Id id = 0;
     if (!(m_kind == journal::Returns ? createReturn(id) : createOperation(id)))
         return;
     openEditor(id, journal::ttypeOf(m_kind));
@@ -612,7 +607,7 @@ void JournalPage::addOperation()
     refresh(id);
 }
 
-bool JournalPage::createOperation(double &id)
+bool JournalPage::createOperation(Id &id)
 {
     return runAction(m_ctx.db, m_ctx.desktop, [this, &id] {
         id = journal::addOperation(m_ctx.db, m_kind, QDate::currentDate());
@@ -622,7 +617,7 @@ bool JournalPage::createOperation(double &id)
 
 // The header and its first line are one step: a return given up at the
 // quantity leaves nothing.
-bool JournalPage::createReturn(double &id)
+bool JournalPage::createReturn(Id &id)
 {
     m_ctx.desktop.info({QStringLiteral("Выберите Продажу для возврата")});
     Pick sale;
@@ -656,7 +651,7 @@ void JournalPage::editOperation()
 
 void JournalPage::deleteOperation()
 {
-    const double id = currentId();
+    const Id id = currentId();
     if (id == 0)
         return;
     bool hasLines = false;
@@ -672,7 +667,7 @@ void JournalPage::deleteOperation()
         return;
     finishLoading();
     const int row = m_grid->currentIndex().row();
-    const double next = row + 1 < rowCount() ? m_model->row(row + 1).id : 0;
+    const Id next = row + 1 < rowCount() ? m_model->row(row + 1).id : 0;
     bool deleted = false;
     const bool ran = runAction(m_ctx.db, m_ctx.desktop, [this, id, &deleted] {
         deleted = journal::deleteOperation(m_ctx.db, id);
@@ -689,7 +684,7 @@ void JournalPage::deleteOperation()
 
 void JournalPage::exportList()
 {
-    const double id = currentId();
+    const Id id = currentId();
     runAction(m_ctx.db, m_ctx.desktop,
               [this] { journal::exportList(m_ctx.db, m_ctx.desktop, m_ctx.session.WorkDir, filter()); });
     selectId(id);

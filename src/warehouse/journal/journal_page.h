@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/list_filter.h"
 #include "common/screen_registry.h"
 #include "warehouse/journal/journal.h"
@@ -59,11 +60,11 @@ public:
 
     // Opens an operation of the kind in its editor (ttype 1 receipts, 2 and 3
     // write-offs and transfers, 4 sales and returns).
-    using EditorOpener = std::function<void(double operId)>;
+    using EditorOpener = std::function<void(Id operId)>;
     void setEditorOpener(int ttype, EditorOpener opener);
     // Adds the return line for the chosen sold line to a new return: asks the
     // quantity and writes the line; false when the user gave it up.
-    using ReturnLineAdder = std::function<bool(double operId, double saleLineId)>;
+    using ReturnLineAdder = std::function<bool(Id operId, Id saleLineId)>;
     void setReturnLineAdder(ReturnLineAdder adder) { m_returnLineAdder = std::move(adder); }
 
     journal::Filter filter() const;
@@ -73,8 +74,8 @@ public:
     void finishLoading();
     // Rows read so far.
     int rowCount() const;
-    double currentId() const;
-    bool selectId(double id);
+    Id currentId() const;
+    bool selectId(Id id);
     void setCurrentRow(int row);
     // Rows read at first, before the rest; tests make it small.
     void setFirstRows(int count) { m_firstRows = count; }
@@ -116,22 +117,22 @@ private:
     void setupActions();
     void connectActions();
     QPushButton *addButton(const QString &text, void (JournalPage::*action)(), QWidget *parent);
-    void refresh(double keepId);
-    void load(double keepId);
+    void refresh(Id keepId);
+    void load(Id keepId);
     void showKind();
     void updateRoutes();
-    void openEditor(double operId, int ttype);
-    bool createOperation(double &id);
-    bool createReturn(double &id);
+    void openEditor(Id operId, int ttype);
+    bool createOperation(Id &id);
+    bool createReturn(Id &id);
     FilterRequest filterRequest() const;
 
     AppContext &m_ctx;
     int m_kind = journal::Receipts;
-    double m_warehouseId = -1;
+    Id m_warehouseId = -1;
     ListFilter m_lists;
     int m_firstRows = 100;
-    double m_pendingLocate = 0;
-    double m_shownId = 0;
+    Id m_pendingLocate = 0;
+    Id m_shownId = 0;
     EditorOpener m_editors[5];
     ReturnLineAdder m_returnLineAdder;
 

@@ -7,9 +7,9 @@
 
 namespace operations {
 
-double newOperation(Db &db, int ttype, int ttype2, double oplata, const QDate &date)
+Id newOperation(Db &db, int ttype, int ttype2, Id oplata, const QDate &date)
 {
-    const double id = db.newId(QStringLiteral("deti"));
+    const Id id = db.newId(QStringLiteral("deti"));
     db.exec(
         QStringLiteral("insert into oper (ttype2,id,oplata,idpost,prodavec,oplaceno,ttype,dat) values (") +
         QString::number(ttype2) + QLatin1Char(',') + sqlId(id) + QLatin1Char(',') + sqlId(oplata) +
@@ -23,9 +23,9 @@ double newOperation(Db &db, int ttype, int ttype2, double oplata, const QDate &d
     return id;
 }
 
-double newBatch(Db &db, const BatchHeader &batch)
+Id newBatch(Db &db, const BatchHeader &batch)
 {
-    const double id = db.newId(QStringLiteral("deti"));
+    const Id id = db.newId(QStringLiteral("deti"));
     db.exec(QStringLiteral(
                 "insert into obrt (dat,dokum,id,idtovar,ttype,idsklad,idmol,idoper,idpost,idsobstv,stnds,"
                 "kolvo,cena) values (") +
@@ -37,14 +37,14 @@ double newBatch(Db &db, const BatchHeader &batch)
     return id;
 }
 
-LineAmounts saleTotals(Db &db, double operId)
+LineAmounts saleTotals(Db &db, Id operId)
 {
     LineAmounts totals;
     db.forEach(QStringLiteral("select kolvo, cenap, ndsp from obrt2 where idoper=") + sqlId(operId),
                [&totals](const QSqlRecord &r) {
-                   const LineAmounts line = lineAmounts(Money::fromDouble(r.value(0).toDouble()),
-                                                        Money::fromDouble(r.value(1).toDouble()),
-                                                        Money::fromDouble(r.value(2).toDouble()));
+                   const LineAmounts line =
+                       lineAmounts(Money::fromVariant(r.value(0)), Money::fromVariant(r.value(1)),
+                                   Money::fromVariant(r.value(2)));
                    totals.net += line.net;
                    totals.vat += line.vat;
                    totals.total += line.total;

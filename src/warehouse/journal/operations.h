@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/money.h"
 
 #include <QDate>
@@ -14,26 +15,26 @@ namespace operations {
 
 // A new header of the kind (ttype 1..4, ttype2 1 for a return) dated date,
 // with its warehouses set to none and, for a receipt, not yet received.
-double newOperation(Db &db, int ttype, int ttype2, double oplata, const QDate &date);
+Id newOperation(Db &db, int ttype, int ttype2, Id oplata, const QDate &date);
 
 struct BatchHeader
 {
-    double idoper = 0;
-    double idtovar = 0;
+    Id idoper = 0;
+    Id idtovar = 0;
     QDate dat;
     QString dokum;
-    double idpost = 0;
+    Id idpost = 0;
     Money stnds;
     Money kolvo;
     Money cena;
 };
 
 // A new batch of a receipt; its stock comes from its receipt lines.
-double newBatch(Db &db, const BatchHeader &batch);
+Id newBatch(Db &db, const BatchHeader &batch);
 
 // The amounts of a sale or return from its lines as they stand in this
 // transaction: per line net = round2(cenap × kolvo) and VAT = round2(ndsp ×
 // net / 100), summed; negative for a return.
-LineAmounts saleTotals(Db &db, double operId);
+LineAmounts saleTotals(Db &db, Id operId);
 
 } // namespace operations

@@ -192,7 +192,7 @@ void PaymentCard::answer(Pick &pick, const QString &loadedKind)
     pick.payment.paid = state.paid;
 }
 
-bool PaymentCard::load(double id)
+bool PaymentCard::load(Id id)
 {
     const std::optional<payments::Payment> payment = payments::read(m_ctx.db, id);
     if (!payment)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/screen_registry.h"
 #include "warehouse/payments/payments.h"
 
@@ -35,7 +36,7 @@ public:
     // counterparty or kind is missing is not opened.
     void run(Pick &pick);
 
-    bool load(double id);
+    bool load(Id id);
     void okClicked();
     void deleteClicked();
     // Asks before closing without saving; "Нет" by default.
@@ -47,7 +48,7 @@ public:
     // Leaving the payment date.
     void paymentDateLeft();
 
-    double id() const { return m_payment.id; }
+    Id id() const { return m_payment.id; }
     bool deleted() const { return m_deleted; }
     QLineEdit *directionEdit() const { return m_direction; }
     QDateEdit *dateEdit() const { return m_date; }

@@ -14,7 +14,7 @@ namespace {
 
 Money money(const QVariant &value)
 {
-    return Money::fromDouble(value.toDouble());
+    return Money::fromVariant(value);
 }
 
 QString dateText(const QDate &date)
@@ -22,23 +22,23 @@ QString dateText(const QDate &date)
     return date.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-double defaultKind(Db &db, const QString &column)
+Id defaultKind(Db &db, const QString &column)
 {
     const DbRows rows =
         db.query(QStringLiteral("select o.id from oplata o, config2 c where o.id=c.") + column);
-    return rows.size() == 1 ? rows.first().value(0).toDouble() : 0;
+    return rows.size() == 1 ? toId(rows.first().value(0)) : 0;
 }
 
 Payment paymentOf(const QSqlRecord &r)
 {
     Payment p;
-    p.id = r.value(QStringLiteral("id")).toDouble();
+    p.id = toId(r.value(QStringLiteral("id")));
     p.dat = r.value(QStringLiteral("dat")).toDate();
     p.summa = money(r.value(QStringLiteral("summa")));
     p.ttype = r.value(QStringLiteral("ttype")).toInt();
-    p.idoper = r.value(QStringLiteral("idoper")).toDouble();
-    p.idpost = r.value(QStringLiteral("idpost")).toDouble();
-    p.oplata = r.value(QStringLiteral("oplata")).toDouble();
+    p.idoper = toId(r.value(QStringLiteral("idoper")));
+    p.idpost = toId(r.value(QStringLiteral("idpost")));
+    p.oplata = toId(r.value(QStringLiteral("oplata")));
     p.numdoc = r.value(QStringLiteral("numdoc")).toString().trimmed();
     p.datdoc = r.value(QStringLiteral("datdoc")).toDate();
     if (r.contains(QStringLiteral("namep")))
@@ -48,12 +48,12 @@ Payment paymentOf(const QSqlRecord &r)
     return p;
 }
 
-Money operationSumma(Db &db, double idoper)
+Money operationSumma(Db &db, Id idoper)
 {
     return money(db.scalar(QStringLiteral("select summa from oper where id=") + sqlId(idoper)));
 }
 
-std::optional<PaidState> refreshIfOperation(Db &db, double idoper, std::optional<Money> total)
+std::optional<PaidState> refreshIfOperation(Db &db, Id idoper, std::optional<Money> total)
 {
     if (idoper == 0)
         return std::nullopt;
@@ -127,7 +127,7 @@ QStringList unpaidMessage()
             QStringLiteral("Проверьте Вид оплаты и сумму оплаты")};
 }
 
-QVector<Payment> operationPayments(Db &db, double idoper)
+QVector<Payment> operationPayments(Db &db, Id idoper)
 {
     QVector<Payment> rows;
     db.forEach(QStringLiteral("select * from oboplata where idoper=") + sqlId(idoper),
@@ -135,13 +135,13 @@ QVector<Payment> operationPayments(Db &db, double idoper)
     return rows;
 }
 
-PaidState currentPaidState(Db &db, double idoper, std::optional<Money> operationTotal)
+PaidState currentPaidState(Db &db, Id idoper, std::optional<Money> operationTotal)
 {
     const Money total = operationTotal ? *operationTotal : operationSumma(db, idoper);
     return paidState(operationPayments(db, idoper), total);
 }
 
-PaidState refreshPaidState(Db &db, double idoper, std::optional<Money> operationTotal)
+PaidState refreshPaidState(Db &db, Id idoper, std::optional<Money> operationTotal)
 {
     const PaidState state = currentPaidState(db, idoper, operationTotal);
     db.exec(QStringLiteral("update oper set oplata=") + sqlId(state.oplata) + QStringLiteral(",oplaceno=") +
@@ -149,7 +149,7 @@ PaidState refreshPaidState(Db &db, double idoper, std::optional<Money> operation
     return state;
 }
 
-std::optional<Payment> read(Db &db, double id)
+std::optional<Payment> read(Db &db, Id id)
 {
     const DbRows rows =
         db.query(QStringLiteral("select o.*, p.name as namep, op.name as nameop  from oboplata o, "
@@ -160,9 +160,9 @@ std::optional<Payment> read(Db &db, double id)
     return paymentOf(rows.first());
 }
 
-double insert(Db &db, const Payment &payment)
+Id insert(Db &db, const Payment &payment)
 {
-    const double id = db.newId(QStringLiteral("deti"));
+    const Id id = db.newId(QStringLiteral("deti"));
     db.exec(QStringLiteral("insert into oboplata (dat,summa,id,idoper,ttype,idpost,oplata) values (") +
             sqlDate(payment.dat) + QLatin1Char(',') + sqlNum(payment.summa) + QLatin1Char(',') + sqlId(id) +
             QLatin1Char(',') + sqlId(payment.idoper) + QLatin1Char(',') + QString::number(payment.ttype) +
@@ -183,10 +183,9 @@ std::optional<PaidState> save(Db &db, const Payment &payment, std::optional<Mone
     return state;
 }
 
-std::optional<PaidState> remove(Db &db, double id, std::optional<Money> operationTotal)
+std::optional<PaidState> remove(Db &db, Id id, std::optional<Money> operationTotal)
 {
-    const double idoper =
-        db.scalar(QStringLiteral("select idoper from oboplata where id=") + sqlId(id)).toDouble();
+    const Id idoper = toId(db.scalar(QStringLiteral("select idoper from oboplata where id=") + sqlId(id)));
     db.exec(QStringLiteral("delete from oboplata\nwhere id=") + sqlId(id));
     const std::optional<PaidState> state = refreshIfOperation(db, idoper, operationTotal);
     db.commit();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/money.h"
 
 #include <QDate>
@@ -39,20 +40,20 @@ inline const QString kCashBookPrefix = QStringLiteral("kn");
 // oplata2; 0 for a setting that names no payment kind.
 struct DefaultKinds
 {
-    double receipt = 0;
-    double sale = 0;
+    Id receipt = 0;
+    Id sale = 0;
 };
 DefaultKinds defaultKinds(Db &db);
 
 struct Payment
 {
-    double id = 0;
+    Id id = 0;
     QDate dat;
     Money summa;
     int ttype = Income;
-    double idoper = 0;
-    double idpost = 0;
-    double oplata = 0;
+    Id idoper = 0;
+    Id idpost = 0;
+    Id oplata = 0;
     QString numdoc;
     QDate datdoc;
     QString namep;  // the counterparty's name
@@ -66,7 +67,7 @@ QString directionName(int ttype);
 // covers the operation's total by its absolute value; it then keeps that kind.
 struct PaidState
 {
-    double oplata = 0;
+    Id oplata = 0;
     bool paid = false;
     friend bool operator==(const PaidState &, const PaidState &) = default;
 };
@@ -74,24 +75,24 @@ PaidState paidState(const QVector<Payment> &payments, Money operationTotal);
 // The message an editor shows for an unpaid operation.
 QStringList unpaidMessage();
 
-QVector<Payment> operationPayments(Db &db, double idoper);
+QVector<Payment> operationPayments(Db &db, Id idoper);
 // The state by the operation's payments and the given total, or its stored
 // summa; written into oper.oplata and oplaceno. Does not commit.
-PaidState refreshPaidState(Db &db, double idoper, std::optional<Money> operationTotal = std::nullopt);
+PaidState refreshPaidState(Db &db, Id idoper, std::optional<Money> operationTotal = std::nullopt);
 // The same state without writing it.
-PaidState currentPaidState(Db &db, double idoper, std::optional<Money> operationTotal = std::nullopt);
+PaidState currentPaidState(Db &db, Id idoper, std::optional<Money> operationTotal = std::nullopt);
 
 // The payment with its counterparty and kind names; nothing when it or
 // either of them is missing.
-std::optional<Payment> read(Db &db, double id);
+std::optional<Payment> read(Db &db, Id id);
 // A new payment row with a new id from deti; pending until its card saves it.
-double insert(Db &db, const Payment &payment);
+Id insert(Db &db, const Payment &payment);
 // Writes the card's fields and, for an operation's payment, the operation's
 // paid state; commits. The state is none for a payment of its own.
 std::optional<PaidState> save(Db &db, const Payment &payment,
                               std::optional<Money> operationTotal = std::nullopt);
 // Deletes the payment and refreshes its operation as save() does; commits.
-std::optional<PaidState> remove(Db &db, double id, std::optional<Money> operationTotal = std::nullopt);
+std::optional<PaidState> remove(Db &db, Id id, std::optional<Money> operationTotal = std::nullopt);
 
 // Leaving the payment date of an outgoing payment fills a document date not yet given.
 QDate documentDateAfter(int ttype, const QDate &dat, const QDate &datdoc);
@@ -99,8 +100,8 @@ QDate documentDateAfter(int ttype, const QDate &dat, const QDate &datdoc);
 // The payments list: one kind, optionally one counterparty and a period.
 struct Filter
 {
-    double oplata = 0;
-    double idpost = 0; // 0 = every counterparty
+    Id oplata = 0;
+    Id idpost = 0; // 0 = every counterparty
     bool byDate = false;
     QDate from;
     QDate to;

@@ -73,7 +73,7 @@ public:
         endResetModel();
     }
     const payments::Payment &payment(int row) const { return m_rows.at(row); }
-    int rowOf(double id) const
+    int rowOf(Id id) const
     {
         for (int r = 0; r < m_rows.size(); ++r) {
             if (m_rows.at(r).id == id)
@@ -313,7 +313,7 @@ void PaymentsList::reset()
     runAction(m_ctx.db, m_ctx.desktop, [this] {
         const DbRows kinds =
             m_ctx.db.query(QStringLiteral("select first 1 id, name from oplata where id<>0 order by id"));
-        m_oplata = kinds.isEmpty() ? 0 : kinds.first().value(0).toDouble();
+        m_oplata = kinds.isEmpty() ? 0 : toId(kinds.first().value(0));
         m_kindName = kinds.isEmpty() ? QString() : kinds.first().value(1).toString().trimmed();
     });
     m_kind->setText(m_kindName);
@@ -330,7 +330,7 @@ payments::Filter PaymentsList::filter() const
     return {m_oplata, m_idpost, m_byDate->isChecked(), m_from->date(), m_to->date()};
 }
 
-void PaymentsList::load(double locateId)
+void PaymentsList::load(Id locateId)
 {
     QVector<payments::Payment> rows;
     payments::Totals totals;
@@ -364,13 +364,13 @@ int PaymentsList::rowCount() const
     return m_model->rowCount();
 }
 
-double PaymentsList::currentId() const
+Id PaymentsList::currentId() const
 {
     const int row = m_grid->currentIndex().row();
     return row < 0 || row >= rowCount() ? 0 : m_model->payment(row).id;
 }
 
-bool PaymentsList::selectId(double id)
+bool PaymentsList::selectId(Id id)
 {
     const int row = id == 0 ? -1 : m_model->rowOf(id);
     if (row < 0)
@@ -387,7 +387,7 @@ void PaymentsList::setCurrentRow(int row)
     m_grid->scrollTo(m_grid->currentIndex());
 }
 
-bool PaymentsList::openCard(double id)
+bool PaymentsList::openCard(Id id)
 {
     Pick pick;
     pick.screen = QStringLiteral("obrt_oplata");
@@ -400,7 +400,7 @@ bool PaymentsList::openCard(double id)
 // takes the row back.
 void PaymentsList::addPayment(int direction)
 {
-    double id = 0;
+    Id id = 0;
     bool kept = false;
     runAction(m_ctx.db, m_ctx.desktop, [this, direction, &id, &kept] {
         CardScope scope(m_ctx.db);
@@ -424,7 +424,7 @@ void PaymentsList::editPayment()
 {
     if (rowCount() == 0)
         return;
-    const double id = currentId();
+    const Id id = currentId();
     openCard(id);
     load(id);
 }
@@ -433,10 +433,10 @@ void PaymentsList::deletePayment()
 {
     if (rowCount() == 0)
         return;
-    const double id = currentId();
+    const Id id = currentId();
     const int row = m_grid->currentIndex().row();
     const int next = row + 1 < rowCount() ? row + 1 : row - 1;
-    const double nextId = next >= 0 ? m_model->payment(next).id : 0;
+    const Id nextId = next >= 0 ? m_model->payment(next).id : 0;
     if (!m_ctx.desktop.askDestructive({QStringLiteral("Удалить запись ?")}))
         return;
     runAction(m_ctx.db, m_ctx.desktop, [this, id] { payments::remove(m_ctx.db, id); });
@@ -445,7 +445,7 @@ void PaymentsList::deletePayment()
 
 void PaymentsList::formReport()
 {
-    const double id = currentId();
+    const Id id = currentId();
     m_byDate->setChecked(true);
     if (!m_ctx.desktop.ask({QStringLiteral("Сформировать отчет за период ") + dateText(m_from->date()) +
                                 QStringLiteral(" - ") + dateText(m_to->date()),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/screen_registry.h"
 #include "warehouse/payments/payments.h"
 
@@ -36,7 +37,7 @@ public:
     void run(Pick &pick);
 
     // Zapros: the list, its totals and balances, positioned on locateId when listed.
-    void load(double locateId);
+    void load(Id locateId);
     // Papp: a new payment of the direction, kept when its card saves it.
     void addPayment(int direction);
     void editPayment();
@@ -50,8 +51,8 @@ public:
     payments::Filter filter() const;
     const payments::Totals &totals() const { return m_totals; }
     int rowCount() const;
-    double currentId() const;
-    bool selectId(double id);
+    Id currentId() const;
+    bool selectId(Id id);
     void setCurrentRow(int row);
 
     QLineEdit *kindEdit() const { return m_kind; }
@@ -76,13 +77,13 @@ private:
     void connectActions();
     void reset();
     void showTotals();
-    bool openCard(double id);
+    bool openCard(Id id);
     QLineEdit *totalEdit(const char *objectName);
 
     AppContext &m_ctx;
-    double m_oplata = 0;
+    Id m_oplata = 0;
     QString m_kindName;
-    double m_idpost = 0;
+    Id m_idpost = 0;
     payments::Totals m_totals;
     PaymentsModel *m_model = nullptr;
     QTableView *m_grid = nullptr;

@@ -405,7 +405,7 @@ QWidget *BatchCard::setupButtons()
     return row;
 }
 
-bool BatchCard::run(double batchId, bool editable, double defaultWarehouse)
+bool BatchCard::run(Id batchId, bool editable, Id defaultWarehouse)
 {
     m_saved = false;
     CardScope scope(m_ctx.db);
@@ -420,7 +420,7 @@ bool BatchCard::run(double batchId, bool editable, double defaultWarehouse)
     return m_saved;
 }
 
-void BatchCard::prepare(double batchId, bool editable, double defaultWarehouse)
+void BatchCard::prepare(Id batchId, bool editable, Id defaultWarehouse)
 {
     m_saved = false;
     setResult(QDialog::Rejected);
@@ -481,7 +481,7 @@ void BatchCard::updateAmounts()
     m_total->setText(thousandsText(a.total.toDouble()));
 }
 
-void BatchCard::reload(double lineId)
+void BatchCard::reload(Id lineId)
 {
     m_lines = receipts::readMovementLines(m_ctx.db, m_batch.id);
     m_linesModel->setLines(&m_lines);
@@ -525,7 +525,7 @@ const receipts::MovementLine *BatchCard::currentLine() const
     return &m_lines.at(size_t(index.row()));
 }
 
-double BatchCard::currentLineId() const
+Id BatchCard::currentLineId() const
 {
     const receipts::MovementLine *line = currentLine();
     return line ? line->id : 0;
@@ -536,7 +536,7 @@ void BatchCard::setCurrentLine(int row)
     m_linesGrid->setCurrentIndex(m_linesModel->index(row, 0));
 }
 
-bool BatchCard::selectLine(double id)
+bool BatchCard::selectLine(Id id)
 {
     for (int row = 0; row < lineCount(); ++row) {
         if (m_lines.at(size_t(row)).id == id) {
@@ -556,7 +556,7 @@ void BatchCard::addLine()
 // takes the line back, and nothing else.
 void BatchCard::addReceiptLine(Money kolvo)
 {
-    double id = 0;
+    Id id = 0;
     bool saved = false;
     runAction(m_ctx.db, m_ctx.desktop, [this, kolvo, &id, &saved] {
         CardScope scope(m_ctx.db);
@@ -569,7 +569,7 @@ void BatchCard::addReceiptLine(Money kolvo)
     });
     if (saved)
         m_defaultWarehouse = m_movementCard->warehouse();
-    const double keep = saved ? id : currentLineId();
+    const Id keep = saved ? id : currentLineId();
     runAction(m_ctx.db, m_ctx.desktop, [this, keep] { reload(keep); });
 }
 
@@ -591,7 +591,7 @@ void BatchCard::editLine()
     const receipts::MovementLine *line = currentLine();
     if (!line || refusedOutsideReceipt(*line, QStringLiteral("Редактирование"), QStringLiteral("Изменение")))
         return;
-    const double id = line->id;
+    const Id id = line->id;
     m_movementCard->run(id);
     runAction(m_ctx.db, m_ctx.desktop, [this, id] { reload(id); });
 }
@@ -610,9 +610,9 @@ void BatchCard::deleteLine()
         return;
     if (!m_ctx.desktop.askDestructive({QStringLiteral("Удалить запись ?")}))
         return;
-    const double id = line->id;
+    const Id id = line->id;
     const int row = m_linesGrid->currentIndex().row();
-    const double next = row + 1 < lineCount() ? m_lines.at(size_t(row + 1)).id : 0;
+    const Id next = row + 1 < lineCount() ? m_lines.at(size_t(row + 1)).id : 0;
     runAction(m_ctx.db, m_ctx.desktop, [this, id] { receipts::deleteMovementLine(m_ctx.db, id); });
     runAction(m_ctx.db, m_ctx.desktop, [this, next] { reload(next); });
 }
@@ -663,9 +663,9 @@ void BatchCard::chooseOwnership()
     m_ownership->setText(pick.name);
 }
 
-receipts::Batch BatchCard::cardValues() const
+receipts::BatchDetails BatchCard::cardValues() const
 {
-    receipts::Batch b = m_batch;
+    receipts::BatchDetails b = m_batch;
     b.kolvo = receipts::editValue(m_quantity->text());
     b.cena = receipts::editValue(m_price->text());
     b.stnds = receipts::editValue(m_vat->text());
@@ -687,7 +687,7 @@ bool BatchCard::okClicked()
         m_ctx.desktop.warn({QStringLiteral("Не выбран Товар")});
         return false;
     }
-    const receipts::Batch values = cardValues();
+    const receipts::BatchDetails values = cardValues();
     const Money received = receivedTotal();
     if (received != values.kolvo) {
         if (m_ctx.desktop.ask({QStringLiteral("Предупреждение по оприходованию Товара."),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/screen_registry.h"
 #include "warehouse/receipts/receipts.h"
 
@@ -41,10 +42,10 @@ public:
     static void registerIn(AppContext &ctx, QWidget *parent);
 
     // Opens the card modally; true when it was saved.
-    bool run(double batchId, bool editable, double defaultWarehouse);
+    bool run(Id batchId, bool editable, Id defaultWarehouse);
 
     // The opening steps of run without showing the card.
-    void prepare(double batchId, bool editable, double defaultWarehouse);
+    void prepare(Id batchId, bool editable, Id defaultWarehouse);
     // "Ok !": false when the card stays open.
     bool okClicked();
     void cancelClicked();
@@ -56,15 +57,15 @@ public:
     // The summary again, after "Только <>0".
     void showSummary();
 
-    double batchId() const { return m_batch.id; }
-    const receipts::Batch &batch() const { return m_batch; }
-    double defaultWarehouse() const { return m_defaultWarehouse; }
+    Id batchId() const { return m_batch.id; }
+    const receipts::BatchDetails &batch() const { return m_batch; }
+    Id defaultWarehouse() const { return m_defaultWarehouse; }
     bool editable() const { return m_editable; }
     Money receivedTotal() const;
     int lineCount() const;
-    double currentLineId() const;
+    Id currentLineId() const;
     void setCurrentLine(int row);
-    bool selectLine(double id);
+    bool selectLine(Id id);
 
     QLineEdit *goodsEdit() const { return m_goods; }
     QDateEdit *dateEdit() const { return m_date; }
@@ -103,18 +104,18 @@ private:
     void showGoods(const QString &namet, const QString &nameg, const QString &namer, const QString &edizm);
     void lockOwnFields();
     void updateAmounts();
-    void reload(double lineId);
+    void reload(Id lineId);
     void paintGoods();
     void addReceiptLine(Money kolvo);
     bool refusedOutsideReceipt(const receipts::MovementLine &line, const QString &what, const QString &where);
     const receipts::MovementLine *currentLine() const;
-    receipts::Batch cardValues() const;
+    receipts::BatchDetails cardValues() const;
 
     AppContext &m_ctx;
-    receipts::Batch m_batch;
+    receipts::BatchDetails m_batch;
     bool m_editable = true;
     bool m_saved = false;
-    double m_defaultWarehouse = 0;
+    Id m_defaultWarehouse = 0;
     std::vector<receipts::MovementLine> m_lines;
     std::vector<receipts::SummaryRow> m_summary;
 

@@ -86,7 +86,7 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setLines(const std::vector<receipts::Line> *lines)
+    void setLines(const std::vector<receipts::Batch> *lines)
     {
         beginResetModel();
         m_lines = lines;
@@ -123,7 +123,7 @@ public:
     {
         if (!index.isValid())
             return {};
-        const receipts::Line &l = m_lines->at(size_t(index.row()));
+        const receipts::Batch &l = m_lines->at(size_t(index.row()));
         switch (role) {
         case Qt::DisplayRole:
             return first(l, index.column());
@@ -141,7 +141,7 @@ public:
     }
 
 private:
-    static QString first(const receipts::Line &l, int column)
+    static QString first(const receipts::Batch &l, int column)
     {
         switch (column) {
         case Name:
@@ -167,7 +167,7 @@ private:
         }
     }
 
-    static QString second(const receipts::Line &l, int column)
+    static QString second(const receipts::Batch &l, int column)
     {
         switch (column) {
         case Name:
@@ -185,7 +185,7 @@ private:
         }
     }
 
-    const std::vector<receipts::Line> *m_lines = nullptr;
+    const std::vector<receipts::Batch> *m_lines = nullptr;
 };
 
 ReceiptEditor::ReceiptEditor(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
@@ -348,7 +348,7 @@ QPushButton *ReceiptEditor::button(const QString &text) const
     return nullptr;
 }
 
-bool ReceiptEditor::run(double operId)
+bool ReceiptEditor::run(Id operId)
 {
     m_saved = false;
     CardScope scope(m_ctx.db);
@@ -361,7 +361,7 @@ bool ReceiptEditor::run(double operId)
     return m_saved;
 }
 
-void ReceiptEditor::prepare(double operId)
+void ReceiptEditor::prepare(Id operId)
 {
     m_saved = false;
     setResult(QDialog::Rejected);
@@ -404,9 +404,9 @@ void ReceiptEditor::showTotals()
     m_received->setPalette(palette);
 }
 
-void ReceiptEditor::reload(double lineId)
+void ReceiptEditor::reload(Id lineId)
 {
-    m_lines = receipts::readLines(m_ctx.db, m_header.id);
+    m_lines = receipts::readBatches(m_ctx.db, m_header.id);
     m_model->setLines(&m_lines);
     m_totals = receipts::totals(m_lines);
     showTotals();
@@ -419,7 +419,7 @@ int ReceiptEditor::lineCount() const
     return int(m_lines.size());
 }
 
-double ReceiptEditor::currentLineId() const
+Id ReceiptEditor::currentLineId() const
 {
     const QModelIndex index = m_grid->currentIndex();
     if (!index.isValid() || index.row() >= lineCount())
@@ -432,7 +432,7 @@ void ReceiptEditor::setCurrentLine(int row)
     m_grid->setCurrentIndex(m_model->index(row, 0));
 }
 
-bool ReceiptEditor::selectLine(double id)
+bool ReceiptEditor::selectLine(Id id)
 {
     for (int row = 0; row < lineCount(); ++row) {
         if (m_lines.at(size_t(row)).id == id) {
@@ -463,7 +463,7 @@ void ReceiptEditor::addByCatalogue()
     pick.screen = QStringLiteral("VyborT_G");
     m_ctx.screens.open(pick);
     if (!pick.chosen) {
-        const double keep = currentLineId();
+        const Id keep = currentLineId();
         runAction(m_ctx.db, m_ctx.desktop, [this, keep] { reload(keep); });
         return;
     }
@@ -487,11 +487,11 @@ void ReceiptEditor::addByBarcode()
 
 // The new batch is pending only while its card is open: giving the card up
 // takes the batch back, and nothing the editor did before.
-void ReceiptEditor::addLine(double goodsId, Money vatRate, bool setWarehouse)
+void ReceiptEditor::addLine(Id goodsId, Money vatRate, bool setWarehouse)
 {
     const bool hadLines = lineCount() > 0;
     const receipts::Header values = headerValues();
-    double batchId = 0;
+    Id batchId = 0;
     runAction(m_ctx.db, m_ctx.desktop, [this, &values, goodsId, vatRate, &batchId] {
         CardScope scope(m_ctx.db);
         batchId = receipts::addBatch(m_ctx.db, values, goodsId, vatRate);
@@ -507,7 +507,7 @@ void ReceiptEditor::addLine(double goodsId, Money vatRate, bool setWarehouse)
 
 void ReceiptEditor::takeWarehouseFromLines()
 {
-    double warehouse = 0;
+    Id warehouse = 0;
     QString name;
     runAction(m_ctx.db, m_ctx.desktop, [this, &warehouse, &name] {
         warehouse = stock::FGetIdSklad2(m_ctx.db, 1, m_header.id);
@@ -525,17 +525,17 @@ void ReceiptEditor::takeWarehouseFromLines()
 }
 
 // The batch recomputed and the receipt's totals with it, then the lines again.
-void ReceiptEditor::recompute(double batchId)
+void ReceiptEditor::recompute(Id batchId)
 {
     runAction(m_ctx.db, m_ctx.desktop, [this, batchId] {
         if (receipts::batchExists(m_ctx.db, batchId))
             receipts::changeBatchLines(m_ctx.db, batchId, [] {});
     });
-    const double keep = batchId != 0 ? batchId : currentLineId();
+    const Id keep = batchId != 0 ? batchId : currentLineId();
     runAction(m_ctx.db, m_ctx.desktop, [this, keep] { reload(keep); });
 }
 
-void ReceiptEditor::openCard(double batchId)
+void ReceiptEditor::openCard(Id batchId)
 {
     m_card->run(batchId, true, m_header.idsklad);
     recompute(batchId);
@@ -543,14 +543,14 @@ void ReceiptEditor::openCard(double batchId)
 
 void ReceiptEditor::editLine()
 {
-    const double id = currentLineId();
+    const Id id = currentLineId();
     if (id != 0)
         openCard(id);
 }
 
 void ReceiptEditor::deleteLine()
 {
-    const double id = currentLineId();
+    const Id id = currentLineId();
     if (id == 0)
         return;
     bool hasLines = true;
@@ -570,7 +570,7 @@ void ReceiptEditor::deleteLine()
     if (!m_ctx.desktop.askDestructive({QStringLiteral("Удалить операцию ?")}))
         return;
     const int row = m_grid->currentIndex().row();
-    const double next = row + 1 < lineCount() ? m_lines.at(size_t(row + 1)).id : 0;
+    const Id next = row + 1 < lineCount() ? m_lines.at(size_t(row + 1)).id : 0;
     runAction(m_ctx.db, m_ctx.desktop, [this, id] { receipts::deleteBatch(m_ctx.db, id); });
     runAction(m_ctx.db, m_ctx.desktop, [this, next] { reload(next); });
 }
@@ -624,7 +624,7 @@ void ReceiptEditor::paymentDetails()
              QStringLiteral("она будет доступна, когда в программе появится карточка оплаты.")});
         return;
     }
-    std::optional<double> payment;
+    std::optional<Id> payment;
     if (!runAction(m_ctx.db, m_ctx.desktop, [this, &payment] {
             const QVector<payments::Payment> rows = payments::operationPayments(m_ctx.db, m_header.id);
             if (rows.size() == 1)
@@ -658,7 +658,7 @@ void ReceiptEditor::paymentDetails()
     showPaymentState();
     if (!m_header.paid)
         m_ctx.desktop.info(payments::unpaidMessage());
-    const double keep = currentLineId();
+    const Id keep = currentLineId();
     runAction(m_ctx.db, m_ctx.desktop, [this, keep] { reload(keep); });
 }
 
@@ -679,7 +679,7 @@ bool ReceiptEditor::okClicked()
 {
     const receipts::Header values = headerValues();
     bool elsewhere = false;
-    for (const receipts::Line &line : m_lines)
+    for (const receipts::Batch &line : m_lines)
         elsewhere = elsewhere || line.idsklad2 != values.idsklad;
     if (elsewhere && !m_ctx.desktop.ask({QStringLiteral("Имеются записи в списке товаров с параметром СКЛАД, "
                                                         "отличным от параметра СКЛАД ОПЕРАЦИИ"),

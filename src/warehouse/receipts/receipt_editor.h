@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/screen_registry.h"
 #include "warehouse/receipts/receipts.h"
 
@@ -39,10 +40,10 @@ public:
     static void registerIn(AppContext &ctx, QWidget *parent);
 
     // Opens the editor modally; true when it was saved.
-    bool run(double operId);
+    bool run(Id operId);
 
     // The opening steps of run without showing the editor.
-    void prepare(double operId);
+    void prepare(Id operId);
     // "Ok !": false when the editor stays open.
     bool okClicked();
     void cancelClicked();
@@ -59,9 +60,9 @@ public:
     const receipts::Header &header() const { return m_header; }
     const receipts::Totals &totals() const { return m_totals; }
     int lineCount() const;
-    double currentLineId() const;
+    Id currentLineId() const;
     void setCurrentLine(int row);
-    bool selectLine(double id);
+    bool selectLine(Id id);
 
     QLineEdit *idEdit() const { return m_id; }
     QDateEdit *dateEdit() const { return m_date; }
@@ -94,18 +95,18 @@ private:
     void showHeader();
     void showPaymentState();
     void showTotals();
-    void reload(double lineId);
+    void reload(Id lineId);
     receipts::Header headerValues() const;
-    void addLine(double goodsId, Money vatRate, bool setWarehouse);
-    void openCard(double batchId);
-    void recompute(double batchId);
+    void addLine(Id goodsId, Money vatRate, bool setWarehouse);
+    void openCard(Id batchId);
+    void recompute(Id batchId);
     void takeWarehouseFromLines();
     payments::Payment newPayment() const;
 
     AppContext &m_ctx;
     receipts::Header m_header;
     receipts::Totals m_totals;
-    std::vector<receipts::Line> m_lines;
+    std::vector<receipts::Batch> m_lines;
     bool m_saved = false;
 
     QLineEdit *m_id = nullptr;

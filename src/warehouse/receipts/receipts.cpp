@@ -28,18 +28,18 @@ QSqlRecord firstRow(Db &db, const QString &sql, const QString &missing)
 }
 
 // The receipt a batch belongs to, 0 for a service's pseudo-batch or a lost one.
-double receiptOf(Db &db, double batchId)
+Id receiptOf(Db &db, Id batchId)
 {
     const QVariant id =
         db.scalar(QStringLiteral("select o.idoper from obrt o, oper p where p.id=o.idoper and "
                                  "p.ttype=1 and o.id=") +
                   sqlId(batchId));
-    return id.isValid() ? id.toDouble() : 0;
+    return id.isValid() ? toId(id) : 0;
 }
 
 // Totals from the batches and their receipt lines as they stand in this
 // transaction, whatever the stored balances say yet.
-Totals storedTotals(Db &db, double operId)
+Totals storedTotals(Db &db, Id operId)
 {
     Totals t;
     bool any = false;
@@ -48,25 +48,25 @@ Totals storedTotals(Db &db, double operId)
                               "o2.idobrt=o.id and o2.ttype=1) from obrt o where o.idoper=") +
                    sqlId(operId),
                [&](const QSqlRecord &r) {
-                   const Money kolvo = Money::fromDouble(r.value(0).toDouble());
-                   const LineAmounts a = lineAmounts(kolvo, Money::fromDouble(r.value(1).toDouble()),
-                                                     Money::fromDouble(r.value(2).toDouble()));
+                   const Money kolvo = Money::fromVariant(r.value(0));
+                   const LineAmounts a =
+                       lineAmounts(kolvo, Money::fromVariant(r.value(1)), Money::fromVariant(r.value(2)));
                    t.net += a.net;
                    t.vat += a.vat;
                    any = true;
-                   allReceived = allReceived && kolvo == Money::fromDouble(r.value(3).toDouble());
+                   allReceived = allReceived && kolvo == Money::fromVariant(r.value(3));
                });
     t.total = t.net + t.vat;
     t.received = any && allReceived;
     return t;
 }
 
-QString sideText(const QString &names, double idmol, const QString &fam, const QString &im, const QString &ot)
+QString sideText(const QString &names, Id idmol, const QString &fam, const QString &im, const QString &ot)
 {
     return idmol != 0 ? names + QStringLiteral(" / ") + shortName(fam, im, ot) : names;
 }
 
-SummaryRow &summaryRow(std::vector<SummaryRow> &rows, double idmol, double idsklad, const QString &namem,
+SummaryRow &summaryRow(std::vector<SummaryRow> &rows, Id idmol, Id idsklad, const QString &namem,
                        const QString &names)
 {
     for (SummaryRow &row : rows) {
@@ -115,7 +115,7 @@ bool validDate(const QDate &date)
     return date.isValid() && date >= QDate(1910, 1, 1);
 }
 
-Header readHeader(Db &db, double operId)
+Header readHeader(Db &db, Id operId)
 {
     const QSqlRecord r = firstRow(
         db,
@@ -128,14 +128,14 @@ Header readHeader(Db &db, double operId)
     Header h;
     h.id = operId;
     h.dat = date(r, "dat");
-    h.idpost = number(r, "idpost");
+    h.idpost = fields::id(r, "idpost");
     h.namep = text(r, "namep");
     h.numdok = text(r, "numdok");
     h.datdok = date(r, "datdok");
-    h.idsklad = number(r, "idsklad");
+    h.idsklad = fields::id(r, "idsklad");
     h.names = text(r, "names");
     h.note = text(r, "note");
-    h.oplata = number(r, "oplata");
+    h.oplata = fields::id(r, "oplata");
     h.opname = text(r, "opname");
     h.paid = number(r, "oplaceno") == 1;
     return h;
@@ -158,14 +158,14 @@ void saveHeader(Db &db, const Header &h)
             id);
 }
 
-LineAmounts Line::amounts() const
+LineAmounts Batch::amounts() const
 {
     return lineAmounts(kolvo, cena, stnds);
 }
 
-std::vector<Line> readLines(Db &db, double operId)
+std::vector<Batch> readBatches(Db &db, Id operId)
 {
-    std::vector<Line> lines;
+    std::vector<Batch> lines;
     db.forEach(
         QStringLiteral(
             "select o.*, p.name as namep, g.name as nameg, t.name as namet,t.edizm, r.name as namer, "
@@ -177,9 +177,9 @@ std::vector<Line> readLines(Db &db, double operId)
             "and o.idoper=") +
             sqlId(operId) + QStringLiteral(" order by o.id"),
         [&lines](const QSqlRecord &r) {
-            Line l;
-            l.id = number(r, "id");
-            l.idtovar = number(r, "idtovar");
+            Batch l;
+            l.id = fields::id(r, "id");
+            l.idtovar = fields::id(r, "idtovar");
             l.namet = text(r, "namet");
             l.nameg = text(r, "nameg");
             l.namer = text(r, "namer");
@@ -190,7 +190,7 @@ std::vector<Line> readLines(Db &db, double operId)
             l.received = amount(r, "kolvo2");
             l.cena = amount(r, "cena");
             l.stnds = amount(r, "stnds");
-            l.idsklad2 = number(r, "idsklad2");
+            l.idsklad2 = fields::id(r, "idsklad2");
             l.names = text(r, "names");
             l.namem2 = text(r, "namem2");
             l.strana = text(r, "strana");
@@ -200,11 +200,11 @@ std::vector<Line> readLines(Db &db, double operId)
     return lines;
 }
 
-Totals totals(const std::vector<Line> &lines)
+Totals totals(const std::vector<Batch> &lines)
 {
     Totals t;
     bool allReceived = true;
-    for (const Line &line : lines) {
+    for (const Batch &line : lines) {
         const LineAmounts a = line.amounts();
         t.net += a.net;
         t.vat += a.vat;
@@ -215,40 +215,40 @@ Totals totals(const std::vector<Line> &lines)
     return t;
 }
 
-void rewriteTotals(Db &db, double operId)
+void rewriteTotals(Db &db, Id operId)
 {
     const Totals t = storedTotals(db, operId);
     db.exec(QStringLiteral("update oper set summa=") + sqlNum(t.total) + QStringLiteral(",oprix=") +
             QString::number(t.received ? 1 : 0) + QStringLiteral(" where id=") + sqlId(operId));
 }
 
-void changeBatchLines(Db &db, double batchId, const std::function<void()> &change)
+void changeBatchLines(Db &db, Id batchId, const std::function<void()> &change)
 {
     stock::changeBatch(db, batchId, [&] {
-        const double operId = receiptOf(db, batchId);
+        const Id operId = receiptOf(db, batchId);
         change();
         if (operId != 0)
             rewriteTotals(db, operId);
     });
 }
 
-double addBatch(Db &db, const Header &header, double goodsId, Money vatRate)
+Id addBatch(Db &db, const Header &header, Id goodsId, Money vatRate)
 {
     return operations::newBatch(
         db, {header.id, goodsId, header.dat, header.numdok, header.idpost, vatRate, {}, {}});
 }
 
-bool hasMovementLines(Db &db, double batchId)
+bool hasMovementLines(Db &db, Id batchId)
 {
     return db.exists(QStringLiteral("select first 1 id from obrt2 where idobrt=") + sqlId(batchId));
 }
 
-bool batchExists(Db &db, double batchId)
+bool batchExists(Db &db, Id batchId)
 {
     return db.exists(QStringLiteral("select first 1 id from obrt where id=") + sqlId(batchId));
 }
 
-bool deleteBatch(Db &db, double batchId)
+bool deleteBatch(Db &db, Id batchId)
 {
     bool deleted = false;
     changeBatchLines(db, batchId, [&] {
@@ -260,12 +260,12 @@ bool deleteBatch(Db &db, double batchId)
     return deleted;
 }
 
-bool hasPayments(Db &db, double operId)
+bool hasPayments(Db &db, Id operId)
 {
     return db.exists(QStringLiteral("select first 1 id from oboplata where idoper=") + sqlId(operId));
 }
 
-Batch readBatch(Db &db, double batchId)
+BatchDetails readBatch(Db &db, Id batchId)
 {
     const QSqlRecord r = firstRow(
         db,
@@ -276,18 +276,18 @@ Batch readBatch(Db &db, double batchId)
             "o.idsklad=s.id and o.idmol=m.id and o.idtovar=t.id and t.idgruppa=g.id and o.id=") +
             sqlId(batchId),
         QStringLiteral("Карточка товара [ID=%1] не найдена").arg(sqlId(batchId)));
-    Batch b;
+    BatchDetails b;
     b.id = batchId;
-    b.idoper = number(r, "idoper");
-    b.idtovar = number(r, "idtovar");
+    b.idoper = fields::id(r, "idoper");
+    b.idtovar = fields::id(r, "idtovar");
     b.dat = date(r, "dat");
-    b.idpost = number(r, "idpost");
+    b.idpost = fields::id(r, "idpost");
     b.dokum = text(r, "dokum");
     b.kolvo = amount(r, "kolvo");
     b.cena = amount(r, "cena");
     b.stnds = amount(r, "stnds");
     b.note = text(r, "note");
-    b.idsobstv = number(r, "idsobstv");
+    b.idsobstv = fields::id(r, "idsobstv");
     b.strana = text(r, "strana");
     b.stranakod = text(r, "stranakod");
     b.ntd = text(r, "ntd");
@@ -300,7 +300,7 @@ Batch readBatch(Db &db, double batchId)
     return b;
 }
 
-GoodsItem readGoodsItem(Db &db, double goodsId)
+GoodsItem readGoodsItem(Db &db, Id goodsId)
 {
     const QSqlRecord r =
         firstRow(db,
@@ -312,7 +312,7 @@ GoodsItem readGoodsItem(Db &db, double goodsId)
     return {text(r, "namet"), text(r, "nameg"), text(r, "namer"), amount(r, "stnds"), text(r, "edizm")};
 }
 
-std::vector<MovementLine> readMovementLines(Db &db, double batchId)
+std::vector<MovementLine> readMovementLines(Db &db, Id batchId)
 {
     std::vector<MovementLine> lines;
     db.forEach(
@@ -323,15 +323,15 @@ std::vector<MovementLine> readMovementLines(Db &db, double batchId)
             sqlId(batchId) + QStringLiteral(" order by o.dat, o.id"),
         [&lines](const QSqlRecord &r) {
             MovementLine l;
-            l.id = number(r, "id");
-            l.idoper = number(r, "idoper");
+            l.id = fields::id(r, "id");
+            l.idoper = fields::id(r, "idoper");
             l.ttype = int(number(r, "ttype"));
             l.dat = date(r, "dat");
             l.kolvo = amount(r, "kolvo");
-            l.idsklad = number(r, "idsklad");
-            l.idmol = number(r, "idmol");
-            l.idsklad2 = number(r, "idsklad2");
-            l.idmol2 = number(r, "idmol2");
+            l.idsklad = fields::id(r, "idsklad");
+            l.idmol = fields::id(r, "idmol");
+            l.idsklad2 = fields::id(r, "idsklad2");
+            l.idmol2 = fields::id(r, "idmol2");
             l.names = text(r, "names");
             l.fam = text(r, "fam");
             l.im = text(r, "im");
@@ -425,9 +425,9 @@ Money proposedQuantity(Money cardQuantity, Money received)
     return rest > Money() ? rest : Money();
 }
 
-double addReceiptLine(Db &db, const Batch &batch, double idsklad, Money kolvo)
+Id addReceiptLine(Db &db, const BatchDetails &batch, Id idsklad, Money kolvo)
 {
-    const double id = db.newId(QStringLiteral("deti"));
+    const Id id = db.newId(QStringLiteral("deti"));
     db.exec(
         QStringLiteral("insert into obrt2 (id,idobrt,ttype,idsklad,idmol,idsklad2,idmol2,kolvo,dat,idoper) "
                        "values (") +
@@ -437,19 +437,19 @@ double addReceiptLine(Db &db, const Batch &batch, double idsklad, Money kolvo)
     return id;
 }
 
-void saveBatch(Db &db, const Batch &b)
+void saveBatch(Db &db, const BatchDetails &b)
 {
     const QString id = sqlId(b.id);
     db.exec(QStringLiteral("update obrt2 set idoper=") + sqlId(b.idoper) +
             QStringLiteral(" where ttype=1 and idobrt=") + id);
-    double idmol2 = 0;
-    double idsklad2 = 0;
+    Id idmol2 = 0;
+    Id idsklad2 = 0;
     const DbRows first = db.query(QStringLiteral("select first 1 idmol, idsklad from obrt2 where ttype=1 and "
                                                  "idobrt=") +
                                   id + QStringLiteral(" order by dat, id"));
     if (!first.isEmpty()) {
-        idmol2 = first.first().value(0).toDouble();
-        idsklad2 = first.first().value(1).toDouble();
+        idmol2 = toId(first.first().value(0));
+        idsklad2 = toId(first.first().value(1));
     }
     db.exec(QStringLiteral("update obrt set note=") + sqlText(b.note) + QStringLiteral(",strana=") +
             sqlText(b.strana) + QStringLiteral(",stranakod=") + sqlText(b.stranakod) +
@@ -461,12 +461,12 @@ void saveBatch(Db &db, const Batch &b)
             QStringLiteral(",idsobstv=") + sqlId(b.idsobstv) + QStringLiteral(" where id=") + id);
 }
 
-void deleteMovementLine(Db &db, double lineId)
+void deleteMovementLine(Db &db, Id lineId)
 {
     const QVariant batch = db.scalar(QStringLiteral("select idobrt from obrt2 where id=") + sqlId(lineId));
     if (!batch.isValid())
         return;
-    changeBatchLines(db, batch.toDouble(),
+    changeBatchLines(db, toId(batch),
                      [&] { db.exec(QStringLiteral("delete from obrt2 where id=") + sqlId(lineId)); });
 }
 
@@ -486,7 +486,7 @@ QString operationName(int ttype)
     }
 }
 
-CardLine readCardLine(Db &db, double lineId)
+CardLine readCardLine(Db &db, Id lineId)
 {
     const QSqlRecord r = firstRow(
         db,
@@ -498,14 +498,14 @@ CardLine readCardLine(Db &db, double lineId)
         QStringLiteral("Запись [ID=%1] не найдена").arg(sqlId(lineId)));
     CardLine l;
     l.id = lineId;
-    l.idobrt = number(r, "idobrt");
+    l.idobrt = fields::id(r, "idobrt");
     l.ttype = int(number(r, "ttype"));
     l.dat = date(r, "dat");
     l.kolvo = amount(r, "kolvo");
-    l.idsklad = number(r, "idsklad");
-    l.idmol = number(r, "idmol");
-    l.idsklad2 = number(r, "idsklad2");
-    l.idmol2 = number(r, "idmol2");
+    l.idsklad = fields::id(r, "idsklad");
+    l.idmol = fields::id(r, "idmol");
+    l.idsklad2 = fields::id(r, "idsklad2");
+    l.idmol2 = fields::id(r, "idmol2");
     l.note = text(r, "note");
     l.dokum = text(r, "dokum");
     l.names = text(r, "names");

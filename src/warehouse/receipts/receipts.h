@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/money.h"
 
 #include <QDate>
@@ -36,32 +37,32 @@ bool validDate(const QDate &date);
 
 struct Header
 {
-    double id = 0;
+    Id id = 0;
     QDate dat;
-    double idpost = 0;
+    Id idpost = 0;
     QString namep;
     QString numdok;
     QDate datdok;
-    double idsklad = 0;
+    Id idsklad = 0;
     QString names;
     QString note;
-    double oplata = 0;
+    Id oplata = 0;
     QString opname;
     bool paid = false;
 };
 
 // Throws DbError when the receipt is not there.
-Header readHeader(Db &db, double operId);
+Header readHeader(Db &db, Id operId);
 
 // Every batch takes the header's document, date and supplier; the header is
 // written with its summa and oprix from the lines. No commit.
 void saveHeader(Db &db, const Header &header);
 
 // One batch of a receipt as the editor lists it.
-struct Line
+struct Batch
 {
-    double id = 0;
-    double idtovar = 0;
+    Id id = 0;
+    Id idtovar = 0;
     QString namet;
     QString nameg;
     QString namer;
@@ -72,7 +73,7 @@ struct Line
     Money received; // the receipt lines' total (kolvo2)
     Money cena;
     Money stnds;
-    double idsklad2 = 0; // the warehouse of its first receipt line
+    Id idsklad2 = 0; // the warehouse of its first receipt line
     QString names;
     QString namem2;
     QString strana;
@@ -82,7 +83,7 @@ struct Line
     bool fullyReceived() const { return kolvo == received; }
 };
 
-std::vector<Line> readLines(Db &db, double operId);
+std::vector<Batch> readBatches(Db &db, Id operId);
 
 struct Totals
 {
@@ -92,45 +93,46 @@ struct Totals
     bool received = false; // at least one line, every line fully received
 };
 
-Totals totals(const std::vector<Line> &lines);
+Totals totals(const std::vector<Batch> &lines);
 
 // Rewrites the receipt's summa and oprix from its lines. No commit.
-void rewriteTotals(Db &db, double operId);
+void rewriteTotals(Db &db, Id operId);
 
 // A change of one batch's lines as one committed step (see stock::changeBatch),
 // with the totals of the batch's receipt rewritten in the same commit.
-void changeBatchLines(Db &db, double batchId, const std::function<void()> &change);
+void changeBatchLines(Db &db, Id batchId, const std::function<void()> &change);
 
 // A new batch of the receipt, not committed.
-double addBatch(Db &db, const Header &header, double goodsId, Money vatRate);
+Id addBatch(Db &db, const Header &header, Id goodsId, Money vatRate);
 
-bool hasMovementLines(Db &db, double batchId);
-bool batchExists(Db &db, double batchId);
+bool hasMovementLines(Db &db, Id batchId);
+bool batchExists(Db &db, Id batchId);
 
 // Deletes a batch without movement lines as one committed step; false (and
 // nothing written) when it has lines by then.
-bool deleteBatch(Db &db, double batchId);
+bool deleteBatch(Db &db, Id batchId);
 
 // ---- Payments of a receipt ----
 
 // Payments bind the receipt's supplier.
-bool hasPayments(Db &db, double operId);
+bool hasPayments(Db &db, Id operId);
 
 // ---- A batch and its movement lines ----
 
-struct Batch
+// Everything the batch card shows and edits of one batch.
+struct BatchDetails
 {
-    double id = 0;
-    double idoper = 0;
-    double idtovar = 0;
+    Id id = 0;
+    Id idoper = 0;
+    Id idtovar = 0;
     QDate dat;
-    double idpost = 0;
+    Id idpost = 0;
     QString dokum;
     Money kolvo;
     Money cena;
     Money stnds;
     QString note;
-    double idsobstv = 0;
+    Id idsobstv = 0;
     QString strana;
     QString stranakod;
     QString ntd;
@@ -143,7 +145,7 @@ struct Batch
 };
 
 // Throws DbError when the batch is not there.
-Batch readBatch(Db &db, double batchId);
+BatchDetails readBatch(Db &db, Id batchId);
 
 // What a goods item gives a batch when it is chosen.
 struct GoodsItem
@@ -154,19 +156,19 @@ struct GoodsItem
     Money stnds;
     QString edizm;
 };
-GoodsItem readGoodsItem(Db &db, double goodsId);
+GoodsItem readGoodsItem(Db &db, Id goodsId);
 
 struct MovementLine
 {
-    double id = 0;
-    double idoper = 0;
+    Id id = 0;
+    Id idoper = 0;
     int ttype = 0;
     QDate dat;
     Money kolvo;
-    double idsklad = 0;
-    double idmol = 0;
-    double idsklad2 = 0;
-    double idmol2 = 0;
+    Id idsklad = 0;
+    Id idmol = 0;
+    Id idsklad2 = 0;
+    Id idmol2 = 0;
     QString names;
     QString fam;
     QString im;
@@ -178,7 +180,7 @@ struct MovementLine
 };
 
 // In date order, then id.
-std::vector<MovementLine> readMovementLines(Db &db, double batchId);
+std::vector<MovementLine> readMovementLines(Db &db, Id batchId);
 
 // The kind as the movement list shows it: "оприход", "списани", "перемещ", "продажа".
 QString kindText(int ttype);
@@ -192,8 +194,8 @@ QString losingSide(const MovementLine &line);
 // One pair (responsible person, warehouse) of the summary of a batch.
 struct SummaryRow
 {
-    double idmol = 0;
-    double idsklad = 0;
+    Id idmol = 0;
+    Id idsklad = 0;
     QString namem;
     QString names;
     Money plus;
@@ -216,14 +218,14 @@ Money receivedTotal(const std::vector<SummaryRow> &rows);
 Money proposedQuantity(Money cardQuantity, Money received);
 
 // A receipt line of the batch into the warehouse, not committed.
-double addReceiptLine(Db &db, const Batch &batch, double idsklad, Money kolvo);
+Id addReceiptLine(Db &db, const BatchDetails &batch, Id idsklad, Money kolvo);
 
 // The batch's card values with its receipt lines' operation and the place of
 // its first receipt line. Run it inside changeBatchLines.
-void saveBatch(Db &db, const Batch &batch);
+void saveBatch(Db &db, const BatchDetails &batch);
 
 // Deletes a movement line of a batch as one committed step.
-void deleteMovementLine(Db &db, double lineId);
+void deleteMovementLine(Db &db, Id lineId);
 
 // ---- The movement card ----
 
@@ -232,15 +234,15 @@ QString operationName(int ttype);
 
 struct CardLine
 {
-    double id = 0;
-    double idobrt = 0;
+    Id id = 0;
+    Id idobrt = 0;
     int ttype = 0;
     QDate dat;
     Money kolvo;
-    double idsklad = 0;
-    double idmol = 0;
-    double idsklad2 = 0;
-    double idmol2 = 0;
+    Id idsklad = 0;
+    Id idmol = 0;
+    Id idsklad2 = 0;
+    Id idmol2 = 0;
     QString note;
     QString dokum;
     QString names;
@@ -250,7 +252,7 @@ struct CardLine
 };
 
 // Throws DbError when the line is not there.
-CardLine readCardLine(Db &db, double lineId);
+CardLine readCardLine(Db &db, Id lineId);
 // Writes the line and recomputes its batch as one committed step.
 void saveCardLine(Db &db, const CardLine &line);
 

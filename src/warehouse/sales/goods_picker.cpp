@@ -87,7 +87,7 @@ public:
         endResetModel();
     }
     const sales::PickerItem &item(int row) const { return m_items.at(size_t(row)); }
-    int rowOf(double id) const
+    int rowOf(Id id) const
     {
         for (size_t r = 0; r < m_items.size(); ++r) {
             if (m_items[r].id == id)
@@ -430,7 +430,7 @@ void GoodsPicker::prepare(const Pick &pick)
     m_groupGrid->setVisible(!m_allGroups->isChecked());
     showWarehouse();
     loadGroups();
-    const double item = pick.currentId != 0 ? pick.currentId : m_chosenId;
+    const Id item = pick.currentId != 0 ? pick.currentId : m_chosenId;
     loadItems(item);
     // The first group is often the empty "no group": show the next one instead.
     const int groupRow = m_groupGrid->currentRow();
@@ -484,7 +484,7 @@ void GoodsPicker::readQuery()
     m_query.nonZero = m_nonZeroGoods->isChecked();
 }
 
-void GoodsPicker::loadItems(double itemId)
+void GoodsPicker::loadItems(Id itemId)
 {
     readQuery();
     m_loading = true;
@@ -496,14 +496,14 @@ void GoodsPicker::loadItems(double itemId)
     m_itemGrid->setFocus();
 }
 
-void GoodsPicker::refresh(double itemId)
+void GoodsPicker::refresh(Id itemId)
 {
     runAction(m_ctx.db, m_ctx.desktop, [this, itemId] { loadItems(itemId); });
 }
 
 void GoodsPicker::loadBatches()
 {
-    const double item = currentId();
+    const Id item = currentId();
     m_batches->setBatches(
         item == 0 ? std::vector<sales::PickerBatch>()
                   : sales::pickerBatches(m_ctx.db, item, m_warehouse, m_nonZeroBatches->isChecked()));
@@ -529,13 +529,13 @@ int GoodsPicker::batchCount() const
     return m_batches->rowCount();
 }
 
-double GoodsPicker::currentId() const
+Id GoodsPicker::currentId() const
 {
     const QModelIndex index = m_itemGrid->currentIndex();
     return index.isValid() && index.row() < rowCount() ? m_items->item(index.row()).id : 0;
 }
 
-bool GoodsPicker::selectItem(double id)
+bool GoodsPicker::selectItem(Id id)
 {
     const int row = m_items->rowOf(id);
     if (row >= 0)
@@ -553,7 +553,7 @@ void GoodsPicker::setCurrentGroupRow(int row)
     m_groupGrid->setCurrentRow(row);
 }
 
-double GoodsPicker::currentGroupId() const
+Id GoodsPicker::currentGroupId() const
 {
     return m_groupGrid->currentId(0);
 }

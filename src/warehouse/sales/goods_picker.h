@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/screen_registry.h"
 #include "warehouse/sales/goods_picker_rows.h"
 
@@ -57,14 +58,14 @@ public:
     int rowCount() const;
     int groupCount() const;
     int batchCount() const;
-    double currentId() const;
-    double warehouse() const { return m_warehouse; }
+    Id currentId() const;
+    Id warehouse() const { return m_warehouse; }
     int nameOrder() const { return m_query.nameOrder; }
     int priceOrder() const { return m_query.priceOrder; }
-    bool selectItem(double id);
+    bool selectItem(Id id);
     void setCurrentRow(int row);
     void setCurrentGroupRow(int row);
-    double currentGroupId() const;
+    Id currentGroupId() const;
 
     QTableView *groupGrid() const;
     QTableView *itemGrid() const { return m_itemGrid; }
@@ -96,8 +97,8 @@ private:
     void connectActions();
     void resetFilters();
     void loadGroups();
-    void loadItems(double itemId);
-    void refresh(double itemId);
+    void loadItems(Id itemId);
+    void refresh(Id itemId);
     void loadBatches();
     void groupChanged();
     void allGroupsClicked();
@@ -106,10 +107,10 @@ private:
     void readQuery();
 
     AppContext &m_ctx;
-    double m_warehouse = -1;
+    Id m_warehouse = -1;
     sales::PickerQuery m_query;
     bool m_chosen = false;
-    double m_chosenId = 0;
+    Id m_chosenId = 0;
     QString m_chosenName;
     GoodsPick m_answer;
     bool m_loading = false;

@@ -24,10 +24,10 @@ QString text(const QSqlRecord &r, int column)
 
 Money amount(const QSqlRecord &r, int column)
 {
-    return Money::fromDouble(r.value(column).toDouble());
+    return Money::fromVariant(r.value(column));
 }
 
-qint64 key(double id)
+qint64 key(Id id)
 {
     return std::llround(id);
 }
@@ -63,19 +63,19 @@ QHash<qint64, Money> balances(Db &db, const PickerQuery &query)
 {
     QHash<qint64, Money> oi;
     db.forEach(pickerBalancesSql(query),
-               [&oi](const QSqlRecord &r) { oi.insert(key(r.value(0).toDouble()), amount(r, 1)); });
+               [&oi](const QSqlRecord &r) { oi.insert(key(toId(r.value(0))), amount(r, 1)); });
     return oi;
 }
 
-void saveLine(Db &db, double lineId, const QString &assignments)
+void saveLine(Db &db, Id lineId, const QString &assignments)
 {
     const DbRows found =
         db.query(QStringLiteral("select idobrt, idoper from obrt2 where id=") + sqlId(lineId));
     if (found.isEmpty())
         throw DbError(QStringLiteral("Запись удалена другим пользователем"));
-    const double operId = found.first().value(1).toDouble();
+    const Id operId = toId(found.first().value(1));
     const QString line = sqlId(lineId);
-    stock::changeBatch(db, found.first().value(0).toDouble(), [&] {
+    stock::changeBatch(db, toId(found.first().value(0)), [&] {
         // The operation's summa is shared with its editor on other desks.
         if (operId > 0 && !stock::lockOperation(db, operId))
             throw DbError(QStringLiteral("Операция удалена другим пользователем"));
@@ -135,7 +135,7 @@ std::vector<PickerItem> pickerItems(Db &db, const PickerQuery &query)
 {
     std::vector<PickerItem> items;
     db.forEach(pickerGoodsSql(query), [&items](const QSqlRecord &r) {
-        items.push_back({r.value(0).toDouble(), text(r, 2), text(r, 1), text(r, 3), text(r, 6), text(r, 7),
+        items.push_back({toId(r.value(0)), text(r, 2), text(r, 1), text(r, 3), text(r, 6), text(r, 7),
                          text(r, 5), amount(r, 4), amount(r, 8), Money()});
     });
     const QHash<qint64, Money> oi = balances(db, query);
@@ -146,7 +146,7 @@ std::vector<PickerItem> pickerItems(Db &db, const PickerQuery &query)
     return items;
 }
 
-std::vector<PickerBatch> pickerBatches(Db &db, double goodsId, double warehouse, bool nonZero)
+std::vector<PickerBatch> pickerBatches(Db &db, Id goodsId, Id warehouse, bool nonZero)
 {
     QString sql = QStringLiteral("select f.idobrt, f.idsklad, s.name, p.name as namep, f.plus, f.oi, "
                                  "o.cena as cenap, o.stnds from foi f, sklad s, obrt o, post p "
@@ -159,20 +159,20 @@ std::vector<PickerBatch> pickerBatches(Db &db, double goodsId, double warehouse,
     sql += QStringLiteral(" order by f.plus DESC, f.oi DESC");
     std::vector<PickerBatch> batches;
     db.forEach(sql, [&batches](const QSqlRecord &r) {
-        batches.push_back({r.value(0).toDouble(), r.value(1).toDouble(), text(r, 2), text(r, 3), amount(r, 4),
+        batches.push_back({toId(r.value(0)), toId(r.value(1)), text(r, 2), text(r, 3), amount(r, 4),
                            amount(r, 5), amount(r, 6), amount(r, 7)});
     });
     return batches;
 }
 
-QString warehouseName(Db &db, double warehouse)
+QString warehouseName(Db &db, Id warehouse)
 {
     return db.scalar(QStringLiteral("select name from sklad where id=") + sqlId(warehouse))
         .toString()
         .trimmed();
 }
 
-SaleLine readSaleLine(Db &db, double lineId)
+CardLine readSaleLine(Db &db, Id lineId)
 {
     const DbRows rows = db.query(
         QStringLiteral(
@@ -183,18 +183,11 @@ SaleLine readSaleLine(Db &db, double lineId)
     if (rows.isEmpty())
         throw DbError(QStringLiteral("Запись удалена другим пользователем"));
     const QSqlRecord &r = rows.first();
-    return {r.value(0).toDouble(),
-            r.value(1).toDouble(),
-            r.value(2).toDouble(),
-            r.value(3).toDate(),
-            amount(r, 4),
-            amount(r, 5),
-            amount(r, 6),
-            text(r, 8),
-            text(r, 7)};
+    return {toId(r.value(0)), toId(r.value(1)), toId(r.value(2)), r.value(3).toDate(), amount(r, 4),
+            amount(r, 5),     amount(r, 6),     text(r, 8),       text(r, 7)};
 }
 
-QString lineUnit(Db &db, double lineId)
+QString lineUnit(Db &db, Id lineId)
 {
     return db
         .scalar(QStringLiteral("select t.edizm from tovar t, obrt o, obrt2 o2 where o.id=o2.idobrt and "
@@ -219,12 +212,12 @@ QString cardAmountRefusal()
     return QStringLiteral("Введите число не меньше 0, не более двух знаков после запятой");
 }
 
-void saveSaleLine(Db &db, double lineId, Money cenap, Money ndsp)
+void saveSaleLine(Db &db, Id lineId, Money cenap, Money ndsp)
 {
     saveLine(db, lineId, QStringLiteral("ndsp=") + sqlNum(ndsp) + QStringLiteral(",cenap=") + sqlNum(cenap));
 }
 
-void saveServiceLine(Db &db, double lineId, Money cenap, Money ndsp, Money kolvo)
+void saveServiceLine(Db &db, Id lineId, Money cenap, Money ndsp, Money kolvo)
 {
     saveLine(db, lineId,
              QStringLiteral("ndsp=") + sqlNum(ndsp) + QStringLiteral(",cenap=") + sqlNum(cenap) +
@@ -266,10 +259,10 @@ std::vector<SoldLine> soldLines(Db &db, const SoldLineFilter &filter)
 {
     std::vector<SoldLine> lines;
     db.forEach(soldLinesSql(filter), [&lines](const QSqlRecord &r) {
-        lines.push_back({r.value(0).toDouble(), r.value(1).toDouble(), r.value(2).toDouble(),
-                         r.value(11).toDouble(), r.value(13).toDouble(), text(r, 3), text(r, 4), text(r, 5),
-                         text(r, 6), r.value(8).toDate(), amount(r, 7), amount(r, 9), amount(r, 10),
-                         text(r, 12), text(r, 14), text(r, 15)});
+        lines.push_back({toId(r.value(0)), toId(r.value(1)), toId(r.value(2)), toId(r.value(11)),
+                         toId(r.value(13)), text(r, 3), text(r, 4), text(r, 5), text(r, 6),
+                         r.value(8).toDate(), amount(r, 7), amount(r, 9), amount(r, 10), text(r, 12),
+                         text(r, 14), text(r, 15)});
     });
     return lines;
 }

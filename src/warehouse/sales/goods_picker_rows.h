@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/list_filter.h"
 #include "common/money.h"
 
@@ -32,9 +33,9 @@ enum Order { NoOrder = 0, Ascending = 1, Descending = 2 };
 
 struct PickerQuery
 {
-    double warehouse = -1; // balances of this warehouse only; -1 = all warehouses
+    Id warehouse = -1; // balances of this warehouse only; -1 = all warehouses
     bool allGroups = false;
-    double groupId = 0; // the group listed unless allGroups
+    Id groupId = 0;     // the group listed unless allGroups
     QString name;       // substrings of the search copies
     QString group;
     QString code;
@@ -47,7 +48,7 @@ struct PickerQuery
 // A goods item (never a service) with its balance over the query's warehouses.
 struct PickerItem
 {
-    double id = 0;
+    Id id = 0;
     QString namet;
     QString nameg;
     QString namer;
@@ -68,8 +69,8 @@ std::vector<PickerItem> pickerItems(Db &db, const PickerQuery &query);
 // One warehouse's share of a batch of the item (its foi row).
 struct PickerBatch
 {
-    double idobrt = 0;
-    double idsklad = 0;
+    Id idobrt = 0;
+    Id idsklad = 0;
     QString names;
     QString namep; // supplier
     Money plus;    // received into the warehouse
@@ -79,17 +80,17 @@ struct PickerBatch
 };
 
 // Largest receipts first, then largest balances.
-std::vector<PickerBatch> pickerBatches(Db &db, double goodsId, double warehouse, bool nonZero);
+std::vector<PickerBatch> pickerBatches(Db &db, Id goodsId, Id warehouse, bool nonZero);
 
-QString warehouseName(Db &db, double warehouse);
+QString warehouseName(Db &db, Id warehouse);
 
 // ---- The sale and service line cards ----
 
-struct SaleLine
+struct CardLine
 {
-    double id = 0;
-    double idoper = 0;
-    double idobrt = 0;
+    Id id = 0;
+    Id idoper = 0;
+    Id idobrt = 0;
     QDate dat;
     Money kolvo;
     Money cenap;
@@ -99,9 +100,9 @@ struct SaleLine
 };
 
 // Throws DbError when the line is not there.
-SaleLine readSaleLine(Db &db, double lineId);
+CardLine readSaleLine(Db &db, Id lineId);
 // The unit of the line's goods item or service.
-QString lineUnit(Db &db, double lineId);
+QString lineUnit(Db &db, Id lineId);
 
 // What a card's price, rate or quantity field holds: a number without sign
 // and with at most two decimals (empty is 0); nothing otherwise.
@@ -110,9 +111,9 @@ std::optional<Money> cardAmount(const QString &text);
 QString cardAmountRefusal();
 
 // Writes the price and rate of a goods sale line as one committed step.
-void saveSaleLine(Db &db, double lineId, Money cenap, Money ndsp);
+void saveSaleLine(Db &db, Id lineId, Money cenap, Money ndsp);
 // Writes the price, rate and quantity of a service line as one committed step.
-void saveServiceLine(Db &db, double lineId, Money cenap, Money ndsp, Money kolvo);
+void saveServiceLine(Db &db, Id lineId, Money cenap, Money ndsp, Money kolvo);
 
 // ---- Sold lines, the source of return lines ----
 
@@ -120,22 +121,22 @@ struct SoldLineFilter
 {
     ListFilter lists;  // the filter screen's texts and picked items
     QString code;      // this screen's own code field
-    double operId = 0; // the "ID" field; 0 = any
-    double saleId = 0; // the sale the caller restricts to; 0 = any
+    Id operId = 0;     // the "ID" field; 0 = any
+    Id saleId = 0;     // the sale the caller restricts to; 0 = any
     bool byDate = false;
     QDate from;
     QDate to;
-    double seller = 0; // 0 = any
+    Id seller = 0; // 0 = any
 };
 
 // Goods lines of sales with a positive quantity: never services, never returns.
 struct SoldLine
 {
-    double lineId = 0; // obrt2.id
-    double operId = 0;
-    double idtovar = 0;
-    double buyer = 0;  // oper.idpost
-    double seller = 0; // oper.prodavec
+    Id lineId = 0; // obrt2.id
+    Id operId = 0;
+    Id idtovar = 0;
+    Id buyer = 0;  // oper.idpost
+    Id seller = 0; // oper.prodavec
     QString nameg;
     QString namet;
     QString kodt;

@@ -445,7 +445,7 @@ QWidget *SaleEditor::control(const QString &name) const
     return nullptr;
 }
 
-bool SaleEditor::run(double operId)
+bool SaleEditor::run(Id operId)
 {
     m_saved = false;
     CardScope scope(m_ctx.db);
@@ -458,7 +458,7 @@ bool SaleEditor::run(double operId)
     return m_saved;
 }
 
-void SaleEditor::prepare(double operId)
+void SaleEditor::prepare(Id operId)
 {
     m_saved = false;
     setResult(QDialog::Rejected);
@@ -534,7 +534,7 @@ void SaleEditor::showTotals()
     m_total->setText(amountText(m_totals.total));
 }
 
-void SaleEditor::reload(double lineId)
+void SaleEditor::reload(Id lineId)
 {
     m_lines = sale_lines::readLines(m_ctx.db, m_header.id);
     m_model->setLines(&m_lines);
@@ -559,7 +559,7 @@ int SaleEditor::lineCount() const
     return int(m_lines.size());
 }
 
-double SaleEditor::currentLineId() const
+Id SaleEditor::currentLineId() const
 {
     const QModelIndex index = m_grid->currentIndex();
     if (!index.isValid() || index.row() >= lineCount())
@@ -572,7 +572,7 @@ void SaleEditor::setCurrentLine(int row)
     m_grid->setCurrentIndex(m_model->index(row, 0));
 }
 
-bool SaleEditor::selectLine(double id)
+bool SaleEditor::selectLine(Id id)
 {
     for (int row = 0; row < lineCount(); ++row) {
         if (m_lines.at(size_t(row)).id == id) {
@@ -603,7 +603,7 @@ bool SaleEditor::tell(const sale_lines::Outcome &outcome, const QString &warehou
     return outcome.written();
 }
 
-QString SaleEditor::warehouseName(double id)
+QString SaleEditor::warehouseName(Id id)
 {
     QString name;
     runAction(m_ctx.db, m_ctx.desktop, [this, id, &name] { name = sales::warehouseName(m_ctx.db, id); });
@@ -612,7 +612,7 @@ QString SaleEditor::warehouseName(double id)
 
 // After a line step: the operation's warehouse from its first lines, the
 // lines again on the new one, the paid state the step wrote.
-void SaleEditor::afterStep(double lineId, bool hadLines)
+void SaleEditor::afterStep(Id lineId, bool hadLines)
 {
     if (!hadLines)
         takeWarehouseFromLines();
@@ -624,7 +624,7 @@ void SaleEditor::afterStep(double lineId, bool hadLines)
 
 void SaleEditor::takeWarehouseFromLines()
 {
-    double warehouse = 0;
+    Id warehouse = 0;
     QString name;
     runAction(m_ctx.db, m_ctx.desktop, [this, &warehouse, &name] {
         warehouse = stock::FGetIdSklad2(m_ctx.db, 2, m_header.id);
@@ -671,7 +671,7 @@ void SaleEditor::addFromChosenBatch(const Pick &goods)
     if (!kolvo)
         return;
     const bool hadLines = lineCount() > 0;
-    const sale_lines::SaleLine line{
+    const sale_lines::BatchLine line{
         m_header.id, batch.batch.idobrt, batch.batch.idsklad, batch.batch.idmol,
         *kolvo,      m_date->date(),     goods.goods.price,   goods.goods.vatRate};
     sale_lines::Outcome outcome;
@@ -690,7 +690,7 @@ void SaleEditor::addAutomatic()
     m_ctx.screens.open(goods);
     if (!goods.chosen)
         return;
-    const double warehouse = goods.goods.warehouse;
+    const Id warehouse = goods.goods.warehouse;
     issue(goods.id, warehouse, warehouse == -1 ? m_header.names : warehouseName(warehouse), goods.goods, {});
 }
 
@@ -705,7 +705,7 @@ void SaleEditor::addByBarcode()
     issue(found.id, m_header.idsklad2, m_header.names, found.goods, found.goods.description);
 }
 
-void SaleEditor::issue(double goodsId, double warehouse, const QString &warehouseName, const GoodsPick &goods,
+void SaleEditor::issue(Id goodsId, Id warehouse, const QString &warehouseName, const GoodsPick &goods,
                        const QString &caption2)
 {
     sale_lines::QuantityRequest request;
@@ -730,7 +730,7 @@ void SaleEditor::issue(double goodsId, double warehouse, const QString &warehous
 void SaleEditor::addUnreceived()
 {
     if (!m_ctx.desktop.ask({kUnreceivedHint, QStringLiteral("Продолжить ?")})) {
-        const double keep = currentLineId();
+        const Id keep = currentLineId();
         runAction(m_ctx.db, m_ctx.desktop, [this, keep] { reload(keep); });
         return;
     }
@@ -819,7 +819,7 @@ void SaleEditor::addReturn()
     if (!sale.chosen)
         return;
     const bool hadLines = lineCount() > 0;
-    std::optional<double> line;
+    std::optional<Id> line;
     runAction(m_ctx.db, m_ctx.desktop, [this, &sale, &line] {
         line = sale_lines::addReturnLine(m_ctx.db, m_ctx.desktop, m_ask, m_header.id, sale.sale.lineId);
     });
@@ -838,7 +838,7 @@ void SaleEditor::addReturn()
     afterStep(*line, hadLines);
 }
 
-void SaleEditor::openLineCard(const QString &screen, double lineId)
+void SaleEditor::openLineCard(const QString &screen, Id lineId)
 {
     Pick card;
     card.screen = screen;
@@ -855,7 +855,7 @@ void SaleEditor::editLine()
 {
     if (m_header.isReturn())
         return;
-    const double id = currentLineId();
+    const Id id = currentLineId();
     if (id == 0)
         return;
     const sale_lines::Line &line = m_lines.at(size_t(m_grid->currentIndex().row()));
@@ -864,11 +864,11 @@ void SaleEditor::editLine()
 
 void SaleEditor::deleteLine()
 {
-    const double id = currentLineId();
+    const Id id = currentLineId();
     if (id == 0 || !m_ctx.desktop.askDestructive({QStringLiteral("Удалить запись ?")}))
         return;
     const int row = m_grid->currentIndex().row();
-    const double next = row + 1 < lineCount() ? m_lines.at(size_t(row + 1)).id : 0;
+    const Id next = row + 1 < lineCount() ? m_lines.at(size_t(row + 1)).id : 0;
     sale_lines::Outcome outcome;
     if (!runAction(m_ctx.db, m_ctx.desktop,
                    [this, id, &outcome] { outcome = sale_lines::deleteLine(m_ctx.db, id); }))
@@ -935,7 +935,7 @@ void SaleEditor::paymentDetails()
 {
     if (!m_ctx.screens.has(QStringLiteral("obrt_oplata")))
         return;
-    std::optional<double> payment;
+    std::optional<Id> payment;
     if (!runAction(m_ctx.db, m_ctx.desktop, [this, &payment] {
             const QVector<payments::Payment> rows = payments::operationPayments(m_ctx.db, m_header.id);
             if (rows.size() == 1)
@@ -963,7 +963,7 @@ void SaleEditor::paymentDetails()
         return;
     if (!m_header.paid)
         m_ctx.desktop.info(payments::unpaidMessage());
-    const double keep = currentLineId();
+    const Id keep = currentLineId();
     runAction(m_ctx.db, m_ctx.desktop, [this, keep] { reload(keep); });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/screen_registry.h"
 #include "warehouse/sales/sale_lines.h"
 
@@ -37,10 +38,10 @@ public:
     static sale_lines::AskQuantity quantityDialog(QWidget *parent);
 
     // Opens the editor modally; true when it was saved.
-    bool run(double operId);
+    bool run(Id operId);
 
     // The opening steps of run without showing the editor.
-    void prepare(double operId);
+    void prepare(Id operId);
     // "Ok !": false when the editor stays open.
     bool okClicked();
     void cancelClicked();
@@ -68,9 +69,9 @@ public:
     const LineAmounts &totals() const { return m_totals; }
     const std::vector<sale_lines::Line> &lines() const { return m_lines; }
     int lineCount() const;
-    double currentLineId() const;
+    Id currentLineId() const;
     void setCurrentLine(int row);
-    bool selectLine(double id);
+    bool selectLine(Id id);
 
     QLineEdit *idEdit() const { return m_id; }
     QLineEdit *kindEdit() const { return m_kind; }
@@ -120,17 +121,17 @@ private:
     void showInvoices();
     void showPaymentState();
     void showTotals();
-    void reload(double lineId);
+    void reload(Id lineId);
     void reloadPaidState();
-    void afterStep(double lineId, bool hadLines);
+    void afterStep(Id lineId, bool hadLines);
     void takeWarehouseFromLines();
     sale_lines::Header headerValues() const;
     void addFromChosenBatch(const Pick &goods);
-    void issue(double goodsId, double warehouse, const QString &warehouseName, const GoodsPick &goods,
+    void issue(Id goodsId, Id warehouse, const QString &warehouseName, const GoodsPick &goods,
                const QString &caption2);
     bool tell(const sale_lines::Outcome &outcome, const QString &warehouse = {});
-    QString warehouseName(double id);
-    void openLineCard(const QString &screen, double lineId);
+    QString warehouseName(Id id);
+    void openLineCard(const QString &screen, Id lineId);
     void takeInvoiceNumber(sale_lines::Counter counter);
 
     AppContext &m_ctx;

@@ -89,7 +89,7 @@ void SaleLineCard::setupFields()
     resize(460, 0);
 }
 
-bool SaleLineCard::run(double lineId)
+bool SaleLineCard::run(Id lineId)
 {
     m_saved = false;
     if (runAction(m_ctx.db, m_ctx.desktop, [this, lineId] { prepare(lineId); }))
@@ -97,7 +97,7 @@ bool SaleLineCard::run(double lineId)
     return m_saved;
 }
 
-void SaleLineCard::prepare(double lineId)
+void SaleLineCard::prepare(Id lineId)
 {
     m_saved = false;
     setResult(QDialog::Rejected);

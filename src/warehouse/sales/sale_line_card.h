@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/screen_registry.h"
 #include "warehouse/sales/goods_picker_rows.h"
 
@@ -27,10 +28,10 @@ public:
     static void registerIn(AppContext &ctx, QWidget *parent);
 
     // Opens the card modally on a line; true when it was saved.
-    bool run(double lineId);
+    bool run(Id lineId);
 
     // The opening steps of run without showing the card.
-    void prepare(double lineId);
+    void prepare(Id lineId);
     // "Ok !": false (the card stays open) when a field is refused or the
     // server refuses the write.
     bool okClicked();
@@ -59,7 +60,7 @@ private:
     bool readField(QLineEdit *edit, const QString &caption, Money &value);
 
     AppContext &m_ctx;
-    sales::SaleLine m_line;
+    sales::CardLine m_line;
     bool m_saved = false;
 
     QLineEdit *m_date = nullptr;

@@ -37,28 +37,28 @@ using stock::recomputeLocked;
 
 // Batches first, in id order so that two desks never wait for each other,
 // then the operation, which another desk may be deleting as empty.
-void lockForLines(Db &db, std::vector<double> batches, double operId)
+void lockForLines(Db &db, std::vector<Id> batches, Id operId)
 {
     std::sort(batches.begin(), batches.end());
     batches.erase(std::unique(batches.begin(), batches.end()), batches.end());
-    for (const double batch : batches)
+    for (const Id batch : batches)
         stock::lockBatch(db, batch);
     if (operId > 0 && !stock::lockOperation(db, operId))
         throw DbError(QStringLiteral("Операция удалена другим пользователем"));
 }
 
 // The recomputation and the operation's rewrite that end every line step.
-void finishLines(Db &db, const std::vector<double> &batches, double operId)
+void finishLines(Db &db, const std::vector<Id> &batches, Id operId)
 {
-    for (const double batch : std::set<double>(batches.begin(), batches.end()))
+    for (const Id batch : std::set<Id>(batches.begin(), batches.end()))
         recomputeLocked(db, batch);
     if (operId > 0)
         rewriteOperation(db, operId);
 }
 
-double insertLine(Db &db, const SaleLine &l, Money kolvo, double idprodaj = 0)
+Id insertLine(Db &db, const BatchLine &l, Money kolvo, Id idprodaj = 0)
 {
-    const double id = db.newId(QStringLiteral("deti"));
+    const Id id = db.newId(QStringLiteral("deti"));
     db.exec(
         QStringLiteral("insert into obrt2 (id,idobrt,idoper,ttype,idsklad,idmol,idsklad2,idmol2,kolvo,dat,"
                        "cenap,ndsp,idprodaj) values (") +
@@ -97,7 +97,7 @@ QString operationName(int ttype2)
     return ttype2 == 1 ? QStringLiteral("Возврат от Покупателя") : QStringLiteral("Продажа");
 }
 
-Header readHeader(Db &db, double operId)
+Header readHeader(Db &db, Id operId)
 {
     const DbRows rows = db.query(
         QStringLiteral(
@@ -112,18 +112,18 @@ Header readHeader(Db &db, double operId)
     h.id = operId;
     h.ttype2 = r.value(QStringLiteral("ttype2")).toInt();
     h.dat = date(r, "dat");
-    h.idpost = number(r, "idpost");
+    h.idpost = fields::id(r, "idpost");
     h.namep = text(r, "namep");
-    h.prodavec = number(r, "prodavec");
+    h.prodavec = fields::id(r, "prodavec");
     h.namek = text(r, "fio2");
-    h.idsklad2 = number(r, "idsklad2");
+    h.idsklad2 = fields::id(r, "idsklad2");
     h.names = text(r, "names");
     h.note = text(r, "note");
     h.numdok = text(r, "numdok");
-    h.oplata = number(r, "oplata");
+    h.oplata = fields::id(r, "oplata");
     h.opname = text(r, "opname");
     h.paid = number(r, "oplaceno") == 1;
-    h.idprodaj = number(r, "idprodaj");
+    h.idprodaj = fields::id(r, "idprodaj");
     h.psc = number(r, "psc") == 1;
     h.nsc = text(r, "nsc");
     h.dsc = date(r, "dsc");
@@ -149,7 +149,7 @@ void saveHeader(Db &db, const Header &h)
     rewriteOperation(db, h.id);
 }
 
-void rewriteOperation(Db &db, double operId)
+void rewriteOperation(Db &db, Id operId)
 {
     const Money total = operations::saleTotals(db, operId).total;
     const QVector<payments::Payment> paid = payments::operationPayments(db, operId);
@@ -165,7 +165,7 @@ void rewriteOperation(Db &db, double operId)
 
 // ---- The lines ----
 
-std::vector<Line> readLines(Db &db, double operId)
+std::vector<Line> readLines(Db &db, Id operId)
 {
     std::vector<Line> lines;
     db.forEach(
@@ -179,14 +179,14 @@ std::vector<Line> readLines(Db &db, double operId)
             sqlId(operId) + QStringLiteral(" order by o.dat, o.id"),
         [&lines](const QSqlRecord &r) {
             Line l;
-            l.id = number(r, "id");
-            l.idobrt = number(r, "idobrt");
+            l.id = fields::id(r, "id");
+            l.idobrt = fields::id(r, "idobrt");
             l.dat = date(r, "dat");
             l.kolvo = amount(r, "kolvo");
             l.cenap = amount(r, "cenap");
             l.ndsp = amount(r, "ndsp");
-            l.idsklad2 = number(r, "idsklad2");
-            l.idprodaj = number(r, "idprodaj");
+            l.idsklad2 = fields::id(r, "idsklad2");
+            l.idprodaj = fields::id(r, "idprodaj");
             l.service = number(r, "usl") == 1;
             l.cena = amount(r, "cena");
             l.namet = text(r, "namet");
@@ -218,7 +218,7 @@ LineAmounts totals(const std::vector<Line> &lines)
     return t;
 }
 
-bool linesElsewhere(const std::vector<Line> &lines, double idsklad2)
+bool linesElsewhere(const std::vector<Line> &lines, Id idsklad2)
 {
     return std::any_of(lines.begin(), lines.end(),
                        [idsklad2](const Line &l) { return !l.service && l.idsklad2 != idsklad2; });
@@ -259,7 +259,7 @@ QStringList message(const Outcome &outcome, const QString &warehouse)
     return {};
 }
 
-Outcome addBatchLine(Db &db, const SaleLine &line)
+Outcome addBatchLine(Db &db, const BatchLine &line)
 {
     if (line.kolvo <= Money())
         return refused(Result::NotPositive);
@@ -321,7 +321,7 @@ Outcome issueOldestFirst(Db &db, const Issue &issue)
             outcome = refused(Result::Shortage, availableTotal(places));
             return;
         }
-        std::vector<double> batches;
+        std::vector<Id> batches;
         for (const Take &t : takes)
             batches.push_back(t.idobrt);
         lockForLines(db, batches, issue.operId);
@@ -331,8 +331,8 @@ Outcome issueOldestFirst(Db &db, const Issue &issue)
             // themselves disagree with the plan, which a new attempt settles.
             if (stock::placeBalance(db, t.idobrt, t.idsklad, t.idmol) < t.kolvo)
                 throw DbConflict();
-            const SaleLine line{issue.operId, t.idobrt,  t.idsklad,   t.idmol,
-                                t.kolvo,      issue.dat, issue.cenap, issue.ndsp};
+            const BatchLine line{issue.operId, t.idobrt,  t.idsklad,   t.idmol,
+                                 t.kolvo,      issue.dat, issue.cenap, issue.ndsp};
             outcome.lines.push_back(insertLine(db, line, t.kolvo));
         }
         finishLines(db, batches, issue.operId);
@@ -340,27 +340,27 @@ Outcome issueOldestFirst(Db &db, const Issue &issue)
     return outcome;
 }
 
-std::optional<double> servicePseudoBatch(Db &db, double serviceId)
+std::optional<Id> servicePseudoBatch(Db &db, Id serviceId)
 {
     const QVariant id = db.scalar(QStringLiteral("select first 1 id from obrt where idoper=-1 and idtovar=") +
                                   sqlId(serviceId));
     if (!id.isValid())
         return std::nullopt;
-    return id.toDouble();
+    return toId(id);
 }
 
-Outcome addServiceLine(Db &db, double operId, double serviceId, const QDate &dat, Money cenap, Money ndsp)
+Outcome addServiceLine(Db &db, Id operId, Id serviceId, const QDate &dat, Money cenap, Money ndsp)
 {
     Outcome outcome;
     committedStep(db, [&] {
         outcome = {};
-        const std::optional<double> batch = servicePseudoBatch(db, serviceId);
+        const std::optional<Id> batch = servicePseudoBatch(db, serviceId);
         if (!batch) {
             outcome = refused(Result::NoPseudoBatch);
             return;
         }
         lockForLines(db, {*batch}, operId);
-        const SaleLine line{operId, *batch, 0, 0, Money::fromCents(100), dat, cenap, ndsp};
+        const BatchLine line{operId, *batch, 0, 0, Money::fromCents(100), dat, cenap, ndsp};
         outcome.lines.push_back(insertLine(db, line, line.kolvo));
         finishLines(db, {*batch}, operId);
     });
@@ -379,13 +379,13 @@ std::optional<UnreceivedRows> addUnreceived(Db &db, const Unreceived &sale)
         db, {rows.receiptId, sale.goodsId, sale.today, QString(), 0, sale.ndsp, sale.kolvo, Money()});
     db.exec(QStringLiteral("update obrt set idsklad=") + sqlId(sale.idsklad) + QStringLiteral(" where id=") +
             sqlId(rows.batchId));
-    const SaleLine line{sale.operId, rows.batchId, sale.idsklad, 0,
-                        sale.kolvo,  sale.dat,     sale.cenap,   sale.ndsp};
+    const BatchLine line{sale.operId, rows.batchId, sale.idsklad, 0,
+                         sale.kolvo,  sale.dat,     sale.cenap,   sale.ndsp};
     rows.lineId = insertLine(db, line, sale.kolvo);
     return rows;
 }
 
-void recompute(Db &db, double batchId, double operId)
+void recompute(Db &db, Id batchId, Id operId)
 {
     committedStep(db, [&] {
         lockForLines(db, {batchId}, operId);
@@ -393,7 +393,7 @@ void recompute(Db &db, double batchId, double operId)
     });
 }
 
-void refresh(Db &db, double operId)
+void refresh(Db &db, Id operId)
 {
     committedStep(db, [&] {
         lockForLines(db, {}, operId);
@@ -403,7 +403,7 @@ void refresh(Db &db, double operId)
 
 // ---- Returns ----
 
-ReturnSource returnSource(Db &db, double operId, double saleLineId)
+ReturnSource returnSource(Db &db, Id operId, Id saleLineId)
 {
     ReturnSource s;
     const QString line = sqlId(saleLineId);
@@ -413,8 +413,8 @@ ReturnSource returnSource(Db &db, double operId, double saleLineId)
         s.refusal = Result::SaleMissing;
         return s;
     }
-    s.idobrt = sold.first().value(0).toDouble();
-    s.sold = Money::fromDouble(sold.first().value(1).toDouble());
+    s.idobrt = toId(sold.first().value(0));
+    s.sold = Money::fromVariant(sold.first().value(1));
     if (db.exists(QStringLiteral("select first 1 id from obrt2 where idoper=") + sqlId(operId) +
                   QStringLiteral(" and idprodaj=") + line)) {
         s.refusal = Result::AlreadyInOperation;
@@ -430,7 +430,7 @@ ReturnSource returnSource(Db &db, double operId, double saleLineId)
     return s;
 }
 
-Outcome writeReturnLine(Db &db, double operId, double saleLineId, Money kolvo)
+Outcome writeReturnLine(Db &db, Id operId, Id saleLineId, Money kolvo)
 {
     if (kolvo <= Money())
         return refused(Result::NotPositive);
@@ -445,7 +445,7 @@ Outcome writeReturnLine(Db &db, double operId, double saleLineId, Money kolvo)
         }
         // Every return of the sold line draws on its batch: under that lock
         // no other desk returns the same units meanwhile.
-        lockForLines(db, {batch.toDouble()}, operId);
+        lockForLines(db, {toId(batch)}, operId);
         const ReturnSource source = returnSource(db, operId, saleLineId);
         if (source.refusal != Result::Written) {
             outcome = refused(source.refusal);
@@ -463,26 +463,25 @@ Outcome writeReturnLine(Db &db, double operId, double saleLineId, Money kolvo)
                 .value(0);
         const QString oper = sqlId(operId);
         if (!db.exists(QStringLiteral("select first 1 id from obrt2 where idoper=") + oper))
-            db.exec(QStringLiteral("update oper set idprodaj=") + sqlId(sale.value(4).toDouble()) +
-                    QStringLiteral(",idpost=") + sqlId(sale.value(5).toDouble()) +
-                    QStringLiteral(" where id=") + oper);
+            db.exec(QStringLiteral("update oper set idprodaj=") + sqlId(toId(sale.value(4))) +
+                    QStringLiteral(",idpost=") + sqlId(toId(sale.value(5))) + QStringLiteral(" where id=") +
+                    oper);
         const QDate dat = db.scalar(QStringLiteral("select dat from oper where id=") + oper).toDate();
-        const SaleLine line{operId,
-                            source.idobrt,
-                            sale.value(0).toDouble(),
-                            sale.value(1).toDouble(),
-                            kolvo,
-                            dat,
-                            Money::fromDouble(sale.value(2).toDouble()),
-                            Money::fromDouble(sale.value(3).toDouble())};
+        const BatchLine line{operId,
+                             source.idobrt,
+                             toId(sale.value(0)),
+                             toId(sale.value(1)),
+                             kolvo,
+                             dat,
+                             Money::fromVariant(sale.value(2)),
+                             Money::fromVariant(sale.value(3))};
         outcome.lines.push_back(insertLine(db, line, -kolvo, saleLineId));
         finishLines(db, {source.idobrt}, operId);
     });
     return outcome;
 }
 
-std::optional<double> addReturnLine(Db &db, Desktop &desktop, const AskQuantity &ask, double operId,
-                                    double saleLineId)
+std::optional<Id> addReturnLine(Db &db, Desktop &desktop, const AskQuantity &ask, Id operId, Id saleLineId)
 {
     const ReturnSource source = returnSource(db, operId, saleLineId);
     if (source.refusal != Result::Written) {
@@ -503,16 +502,16 @@ std::optional<double> addReturnLine(Db &db, Desktop &desktop, const AskQuantity 
     return outcome.firstLine();
 }
 
-std::function<bool(double, double)> returnLineAdder(Db &db, Desktop &desktop, AskQuantity ask)
+std::function<bool(Id, Id)> returnLineAdder(Db &db, Desktop &desktop, AskQuantity ask)
 {
-    return [&db, &desktop, ask = std::move(ask)](double operId, double saleLineId) {
+    return [&db, &desktop, ask = std::move(ask)](Id operId, Id saleLineId) {
         return addReturnLine(db, desktop, ask, operId, saleLineId).has_value();
     };
 }
 
 // ---- Deleting ----
 
-Outcome deleteLine(Db &db, double lineId)
+Outcome deleteLine(Db &db, Id lineId)
 {
     Outcome outcome;
     committedStep(db, [&] {
@@ -523,7 +522,7 @@ Outcome deleteLine(Db &db, double lineId)
             outcome = refused(Result::LineMissing);
             return;
         }
-        const double batch = found.toDouble();
+        const Id batch = toId(found);
         // Returns of the line draw on its batch, so none slips in once it is locked.
         stock::lockBatch(db, batch);
         const DbRows rows = db.query(
@@ -533,15 +532,15 @@ Outcome deleteLine(Db &db, double lineId)
             return;
         }
         const QSqlRecord &r = rows.first();
-        const double operId = r.value(0).toDouble();
+        const Id operId = toId(r.value(0));
         lockForLines(db, {}, operId);
         if (db.exists(QStringLiteral("select first 1 id from obrt2 where idprodaj=") + line)) {
             outcome = refused(Result::HasReturns);
             return;
         }
-        const Money kolvo = Money::fromDouble(r.value(2).toDouble());
+        const Money kolvo = Money::fromVariant(r.value(2));
         if (r.value(1).toInt() == stock::Sale && kolvo < Money()) {
-            const Money held = stock::placeBalance(db, batch, r.value(3).toDouble(), r.value(4).toDouble());
+            const Money held = stock::placeBalance(db, batch, toId(r.value(3)), toId(r.value(4)));
             if (held < -kolvo) {
                 outcome = refused(Result::ReturnIssued, std::max(held, Money()));
                 return;

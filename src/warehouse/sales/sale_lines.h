@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/money.h"
 #include "warehouse/payments/payments.h"
 
@@ -49,21 +50,21 @@ QString saleCaption(const QString &unit);
 
 struct Header
 {
-    double id = 0;
+    Id id = 0;
     int ttype2 = 0;
     QDate dat;
-    double idpost = 0;
+    Id idpost = 0;
     QString namep;
-    double prodavec = 0;
+    Id prodavec = 0;
     QString namek; // the seller as kart.fio2 holds it
-    double idsklad2 = 0;
+    Id idsklad2 = 0;
     QString names;
     QString note;
     QString numdok;
-    double oplata = 0;
+    Id oplata = 0;
     QString opname;
     bool paid = false;
-    double idprodaj = 0;
+    Id idprodaj = 0;
     bool psc = false;
     QString nsc;
     QDate dsc;
@@ -78,7 +79,7 @@ struct Header
 QString operationName(int ttype2);
 
 // Throws DbError when the operation (or a row it names) is not there.
-Header readHeader(Db &db, double operId);
+Header readHeader(Db &db, Id operId);
 
 // "Ok !": every line takes the operation's date; the header is written with
 // its summa and paid state from the lines and payments. No commit.
@@ -87,20 +88,20 @@ void saveHeader(Db &db, const Header &header);
 // Rewrites the operation's summa from its lines and its paid state from its
 // payments: with payments, the kind and state they give (kind 0 when they do
 // not pay it); without, unpaid with its kind kept. No commit.
-void rewriteOperation(Db &db, double operId);
+void rewriteOperation(Db &db, Id operId);
 
 // ---- The lines ----
 
 struct Line
 {
-    double id = 0;
-    double idobrt = 0;
+    Id id = 0;
+    Id idobrt = 0;
     QDate dat;
     Money kolvo;
     Money cenap;
     Money ndsp;
-    double idsklad2 = 0;
-    double idprodaj = 0;
+    Id idsklad2 = 0;
+    Id idprodaj = 0;
     bool service = false;
     Money cena; // the batch's purchase price
     QString namet;
@@ -119,10 +120,10 @@ struct Line
 };
 
 // By date, then id.
-std::vector<Line> readLines(Db &db, double operId);
+std::vector<Line> readLines(Db &db, Id operId);
 LineAmounts totals(const std::vector<Line> &lines);
 // A goods line issued from another warehouse than the operation's.
-bool linesElsewhere(const std::vector<Line> &lines, double idsklad2);
+bool linesElsewhere(const std::vector<Line> &lines, Id idsklad2);
 
 // ---- Line steps ----
 
@@ -143,11 +144,11 @@ enum class Result {
 struct Outcome
 {
     Result result = Result::Written;
-    std::vector<double> lines; // the lines written, in order
+    std::vector<Id> lines;     // the lines written, in order
     Money available;           // Shortage: what there is; MoreThanLeft: what is left
 
     bool written() const { return result == Result::Written; }
-    double firstLine() const { return lines.empty() ? 0 : lines.front(); }
+    Id firstLine() const { return lines.empty() ? 0 : lines.front(); }
 };
 
 // What the user is told for a refusal; warehouse names the place a shortage
@@ -155,12 +156,12 @@ struct Outcome
 QStringList message(const Outcome &outcome, const QString &warehouse = {});
 
 // A sale line drawing on a chosen place of a batch.
-struct SaleLine
+struct BatchLine
 {
-    double operId = 0;
-    double idobrt = 0;
-    double idsklad2 = 0;
-    double idmol2 = 0;
+    Id operId = 0;
+    Id idobrt = 0;
+    Id idsklad2 = 0;
+    Id idmol2 = 0;
     Money kolvo;
     QDate dat;
     Money cenap;
@@ -168,14 +169,14 @@ struct SaleLine
 };
 
 // Refused when the place holds less than the quantity by now.
-Outcome addBatchLine(Db &db, const SaleLine &line);
+Outcome addBatchLine(Db &db, const BatchLine &line);
 
 // The automatic issue of a goods item from one warehouse (-1: any).
 struct Issue
 {
-    double operId = 0;
-    double goodsId = 0;
-    double warehouse = -1;
+    Id operId = 0;
+    Id goodsId = 0;
+    Id warehouse = -1;
     Money kolvo;
     QDate dat;
     Money cenap;
@@ -185,9 +186,9 @@ struct Issue
 // One line of an issue: what it takes from which place.
 struct Take
 {
-    double idobrt = 0;
-    double idsklad = 0;
-    double idmol = 0;
+    Id idobrt = 0;
+    Id idsklad = 0;
+    Id idmol = 0;
     Money kolvo;
 };
 
@@ -201,19 +202,19 @@ std::vector<Take> planIssue(const std::vector<stock::PlaceRow> &places, Money ko
 Outcome issueOldestFirst(Db &db, const Issue &issue);
 
 // The pseudo-batch of a service, if it has one.
-std::optional<double> servicePseudoBatch(Db &db, double serviceId);
+std::optional<Id> servicePseudoBatch(Db &db, Id serviceId);
 // A service line of quantity 1 on the service's pseudo-batch.
-Outcome addServiceLine(Db &db, double operId, double serviceId, const QDate &dat, Money cenap, Money ndsp);
+Outcome addServiceLine(Db &db, Id operId, Id serviceId, const QDate &dat, Money cenap, Money ndsp);
 
 // Goods sold that were never received: a receipt header dated today that is
 // not received, its batch of the quantity without a receipt line, and the
 // sale line from that batch in the warehouse.
 struct Unreceived
 {
-    double operId = 0;
-    double goodsId = 0;
+    Id operId = 0;
+    Id goodsId = 0;
     Money kolvo;
-    double idsklad = 0;
+    Id idsklad = 0;
     QDate today;
     QDate dat; // the sale's date
     Money cenap;
@@ -221,19 +222,19 @@ struct Unreceived
 };
 struct UnreceivedRows
 {
-    double receiptId = 0;
-    double batchId = 0;
-    double lineId = 0;
+    Id receiptId = 0;
+    Id batchId = 0;
+    Id lineId = 0;
 };
 // Left pending for the line card opened on it. Refused (nothing written) for
 // a quantity of 0 or below.
 std::optional<UnreceivedRows> addUnreceived(Db &db, const Unreceived &sale);
 
 // The batch recomputed and the operation rewritten as one committed step.
-void recompute(Db &db, double batchId, double operId);
+void recompute(Db &db, Id batchId, Id operId);
 // The operation's summa and paid state rewritten as one committed step, after
 // a line card saved its line.
-void refresh(Db &db, double operId);
+void refresh(Db &db, Id operId);
 
 // ---- Returns ----
 
@@ -241,34 +242,32 @@ void refresh(Db &db, double operId);
 struct ReturnSource
 {
     Result refusal = Result::Written; // AlreadyInOperation, FullyReturned or SaleMissing
-    double idobrt = 0;
+    Id idobrt = 0;
     Money sold;
     Money returned; // brought back by returns in any operation
     Money left;     // sold − returned
 };
-ReturnSource returnSource(Db &db, double operId, double saleLineId);
+ReturnSource returnSource(Db &db, Id operId, Id saleLineId);
 
 // Writes the return line (negative quantity, the sold line's batch, places,
 // price and rate, the operation's date) after checking again under the
 // batch's lock; the first line of a return binds it to the sale and its buyer.
-Outcome writeReturnLine(Db &db, double operId, double saleLineId, Money kolvo);
+Outcome writeReturnLine(Db &db, Id operId, Id saleLineId, Money kolvo);
 
 // The whole procedure: refusals told, the quantity asked (at most what is
 // left), the line written and committed. The line's id, or nothing when it
 // was refused or given up.
-std::optional<double> addReturnLine(Db &db, Desktop &desktop, const AskQuantity &ask, double operId,
-                                    double saleLineId);
+std::optional<Id> addReturnLine(Db &db, Desktop &desktop, const AskQuantity &ask, Id operId, Id saleLineId);
 
 // For the journal's start of a return: adds the line for the chosen sold line.
-std::function<bool(double operId, double saleLineId)> returnLineAdder(Db &db, Desktop &desktop,
-                                                                      AskQuantity ask);
+std::function<bool(Id operId, Id saleLineId)> returnLineAdder(Db &db, Desktop &desktop, AskQuantity ask);
 
 // ---- Deleting ----
 
 // Deletes the line as one committed step. A sold line with returns stays,
 // and so does a return line whose goods the place no longer holds: taking it
 // back would leave the place below nothing.
-Outcome deleteLine(Db &db, double lineId);
+Outcome deleteLine(Db &db, Id lineId);
 
 // ---- Invoice numbers ----
 

@@ -94,7 +94,7 @@ void ServiceLineCard::setupFields()
     resize(460, 0);
 }
 
-bool ServiceLineCard::run(double lineId)
+bool ServiceLineCard::run(Id lineId)
 {
     m_saved = false;
     if (runAction(m_ctx.db, m_ctx.desktop, [this, lineId] { prepare(lineId); }))
@@ -102,7 +102,7 @@ bool ServiceLineCard::run(double lineId)
     return m_saved;
 }
 
-void ServiceLineCard::prepare(double lineId)
+void ServiceLineCard::prepare(Id lineId)
 {
     m_saved = false;
     setResult(QDialog::Rejected);

@@ -32,7 +32,20 @@ class SoldLinesModel final : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { Group, Name, Date, Quantity, Price, Net, Vat, Total, Buyer, Warehouse, Id, ColumnCount };
+    enum Column {
+        Group,
+        Name,
+        Date,
+        Quantity,
+        Price,
+        Net,
+        Vat,
+        Total,
+        Buyer,
+        Warehouse,
+        IdColumn,
+        ColumnCount
+    };
 
     using QAbstractTableModel::QAbstractTableModel;
 
@@ -270,7 +283,7 @@ void SoldLinesSelection::run(Pick &pick)
     }
 }
 
-void SoldLinesSelection::prepare(double saleId)
+void SoldLinesSelection::prepare(Id saleId)
 {
     m_chosen = false;
     setResult(QDialog::Rejected);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/screen_registry.h"
 #include "warehouse/sales/goods_picker_rows.h"
 
@@ -36,7 +37,7 @@ public:
 
     // The opening steps of run without showing the screen: every filter
     // cleared, the list built.
-    void prepare(double saleId);
+    void prepare(Id saleId);
     // "Применить": the list again under the filters as they stand.
     void apply();
     // "Ok !", a double click or Enter: the current line, when there is one.
@@ -82,8 +83,8 @@ private:
     void showFilter();
 
     AppContext &m_ctx;
-    double m_saleId = 0;
-    double m_sellerId = 0;
+    Id m_saleId = 0;
+    Id m_sellerId = 0;
     ListFilter m_lists;
     bool m_chosen = false;
     sales::SoldLine m_answer;

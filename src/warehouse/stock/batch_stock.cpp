@@ -16,24 +16,24 @@ namespace {
 
 Money money(const QVariant &value)
 {
-    return Money::fromDouble(value.toDouble());
+    return Money::fromVariant(value);
 }
 
-std::vector<LineSum> readLineSums(Db &db, double batchId)
+std::vector<LineSum> readLineSums(Db &db, Id batchId)
 {
     std::vector<LineSum> sums;
-    db.forEach(QStringLiteral("select ttype, idsklad, idsklad2, sum(kolvo) from obrt2 where idobrt=") +
-                   sqlId(batchId) + QStringLiteral(" group by ttype, idsklad, idsklad2"),
-               [&sums](const QSqlRecord &r) {
-                   sums.push_back(
-                       {r.value(0).toInt(), r.value(1).toDouble(), r.value(2).toDouble(), money(r.value(3))});
-               });
+    db.forEach(
+        QStringLiteral("select ttype, idsklad, idsklad2, sum(kolvo) from obrt2 where idobrt=") +
+            sqlId(batchId) + QStringLiteral(" group by ttype, idsklad, idsklad2"),
+        [&sums](const QSqlRecord &r) {
+            sums.push_back({r.value(0).toInt(), toId(r.value(1)), toId(r.value(2)), money(r.value(3))});
+        });
     return sums;
 }
 
 } // namespace
 
-void recomputeLocked(Db &db, double batchId)
+void recomputeLocked(Db &db, Id batchId)
 {
     writeBalance(db, batchId, balanceFromLines(readLineSums(db, batchId)));
 }
@@ -60,8 +60,8 @@ void committedStep(Db &db, const std::function<void()> &step, int attempts)
 BatchBalance balanceFromLines(const std::vector<LineSum> &sums)
 {
     BatchBalance b;
-    std::map<double, WarehouseBalance> places;
-    const auto place = [&places](double idsklad) -> WarehouseBalance & {
+    std::map<Id, WarehouseBalance> places;
+    const auto place = [&places](Id idsklad) -> WarehouseBalance & {
         WarehouseBalance &w = places[idsklad];
         w.idsklad = idsklad;
         return w;
@@ -104,26 +104,26 @@ BatchBalance balanceFromLines(const std::vector<LineSum> &sums)
     return b;
 }
 
-bool lockOperation(Db &db, double operId)
+bool lockOperation(Db &db, Id operId)
 {
     return db.lockRows(QStringLiteral("select id from oper where id=") + sqlId(operId) +
                        QStringLiteral(" with lock"));
 }
 
-void lockBatch(Db &db, double batchId)
+void lockBatch(Db &db, Id batchId)
 {
     db.lockRows(QStringLiteral("select id from obrt where id=") + sqlId(batchId) +
                 QStringLiteral(" with lock"));
 }
 
-void writeBalance(Db &db, double batchId, const BatchBalance &balance)
+void writeBalance(Db &db, Id batchId, const BatchBalance &balance)
 {
     const QString batch = sqlId(batchId);
     db.exec(QStringLiteral("update foi set plus=0, minus=0, prod=0, perem1=0,perem2=0,oi=0 where idobrt=") +
             batch);
-    std::set<double> existing;
+    std::set<Id> existing;
     db.forEach(QStringLiteral("select idsklad from foi where idobrt=") + batch,
-               [&existing](const QSqlRecord &r) { existing.insert(r.value(0).toDouble()); });
+               [&existing](const QSqlRecord &r) { existing.insert(toId(r.value(0))); });
     for (const WarehouseBalance &w : balance.warehouses) {
         if (w.isZero())
             continue;
@@ -144,7 +144,7 @@ void writeBalance(Db &db, double batchId, const BatchBalance &balance)
             QStringLiteral(" where id=") + batch);
 }
 
-void changeBatch(Db &db, double batchId, const std::function<void()> &change)
+void changeBatch(Db &db, Id batchId, const std::function<void()> &change)
 {
     committedStep(db, [&] {
         lockBatch(db, batchId);
@@ -153,15 +153,15 @@ void changeBatch(Db &db, double batchId, const std::function<void()> &change)
     });
 }
 
-void SetOi(Db &db, double batchId)
+void SetOi(Db &db, Id batchId)
 {
     changeBatch(db, batchId, [] {});
 }
 
-double FGetIdSklad2(Db &db, int kind, double operId)
+Id FGetIdSklad2(Db &db, int kind, Id operId)
 {
     const QString column = kind == 2 ? QStringLiteral("idsklad2") : QStringLiteral("idsklad");
-    double result = 0;
+    Id result = 0;
     qint64 most = 0;
     db.forEach(QStringLiteral("select o.%1, count(o.id) as kolvo from obrt2 o, tovar t, obrt ob "
                               "where o.idobrt=ob.id and ob.idtovar=t.id and t.usl<>1 and o.idoper=")
@@ -172,13 +172,13 @@ double FGetIdSklad2(Db &db, int kind, double operId)
                    // A later group with an equal count wins.
                    if (count >= most) {
                        most = count;
-                       result = r.value(0).toDouble();
+                       result = toId(r.value(0));
                    }
                });
     return result;
 }
 
-Money placeBalance(Db &db, double batchId, double idsklad, double idmol)
+Money placeBalance(Db &db, Id batchId, Id idsklad, Id idmol)
 {
     const QString sklad = sqlId(idsklad);
     const QString mol = sqlId(idmol);
@@ -228,12 +228,12 @@ LineOutcome addLine(Db &db, const Line &line)
     return outcome;
 }
 
-void deleteLine(Db &db, double lineId)
+void deleteLine(Db &db, Id lineId)
 {
     const QVariant batch = db.scalar(QStringLiteral("select idobrt from obrt2 where id=") + sqlId(lineId));
     if (!batch.isValid())
         return;
-    changeBatch(db, batch.toDouble(),
+    changeBatch(db, toId(batch),
                 [&] { db.exec(QStringLiteral("delete from obrt2 where id=") + sqlId(lineId)); });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/money.h"
 
 #include <QDate>
@@ -27,7 +28,7 @@ enum Kind { Receipt = 1, WriteOff = 2, Transfer = 3, Sale = 4 };
 // One warehouse's share of a batch (a foi row).
 struct WarehouseBalance
 {
-    double idsklad = 0;
+    Id idsklad = 0;
     Money plus;   // received into it
     Money minus;  // written off from it
     Money prod;   // sold from it, less returns
@@ -51,7 +52,7 @@ struct BatchBalance
     Money perem1; // moved by transfers, counted once
     Money sold;
     Money oi;                                 // plus − minus − sold
-    double idsklad1 = -1;                     // the warehouse holding the largest positive balance
+    Id idsklad1 = -1;                         // the warehouse holding the largest positive balance
     Money oi1 = Money::fromCents(-100);       // its balance; −1 when no warehouse holds stock
     std::vector<WarehouseBalance> warehouses; // ascending warehouse id, every warehouse its lines name
 };
@@ -60,8 +61,8 @@ struct BatchBalance
 struct LineSum
 {
     int ttype = 0;
-    double idsklad = 0;
-    double idsklad2 = 0;
+    Id idsklad = 0;
+    Id idsklad2 = 0;
     Money kolvo;
 };
 
@@ -71,14 +72,14 @@ BatchBalance balanceFromLines(const std::vector<LineSum> &sums);
 
 // Locks the operation row; false when there is no such operation. Adding a
 // line and deleting an empty operation both take it, so neither misses the other.
-bool lockOperation(Db &db, double operId);
+bool lockOperation(Db &db, Id operId);
 
 // Locks the batch row against other desks until the transaction ends.
-void lockBatch(Db &db, double batchId);
+void lockBatch(Db &db, Id batchId);
 
 // Recomputes the batch from its lines, its row locked by this transaction.
 // No commit: the caller's step commits.
-void recomputeLocked(Db &db, double batchId);
+void recomputeLocked(Db &db, Id batchId);
 
 // Runs a step and commits it. A conflict met by a step whose transaction held
 // nothing else is retried from a renewed transaction, after a short pause of
@@ -86,33 +87,33 @@ void recomputeLocked(Db &db, double batchId);
 void committedStep(Db &db, const std::function<void()> &step, int attempts = 3);
 
 // Recomputes the batch from its lines and commits.
-void SetOi(Db &db, double batchId);
+void SetOi(Db &db, Id batchId);
 
 // Writes a computed balance: zeroes the batch's foi rows, creates the rows a
 // warehouse needs, writes the values and the obrt totals. No commit.
-void writeBalance(Db &db, double batchId, const BatchBalance &balance);
+void writeBalance(Db &db, Id batchId, const BatchBalance &balance);
 
 // The warehouse occurring in most goods lines of the operation (services
 // excluded): kind 2 reads the losing side (idsklad2), any other kind the
 // gaining side. Among equal counts the highest warehouse id; 0 when there are
 // no goods lines.
-double FGetIdSklad2(Db &db, int kind, double operId);
+Id FGetIdSklad2(Db &db, int kind, Id operId);
 
 // One movement line to add.
 struct Line
 {
-    double idobrt = 0;
-    double idoper = 0;
+    Id idobrt = 0;
+    Id idoper = 0;
     int ttype = 0;
-    double idsklad = 0;
-    double idmol = 0;
-    double idsklad2 = 0;
-    double idmol2 = 0;
+    Id idsklad = 0;
+    Id idmol = 0;
+    Id idsklad2 = 0;
+    Id idmol2 = 0;
     Money kolvo;
     QDate dat;
     Money cenap;
     Money ndsp;
-    double idprodaj = 0;
+    Id idprodaj = 0;
     QString note;
     QString dokum;
     // Issues (kinds 2, 3 and 4 with a positive quantity) are checked against
@@ -124,7 +125,7 @@ struct Line
 struct LineOutcome
 {
     bool written = false;
-    double id = 0;   // the new line's id when written
+    Id id = 0;       // the new line's id when written
     Money available; // what the losing side held, when it was not enough
 };
 
@@ -133,14 +134,14 @@ struct LineOutcome
 LineOutcome addLine(Db &db, const Line &line);
 
 // Deletes a line and recomputes its batch as one committed step.
-void deleteLine(Db &db, double lineId);
+void deleteLine(Db &db, Id lineId);
 
 // What the batch holds in one warehouse with one responsible person.
-Money placeBalance(Db &db, double batchId, double idsklad, double idmol);
+Money placeBalance(Db &db, Id batchId, Id idsklad, Id idmol);
 
 // Runs a change of a batch's lines as one committed step (lock, change,
 // recompute, commit), retrying on a conflict when the transaction held
 // nothing else.
-void changeBatch(Db &db, double batchId, const std::function<void()> &change);
+void changeBatch(Db &db, Id batchId, const std::function<void()> &change);
 
 } // namespace stock

@@ -49,10 +49,10 @@ public:
     }
 
     // Throws DbError; the list shown before stays then.
-    void load(const transfers::CardsFilter &filter, int firstRows)
+    void load(const stock::CardsFilter &filter, int firstRows)
     {
-        std::vector<transfers::CardRow> rows;
-        transfers::readCards(m_db, transfers::firstCardsSql(filter, firstRows), rows);
+        std::vector<stock::CardRow> rows;
+        stock::readCards(m_db, stock::firstCardsSql(filter, firstRows), rows);
         beginResetModel();
         m_filter = filter;
         m_rows = std::move(rows);
@@ -60,8 +60,8 @@ public:
         endResetModel();
     }
 
-    const transfers::CardRow &row(int r) const { return m_rows.at(size_t(r)); }
-    int rowOf(double id) const
+    const stock::CardRow &row(int r) const { return m_rows.at(size_t(r)); }
+    int rowOf(Id id) const
     {
         for (size_t r = 0; r < m_rows.size(); ++r) {
             if (m_rows[r].id == id)
@@ -79,14 +79,13 @@ public:
         if (!canFetchMore(parent))
             return;
         m_more = false;
-        std::vector<double> shown;
+        std::vector<Id> shown;
         shown.reserve(m_rows.size());
-        for (const transfers::CardRow &r : m_rows)
+        for (const stock::CardRow &r : m_rows)
             shown.push_back(r.id);
-        std::vector<transfers::CardRow> rest;
-        const QString sql = transfers::cardsSql(m_filter);
-        if (!runAction(m_db, m_desktop, [&] { transfers::readCards(m_db, sql, rest, shown); }) ||
-            rest.empty())
+        std::vector<stock::CardRow> rest;
+        const QString sql = stock::cardsSql(m_filter);
+        if (!runAction(m_db, m_desktop, [&] { stock::readCards(m_db, sql, rest, shown); }) || rest.empty())
             return;
         beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rest.size() - 1));
         m_rows.insert(m_rows.end(), std::make_move_iterator(rest.begin()),
@@ -117,7 +116,7 @@ public:
     {
         if (!index.isValid())
             return {};
-        const transfers::CardRow &r = m_rows.at(size_t(index.row()));
+        const stock::CardRow &r = m_rows.at(size_t(index.row()));
         switch (role) {
         case Qt::DisplayRole:
             return first(r, index.column());
@@ -133,7 +132,7 @@ public:
     }
 
 private:
-    static QString first(const transfers::CardRow &r, int column)
+    static QString first(const stock::CardRow &r, int column)
     {
         switch (column) {
         case Date:
@@ -153,7 +152,7 @@ private:
         }
     }
 
-    static QString second(const transfers::CardRow &r, int column)
+    static QString second(const stock::CardRow &r, int column)
     {
         switch (column) {
         case Name:
@@ -169,8 +168,8 @@ private:
 
     Db &m_db;
     Desktop &m_desktop;
-    transfers::CardsFilter m_filter;
-    std::vector<transfers::CardRow> m_rows;
+    stock::CardsFilter m_filter;
+    std::vector<stock::CardRow> m_rows;
     bool m_more = false;
 };
 
@@ -185,7 +184,7 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setPlaces(std::vector<transfers::CardPlace> places)
+    void setPlaces(std::vector<stock::CardPlace> places)
     {
         beginResetModel();
         m_places = std::move(places);
@@ -213,12 +212,12 @@ public:
     {
         if (!index.isValid())
             return {};
-        const transfers::CardPlace &p = m_places.at(size_t(index.row()));
+        const stock::CardPlace &p = m_places.at(size_t(index.row()));
         switch (role) {
         case Qt::DisplayRole:
             return first(p, index.column());
         case GridDelegate::SecondLineRole:
-            return index.column() == Perem ? transfers::minusText(p.perem2) : QString();
+            return index.column() == Perem ? stock::minusText(p.perem2) : QString();
         case Qt::ForegroundRole:
             return index.column() == Oi ? QVariant(QColor(0, 0, 255)) : QVariant();
         case Qt::TextAlignmentRole:
@@ -229,25 +228,25 @@ public:
     }
 
 private:
-    static QString first(const transfers::CardPlace &p, int column)
+    static QString first(const stock::CardPlace &p, int column)
     {
         switch (column) {
         case Name:
             return p.name;
         case Plus:
-            return transfers::plusText(p.plus);
+            return stock::plusText(p.plus);
         case Prod:
-            return transfers::minusText(p.prod);
+            return stock::minusText(p.prod);
         case Minus:
-            return transfers::minusText(p.minus);
+            return stock::minusText(p.minus);
         case Perem:
-            return transfers::plusText(p.perem1);
+            return stock::plusText(p.perem1);
         default:
             return p.oi.isZero() ? QString() : amountText(p.oi);
         }
     }
 
-    std::vector<transfers::CardPlace> m_places;
+    std::vector<stock::CardPlace> m_places;
 };
 
 GoodsCardsPage::GoodsCardsPage(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
@@ -366,12 +365,6 @@ void GoodsCardsPage::showPage()
 {
     resetFilters();
     m_active = true;
-    runAction(m_ctx.db, m_ctx.desktop, [this] {
-        m_ctx.session.warehouseIds.clear();
-        m_ctx.db.forEach(QStringLiteral("select id from sklad order by id"), [this](const QSqlRecord &r) {
-            m_ctx.session.warehouseIds.append(r.value(0).toDouble());
-        });
-    });
     refresh(0);
 }
 
@@ -386,7 +379,7 @@ void GoodsCardsPage::resetFilters()
     const QSignalBlocker sort(m_sort);
     const QSignalBlocker box(m_nonZero);
     m_nonZero->setChecked(false);
-    m_sort->setCurrentIndex(transfers::ByName);
+    m_sort->setCurrentIndex(stock::ByName);
 }
 
 void GoodsCardsPage::hideEvent(QHideEvent *event)
@@ -396,14 +389,14 @@ void GoodsCardsPage::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
-transfers::CardsFilter GoodsCardsPage::filter() const
+stock::CardsFilter GoodsCardsPage::filter() const
 {
-    transfers::CardsFilter f;
+    stock::CardsFilter f;
     f.lists = m_lists;
     f.warehouse = m_warehouseFilter->warehouse();
     f.mol = m_warehouseFilter->mol();
     f.nonZero = m_nonZero->isChecked();
-    f.order = transfers::CardsOrder(m_sort->currentIndex());
+    f.order = stock::CardsOrder(m_sort->currentIndex());
     return f;
 }
 
@@ -430,7 +423,7 @@ void GoodsCardsPage::openWarehouseFilter()
 }
 
 // The panel is read once, for the card the list stays on.
-void GoodsCardsPage::refresh(double keepId)
+void GoodsCardsPage::refresh(Id keepId)
 {
     m_followSelection = false;
     runAction(m_ctx.db, m_ctx.desktop, [this, keepId] { load(keepId); });
@@ -439,7 +432,7 @@ void GoodsCardsPage::refresh(double keepId)
     m_grid->setFocus();
 }
 
-void GoodsCardsPage::load(double keepId)
+void GoodsCardsPage::load(Id keepId)
 {
     m_model->load(filter(), m_firstRows);
     m_pendingLocate = 0;
@@ -469,10 +462,10 @@ void GoodsCardsPage::showPlaces()
 {
     if (!m_active)
         return;
-    const double id = currentId();
-    std::vector<transfers::CardPlace> places;
+    const Id id = currentId();
+    std::vector<stock::CardPlace> places;
     if (id != 0 && !runAction(m_ctx.db, m_ctx.desktop,
-                              [this, id, &places] { places = transfers::cardPlaces(m_ctx.db, id); }))
+                              [this, id, &places] { places = stock::cardPlaces(m_ctx.db, id); }))
         return;
     m_places->setPlaces(std::move(places));
 }
@@ -482,7 +475,7 @@ void GoodsCardsPage::editCard()
     const int row = m_grid->currentIndex().row();
     if (row < 0 || row >= rowCount())
         return;
-    const transfers::CardRow &card = m_model->row(row);
+    const stock::CardRow &card = m_model->row(row);
     Pick pick;
     pick.screen = QStringLiteral("obrt_edit");
     pick.currentId = card.id;
@@ -496,13 +489,13 @@ int GoodsCardsPage::rowCount() const
     return m_model->rowCount();
 }
 
-double GoodsCardsPage::currentId() const
+Id GoodsCardsPage::currentId() const
 {
     const QModelIndex index = m_grid->currentIndex();
     return index.isValid() && index.row() < rowCount() ? m_model->row(index.row()).id : 0;
 }
 
-bool GoodsCardsPage::selectId(double id)
+bool GoodsCardsPage::selectId(Id id)
 {
     const int row = m_model->rowOf(id);
     if (row < 0)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/screen_registry.h"
-#include "warehouse/transfers/transfers.h"
+#include "warehouse/stock/goods_cards.h"
 
 #include <QWidget>
 
@@ -37,14 +38,14 @@ public:
     void openWarehouseFilter();
     void editCard();
 
-    transfers::CardsFilter filter() const;
+    stock::CardsFilter filter() const;
     bool isActive() const { return m_active; }
     // Reads the rest of a long list now.
     void finishLoading();
     // Rows read so far.
     int rowCount() const;
-    double currentId() const;
-    bool selectId(double id);
+    Id currentId() const;
+    bool selectId(Id id);
     void setCurrentRow(int row);
     // Rows read at first, before the rest; tests make it small.
     void setFirstRows(int count) { m_firstRows = count; }
@@ -69,8 +70,8 @@ private:
     void connectActions();
     QPushButton *addButton(const QString &text, const QString &hint, QWidget *parent);
     void resetFilters();
-    void refresh(double keepId);
-    void load(double keepId);
+    void refresh(Id keepId);
+    void load(Id keepId);
     void showPlaces();
 
     AppContext &m_ctx;
@@ -79,8 +80,8 @@ private:
     // Off while the list is read again, so the panel is read once, for the card positioned on.
     bool m_followSelection = true;
     int m_firstRows = 100;
-    double m_pendingLocate = 0;
-    double m_shownId = 0;
+    Id m_pendingLocate = 0;
+    Id m_shownId = 0;
 
     CardsModel *m_model = nullptr;
     CardPlacesModel *m_places = nullptr;

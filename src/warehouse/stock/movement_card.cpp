@@ -127,7 +127,7 @@ void MovementCard::setupFields()
     resize(520, 0);
 }
 
-bool MovementCard::run(double lineId)
+bool MovementCard::run(Id lineId)
 {
     m_saved = false;
     CardScope scope(m_ctx.db);
@@ -140,7 +140,7 @@ bool MovementCard::run(double lineId)
     return m_saved;
 }
 
-void MovementCard::prepare(double lineId)
+void MovementCard::prepare(Id lineId)
 {
     m_saved = false;
     setResult(QDialog::Rejected);

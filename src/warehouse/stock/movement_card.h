@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/screen_registry.h"
 #include "warehouse/receipts/receipts.h"
 
@@ -31,10 +32,10 @@ public:
     static void registerIn(AppContext &ctx, QWidget *parent);
 
     // Opens the card modally on a line; true when it was saved.
-    bool run(double lineId);
+    bool run(Id lineId);
 
     // The opening steps of run without showing the card.
-    void prepare(double lineId);
+    void prepare(Id lineId);
     // "Ok !": false (the card stays open) when the date is refused or the
     // server refuses the write.
     bool okClicked();
@@ -43,7 +44,7 @@ public:
     void chooseMol();
 
     // The gaining warehouse as the card left it.
-    double warehouse() const { return m_line.idsklad; }
+    Id warehouse() const { return m_line.idsklad; }
     bool saved() const { return m_saved; }
 
     QLineEdit *operationEdit() const { return m_operation; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/list_filter.h"
 #include "common/screen_registry.h"
 
@@ -47,7 +48,7 @@ public:
     // "Excel": the shown report (formed first when there is none) into a copy of its template.
     void exportSheet();
 
-    double warehouse() const { return m_warehouse; }
+    Id warehouse() const { return m_warehouse; }
     const ListFilter &filter() const { return m_filter; }
     const stock::MovementReport &report() const;
     QLineEdit *warehouseEdit() const { return m_warehouseName; }
@@ -68,7 +69,7 @@ private:
     void showTotals();
 
     AppContext &m_ctx;
-    double m_warehouse = -1;
+    Id m_warehouse = -1;
     ListFilter m_filter;
     MovementModel *m_model = nullptr;
     QLineEdit *m_warehouseName = nullptr;

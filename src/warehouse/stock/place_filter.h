@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/screen_registry.h"
 
 #include <QDialog>
@@ -31,8 +32,8 @@ public:
     // Both back to not set.
     void clear();
 
-    double warehouse() const { return m_warehouse; }
-    double mol() const { return m_mol; }
+    Id warehouse() const { return m_warehouse; }
+    Id mol() const { return m_mol; }
     QLineEdit *warehouseEdit() const { return m_warehouseEdit; }
     QLineEdit *molEdit() const { return m_molEdit; }
 
@@ -44,8 +45,8 @@ private:
                           void (PlaceFilter::*choose)(), void (PlaceFilter::*reset)(), int row);
 
     AppContext &m_ctx;
-    double m_warehouse = 0;
-    double m_mol = 0;
+    Id m_warehouse = 0;
+    Id m_mol = 0;
     QLineEdit *m_warehouseEdit = nullptr;
     QLineEdit *m_molEdit = nullptr;
     std::function<void(PlaceFilter &)> m_runDialog;

@@ -16,7 +16,7 @@ namespace {
 
 Money money(const QVariant &value)
 {
-    return Money::fromDouble(value.toDouble());
+    return Money::fromVariant(value);
 }
 
 struct Stored
@@ -27,7 +27,7 @@ struct Stored
     Money oi;
     QVariant idsklad1; // null until the batch is first recomputed
     QVariant oi1;
-    std::map<double, WarehouseBalance> warehouses;
+    std::map<Id, WarehouseBalance> warehouses;
 };
 
 QString compare(const QString &what, Money stored, Money computed)
@@ -49,15 +49,15 @@ QStringList differences(const Stored &s, const BatchBalance &b)
     add(compare(QStringLiteral("obrt.perem1"), s.perem1, b.perem1));
     add(compare(QStringLiteral("obrt.oi"), s.oi, b.oi));
     // A batch never recomputed has no holder yet, which is what no stock gives.
-    const double idsklad1 = s.idsklad1.isNull() ? -1 : s.idsklad1.toDouble();
+    const Id idsklad1 = s.idsklad1.isNull() ? -1 : s.idsklad1.toDouble();
     const Money oi1 = s.oi1.isNull() ? Money::fromCents(-100) : money(s.oi1);
     if (idsklad1 != b.idsklad1)
         found << QStringLiteral("obrt.idsklad1 %1 ≠ %2").arg(idsklad1).arg(b.idsklad1);
     add(compare(QStringLiteral("obrt.oi1"), oi1, b.oi1));
-    std::map<double, WarehouseBalance> computed;
+    std::map<Id, WarehouseBalance> computed;
     for (const WarehouseBalance &w : b.warehouses)
         computed[w.idsklad] = w;
-    std::map<double, bool> places;
+    std::map<Id, bool> places;
     for (const auto &[id, w] : s.warehouses)
         places[id] = true;
     for (const auto &[id, w] : computed) {
@@ -88,12 +88,12 @@ QStringList differences(const Stored &s, const BatchBalance &b)
     return found;
 }
 
-std::unordered_map<double, Stored> readStored(Db &db)
+std::unordered_map<Id, Stored> readStored(Db &db)
 {
-    std::unordered_map<double, Stored> stored;
+    std::unordered_map<Id, Stored> stored;
     db.forEach(QStringLiteral("select id, plus, minus, perem1, oi, idsklad1, oi1 from obrt"),
                [&](const QSqlRecord &r) {
-                   Stored &s = stored[r.value(0).toDouble()];
+                   Stored &s = stored[toId(r.value(0))];
                    s.plus = money(r.value(1));
                    s.minus = money(r.value(2));
                    s.perem1 = money(r.value(3));
@@ -103,10 +103,10 @@ std::unordered_map<double, Stored> readStored(Db &db)
                });
     db.forEach(QStringLiteral("select idobrt, idsklad, plus, minus, prod, perem1, perem2, oi from foi"),
                [&](const QSqlRecord &r) {
-                   const auto batch = stored.find(r.value(0).toDouble());
+                   const auto batch = stored.find(toId(r.value(0)));
                    if (batch == stored.end())
                        return;
-                   const double id = r.value(1).toDouble();
+                   const Id id = toId(r.value(1));
                    batch->second.warehouses[id] = {id,
                                                    money(r.value(2)),
                                                    money(r.value(3)),
@@ -120,13 +120,13 @@ std::unordered_map<double, Stored> readStored(Db &db)
 
 // Calls fn(batch, computed balance) for every batch, from one grouped read of
 // all lines; batches without lines get the empty balance.
-void forEachComputed(Db &db, const std::unordered_map<double, Stored> &stored, const Progress &progress,
-                     const std::function<void(double, const BatchBalance &)> &fn)
+void forEachComputed(Db &db, const std::unordered_map<Id, Stored> &stored, const Progress &progress,
+                     const std::function<void(Id, const BatchBalance &)> &fn)
 {
     const qint64 total = qint64(stored.size());
     qint64 done = 0;
-    std::unordered_map<double, bool> seen;
-    double current = 0;
+    std::unordered_map<Id, bool> seen;
+    Id current = 0;
     std::vector<LineSum> sums;
     const auto flush = [&] {
         if (sums.empty())
@@ -139,16 +139,16 @@ void forEachComputed(Db &db, const std::unordered_map<double, Stored> &stored, c
         }
         sums.clear();
     };
-    db.forEach(QStringLiteral("select idobrt, ttype, idsklad, idsklad2, sum(kolvo) from obrt2 "
-                              "group by idobrt, ttype, idsklad, idsklad2 order by idobrt"),
-               [&](const QSqlRecord &r) {
-                   const double batch = r.value(0).toDouble();
-                   if (batch != current)
-                       flush();
-                   current = batch;
-                   sums.push_back(
-                       {r.value(1).toInt(), r.value(2).toDouble(), r.value(3).toDouble(), money(r.value(4))});
-               });
+    db.forEach(
+        QStringLiteral("select idobrt, ttype, idsklad, idsklad2, sum(kolvo) from obrt2 "
+                       "group by idobrt, ttype, idsklad, idsklad2 order by idobrt"),
+        [&](const QSqlRecord &r) {
+            const Id batch = toId(r.value(0));
+            if (batch != current)
+                flush();
+            current = batch;
+            sums.push_back({r.value(1).toInt(), toId(r.value(2)), toId(r.value(3)), money(r.value(4))});
+        });
     flush();
     for (const auto &[batch, unused] : stored) {
         if (!seen.count(batch))
@@ -175,7 +175,7 @@ public:
     {
     }
 
-    void write(double batch, const Stored &stored, const BatchBalance &b)
+    void write(Id batch, const Stored &stored, const BatchBalance &b)
     {
         if (!stored.warehouses.empty()) {
             m_zero.bind(0, batch);
@@ -214,11 +214,11 @@ private:
 
 StockCheck compareAll(Db &db, const Progress &progress, bool repair)
 {
-    const std::unordered_map<double, Stored> stored = readStored(db);
+    const std::unordered_map<Id, Stored> stored = readStored(db);
     StockCheck check;
     check.batches = qint64(stored.size());
     std::unique_ptr<Writer> writer = repair ? std::make_unique<Writer>(db) : nullptr;
-    forEachComputed(db, stored, progress, [&](double batch, const BatchBalance &balance) {
+    forEachComputed(db, stored, progress, [&](Id batch, const BatchBalance &balance) {
         const Stored &s = stored.at(batch);
         const QStringList found = differences(s, balance);
         if (found.isEmpty())

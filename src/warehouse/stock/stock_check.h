@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/money.h"
 
 #include <QStringList>
@@ -15,7 +16,7 @@ namespace stock {
 
 struct BatchDifference
 {
-    double batch = 0;
+    Id batch = 0;
     Money storedOi;
     Money computedOi;
     QStringList what; // "obrt.plus 10.00 ≠ 12.00", "foi склад 3: oi 1.00 ≠ 0.00", ...

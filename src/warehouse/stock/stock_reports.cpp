@@ -37,7 +37,7 @@ QString goodsBatches(const QString &lineSums)
 
 Money money(const QVariant &value)
 {
-    return Money::fromDouble(value.toDouble());
+    return Money::fromVariant(value);
 }
 
 QString trimmed(const QVariant &value)
@@ -46,7 +46,7 @@ QString trimmed(const QVariant &value)
 }
 
 // "(1,2,3)" lists of at most 1000 ids, for "in" conditions.
-std::vector<QString> idLists(const std::vector<double> &ids)
+std::vector<QString> idLists(const std::vector<Id> &ids)
 {
     std::vector<QString> lists;
     for (size_t from = 0; from < ids.size(); from += 1000) {
@@ -71,15 +71,15 @@ struct GoodsNames
 
 // Calls fn for the goods in ids, in the reports' order: group name, group,
 // goods name, goods.
-void forGoodsInOrder(Db &db, const std::unordered_map<double, bool> &ids, const ListFilter &filter,
-                     const std::function<void(double, const GoodsNames &)> &fn)
+void forGoodsInOrder(Db &db, const std::unordered_map<Id, bool> &ids, const ListFilter &filter,
+                     const std::function<void(Id, const GoodsNames &)> &fn)
 {
     db.forEach(QStringLiteral("select t.id, g.name, t.name, t.edizm, t.kod, t.kod5, t.cenar, t.stnds "
                               "from tovar t, gruppat g, razdel r where t.usl<>1 and t.idgruppa=g.id "
                               "and g.idrazdel=r.id") +
                    filter.goodsConditions() + QStringLiteral(" order by g.name2,g.id, t.name2,t.id"),
                [&](const QSqlRecord &r) {
-                   const double id = r.value(0).toDouble();
+                   const Id id = toId(r.value(0));
                    if (!ids.count(id))
                        return;
                    fn(id, {trimmed(r.value(1)), trimmed(r.value(2)), trimmed(r.value(3)), trimmed(r.value(4)),
@@ -89,9 +89,9 @@ void forGoodsInOrder(Db &db, const std::unordered_map<double, bool> &ids, const 
 
 struct PlaceKey
 {
-    double idobrt;
-    double idmol;
-    double idsklad;
+    Id idobrt;
+    Id idmol;
+    Id idsklad;
     bool operator==(const PlaceKey &) const = default;
 };
 
@@ -99,7 +99,7 @@ struct PlaceKeyHash
 {
     size_t operator()(const PlaceKey &k) const
     {
-        const std::hash<double> h;
+        const std::hash<Id> h;
         return h(k.idobrt) ^ (h(k.idmol) * 31) ^ (h(k.idsklad) * 1009);
     }
 };
@@ -122,32 +122,31 @@ QString personName(const QSqlRecord &r)
     return parts.join(QLatin1Char(' '));
 }
 
-void fillPlaceNames(Db &db, double goodsId, std::vector<PlaceRow> &rows)
+void fillPlaceNames(Db &db, Id goodsId, std::vector<PlaceRow> &rows)
 {
-    std::unordered_map<double, QString> warehouses;
+    std::unordered_map<Id, QString> warehouses;
     db.forEach(QStringLiteral("select id, name from sklad"),
-               [&](const QSqlRecord &r) { warehouses[r.value(0).toDouble()] = trimmed(r.value(1)); });
+               [&](const QSqlRecord &r) { warehouses[toId(r.value(0))] = trimmed(r.value(1)); });
     struct Batch
     {
         Money cena;
         Money stnds;
         QString supplier;
     };
-    std::unordered_map<double, Batch> batches;
-    db.forEach(
-        QStringLiteral("select ob.id, ob.cena, ob.stnds, p.name from obrt ob, post p "
-                       "where ob.idpost=p.id and ob.idtovar=") +
-            sqlId(goodsId),
-        [&](const QSqlRecord &r) {
-            batches[r.value(0).toDouble()] = {money(r.value(1)), money(r.value(2)), trimmed(r.value(3))};
-        });
-    std::vector<double> people;
+    std::unordered_map<Id, Batch> batches;
+    db.forEach(QStringLiteral("select ob.id, ob.cena, ob.stnds, p.name from obrt ob, post p "
+                              "where ob.idpost=p.id and ob.idtovar=") +
+                   sqlId(goodsId),
+               [&](const QSqlRecord &r) {
+                   batches[toId(r.value(0))] = {money(r.value(1)), money(r.value(2)), trimmed(r.value(3))};
+               });
+    std::vector<Id> people;
     for (const PlaceRow &row : rows)
         people.push_back(row.idmol);
-    std::unordered_map<double, QString> names;
+    std::unordered_map<Id, QString> names;
     for (const QString &list : idLists(people)) {
         db.forEach(QStringLiteral("select id, fam, im, ot from kart where id in ") + list,
-                   [&](const QSqlRecord &r) { names[r.value(0).toDouble()] = personName(r); });
+                   [&](const QSqlRecord &r) { names[toId(r.value(0))] = personName(r); });
     }
     for (PlaceRow &row : rows) {
         row.names = warehouses[row.idsklad];
@@ -161,7 +160,7 @@ void fillPlaceNames(Db &db, double goodsId, std::vector<PlaceRow> &rows)
 
 } // namespace
 
-std::vector<PlaceRow> batchPlaceRows(Db &db, double goodsId, double warehouse)
+std::vector<PlaceRow> batchPlaceRows(Db &db, Id goodsId, Id warehouse)
 {
     std::unordered_map<PlaceKey, PlaceSum, PlaceKeyHash> sums;
     db.forEach(QStringLiteral("select o2.idobrt, o2.ttype, o2.idsklad, o2.idmol, o2.idsklad2, o2.idmol2, "
@@ -172,17 +171,17 @@ std::vector<PlaceRow> batchPlaceRows(Db &db, double goodsId, double warehouse)
                               "and ob.idtovar=") +
                    sqlId(goodsId) + QStringLiteral(" group by 1, 2, 3, 4, 5, 6, 8"),
                [&](const QSqlRecord &r) {
-                   const double batch = r.value(0).toDouble();
+                   const Id batch = toId(r.value(0));
                    const int kind = r.value(1).toInt();
                    const Money kolvo = money(r.value(6));
                    const qint64 day = dayOf(r.value(7));
                    const qint64 firstId = r.value(8).toLongLong();
                    // Each line meets its gaining place first, then its losing place.
-                   PlaceSum &gain = sums[{batch, r.value(3).toDouble(), r.value(2).toDouble()}];
+                   PlaceSum &gain = sums[{batch, toId(r.value(3)), toId(r.value(2))}];
                    gain.first = std::min(gain.first, LineOrder{day, firstId, 0});
                    if (kind == Receipt || kind == Transfer)
                        gain.plus += kolvo;
-                   PlaceSum &lose = sums[{batch, r.value(5).toDouble(), r.value(4).toDouble()}];
+                   PlaceSum &lose = sums[{batch, toId(r.value(5)), toId(r.value(4))}];
                    lose.first = std::min(lose.first, LineOrder{day, firstId, 1});
                    if (kind == WriteOff || kind == Transfer || kind == Sale)
                        lose.minus += kolvo;
@@ -282,16 +281,16 @@ std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const List
     } else {
         addLineNets(db, QStringLiteral("o2.dat<=") + sqlDate(date), filter, 1, items);
     }
-    std::unordered_map<double, bool> present;
+    std::unordered_map<Id, bool> present;
     for (auto &[id, places] : items) {
         Money total;
         for (const auto &[sklad, quantity] : places)
             total += quantity;
         if (!total.isZero())
-            present[double(id)] = true;
+            present[id] = true;
     }
     std::vector<DateBalanceRow> rows;
-    forGoodsInOrder(db, present, filter, [&](double id, const GoodsNames &n) {
+    forGoodsInOrder(db, present, filter, [&](Id id, const GoodsNames &n) {
         DateBalanceRow row;
         row.idtovar = id;
         row.nameg = n.nameg;
@@ -300,10 +299,10 @@ std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const List
         row.kodt = n.kod;
         row.kodt5 = n.kod5;
         row.cenar = n.cenar + n.stnds.percentOf(n.cenar);
-        for (const auto &[sklad, quantity] : items[Id(id)]) {
+        for (const auto &[sklad, quantity] : items[id]) {
             if (quantity.isZero())
                 continue;
-            row.warehouses[double(sklad)] = quantity;
+            row.warehouses[sklad] = quantity;
             row.itogo += quantity;
         }
         rows.push_back(std::move(row));
@@ -311,7 +310,7 @@ std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const List
     return rows;
 }
 
-Movement movementOverPeriod(Db &db, double warehouse, const QDate &from, const QDate &to,
+Movement movementOverPeriod(Db &db, Id warehouse, const QDate &from, const QDate &to,
                             const ListFilter &filter)
 {
     const QString w = sqlId(warehouse);
@@ -367,9 +366,9 @@ Movement movementOverPeriod(Db &db, double warehouse, const QDate &from, const Q
         QString model;
     };
     std::unordered_map<Id, Batch> batchInfo;
-    std::vector<double> batchIds;
+    std::vector<Id> batchIds;
     for (const auto &[id, b] : batches)
-        batchIds.push_back(double(id));
+        batchIds.push_back(id);
     for (const QString &list : idLists(batchIds)) {
         db.forEach(QStringLiteral("select id, idtovar, dat, cena, sernum, model from obrt where id in ") +
                        list,
@@ -406,18 +405,18 @@ Movement movementOverPeriod(Db &db, double warehouse, const QDate &from, const Q
         if (item.firstBatch == 0 || order < std::pair(batchInfo[item.firstBatch].day, item.firstBatch))
             item.firstBatch = id;
     }
-    std::unordered_map<double, bool> present;
+    std::unordered_map<Id, bool> present;
     for (const auto &[id, s] : items) {
         if (!s.ow.isZero() || !s.plus.isZero() || !s.minus.isZero() || !s.oi.isZero())
-            present[double(id)] = true;
+            present[id] = true;
     }
     Movement movement;
-    forGoodsInOrder(db, present, filter, [&](double id, const GoodsNames &n) {
-        const ItemSums &s = items[Id(id)];
+    forGoodsInOrder(db, present, filter, [&](Id id, const GoodsNames &n) {
+        const ItemSums &s = items[id];
         const Batch &b = batchInfo[s.firstBatch];
         MovementRow row;
         row.idt = id;
-        row.idos = double(s.firstBatch);
+        row.idos = s.firstBatch;
         row.cena = b.cena;
         row.sernum = b.sernum;
         row.model = b.model;

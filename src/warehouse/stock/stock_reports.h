@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/list_filter.h"
 #include "common/money.h"
 
@@ -20,9 +21,9 @@ namespace stock {
 // A batch's balance with one responsible person in one warehouse.
 struct PlaceRow
 {
-    double idobrt = 0;
-    double idmol = 0;
-    double idsklad = 0;
+    Id idobrt = 0;
+    Id idmol = 0;
+    Id idsklad = 0;
     QString namem; // surname, first name and patronymic
     QString names; // warehouse
     QString namep; // supplier
@@ -35,19 +36,19 @@ struct PlaceRow
 
 // The places of all batches of a goods item with a non-zero balance, in the
 // order they first appear in the item's lines; warehouse −1 = any.
-std::vector<PlaceRow> batchPlaceRows(Db &db, double goodsId, double warehouse = -1);
+std::vector<PlaceRow> batchPlaceRows(Db &db, Id goodsId, Id warehouse = -1);
 
 // One goods item's row of "Остатки на дату".
 struct DateBalanceRow
 {
-    double idtovar = 0;
+    Id idtovar = 0;
     QString nameg;
     QString namet;
     QString edizm;
     QString kodt;
     QString kodt5;
     Money cenar;                        // sale price with VAT
-    std::map<double, Money> warehouses; // balance by warehouse id, non-zero only
+    std::map<Id, Money> warehouses;     // balance by warehouse id, non-zero only
     Money itogo;
 };
 
@@ -66,8 +67,8 @@ std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const List
 // One goods item's row of "Движение по складу за период".
 struct MovementRow
 {
-    double idt = 0;
-    double idos = 0; // the item's earliest batch in the warehouse, by receipt date
+    Id idt = 0;
+    Id idos = 0;     // the item's earliest batch in the warehouse, by receipt date
     Money cena;      // that batch's purchase price
     QString nameg;
     QString namet;
@@ -97,7 +98,7 @@ struct Movement
     Money oiSum;
 };
 
-Movement movementOverPeriod(Db &db, double warehouse, const QDate &from, const QDate &to,
+Movement movementOverPeriod(Db &db, Id warehouse, const QDate &from, const QDate &to,
                             const ListFilter &filter = {});
 
 } // namespace stock

@@ -39,7 +39,7 @@ std::vector<WarehouseColumn> warehouseColumns(Db &db)
 {
     std::vector<WarehouseColumn> columns;
     db.forEach(QStringLiteral("select id, name from sklad order by name2"), [&columns](const QSqlRecord &r) {
-        columns.push_back({r.value(0).toDouble(), r.value(1).toString().trimmed()});
+        columns.push_back({toId(r.value(0)), r.value(1).toString().trimmed()});
     });
     return columns;
 }
@@ -56,7 +56,7 @@ BalancesReport balancesReport(Db &db, const QDate &date, const ListFilter &filte
     return report;
 }
 
-MovementReport movementReport(Db &db, double warehouse, const QDate &from, const QDate &to,
+MovementReport movementReport(Db &db, Id warehouse, const QDate &from, const QDate &to,
                               const ListFilter &filter)
 {
     MovementReport report;
@@ -86,7 +86,7 @@ void fillBalancesSheet(XlsxSheet &sheet, const BalancesReport &report)
         sheet.setText(5, 1, report.filter);
     const int warehouses = int(report.warehouses.size());
     const int totalCol = kBalancesFirstCol + warehouses;
-    std::unordered_map<double, int> columnOf;
+    std::unordered_map<Id, int> columnOf;
     QVariantList headings;
     for (int i = 0; i < warehouses; ++i) {
         columnOf[report.warehouses[size_t(i)].id] = i;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "warehouse/stock/stock_reports.h"
 
 #include <QDate>
@@ -30,7 +31,7 @@ constexpr int kMovementColumns = 13;
 // A warehouse column of "Остатки на дату".
 struct WarehouseColumn
 {
-    double id = 0;
+    Id id = 0;
     QString name;
 };
 
@@ -51,14 +52,14 @@ BalancesReport balancesReport(Db &db, const QDate &date, const ListFilter &filte
 
 struct MovementReport
 {
-    double warehouse = 0;
+    Id warehouse = 0;
     QString warehouseName;
     QDate from;
     QDate to;
     Movement movement;
 };
 
-MovementReport movementReport(Db &db, double warehouse, const QDate &from, const QDate &to,
+MovementReport movementReport(Db &db, Id warehouse, const QDate &from, const QDate &to,
                               const ListFilter &filter);
 
 // "Гвозди, шт." and the group on a second line, as the balances sheet prints an item.

@@ -316,7 +316,7 @@ QPushButton *TransferEditor::button(const QString &text) const
     return nullptr;
 }
 
-bool TransferEditor::run(double operId)
+bool TransferEditor::run(Id operId)
 {
     m_saved = false;
     CardScope scope(m_ctx.db);
@@ -329,7 +329,7 @@ bool TransferEditor::run(double operId)
     return m_saved;
 }
 
-void TransferEditor::prepare(double operId)
+void TransferEditor::prepare(Id operId)
 {
     m_saved = false;
     setResult(QDialog::Rejected);
@@ -387,7 +387,7 @@ void TransferEditor::applyAccessLevel()
         w->setEnabled(!look);
 }
 
-void TransferEditor::reload(double lineId)
+void TransferEditor::reload(Id lineId)
 {
     m_lines = transfers::readLines(m_ctx.db, m_header.id);
     m_model->setLines(&m_lines, m_header.ttype);
@@ -401,7 +401,7 @@ int TransferEditor::lineCount() const
     return int(m_lines.size());
 }
 
-double TransferEditor::currentLineId() const
+Id TransferEditor::currentLineId() const
 {
     const QModelIndex index = m_grid->currentIndex();
     if (!index.isValid() || index.row() >= lineCount())
@@ -414,7 +414,7 @@ void TransferEditor::setCurrentLine(int row)
     m_grid->setCurrentIndex(m_model->index(row, 0));
 }
 
-bool TransferEditor::selectLine(double id)
+bool TransferEditor::selectLine(Id id)
 {
     for (int row = 0; row < lineCount(); ++row) {
         if (m_lines.at(size_t(row)).id == id) {
@@ -499,7 +499,7 @@ void TransferEditor::insertLine(const BatchPick &place, Money kolvo)
                             QStringLiteral("Выберите партию и количество заново")});
     if (saved && !hadLines)
         takeWarehousesFromLines();
-    const double keep = saved ? outcome.id : currentLineId();
+    const Id keep = saved ? outcome.id : currentLineId();
     runAction(m_ctx.db, m_ctx.desktop, [this, keep] { reload(keep); });
 }
 
@@ -527,7 +527,7 @@ void TransferEditor::takeWarehousesFromLines()
 
 void TransferEditor::editLine()
 {
-    const double id = currentLineId();
+    const Id id = currentLineId();
     if (id == 0)
         return;
     Pick card;
@@ -539,16 +539,16 @@ void TransferEditor::editLine()
 
 void TransferEditor::deleteLine()
 {
-    const double id = currentLineId();
+    const Id id = currentLineId();
     if (id == 0 || !m_ctx.desktop.askDestructive({QStringLiteral("Удалить запись ?")}))
         return;
     const int row = m_grid->currentIndex().row();
-    const double next = row + 1 < lineCount() ? m_lines.at(size_t(row + 1)).id : 0;
+    const Id next = row + 1 < lineCount() ? m_lines.at(size_t(row + 1)).id : 0;
     runAction(m_ctx.db, m_ctx.desktop, [this, id] { transfers::deleteLine(m_ctx.db, m_header.id, id); });
     runAction(m_ctx.db, m_ctx.desktop, [this, next] { reload(next); });
 }
 
-bool TransferEditor::chooseWarehouse(const QString &question, double &id, QString &name)
+bool TransferEditor::chooseWarehouse(const QString &question, Id &id, QString &name)
 {
     if (lineCount() > 0 &&
         !m_ctx.desktop.ask({QStringLiteral("Имеются записи в списке товаров. ") + question}))
@@ -603,7 +603,7 @@ void TransferEditor::changeMol()
     runAction(m_ctx.db, m_ctx.desktop, [this, &date, &from, &to] {
         transfers::changeMol(m_ctx.db, m_header.id, date, from.id, to.id);
     });
-    const double keep = currentLineId();
+    const Id keep = currentLineId();
     runAction(m_ctx.db, m_ctx.desktop, [this, keep] { reload(keep); });
 }
 

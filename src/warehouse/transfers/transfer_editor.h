@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/screen_registry.h"
 #include "warehouse/transfers/transfers.h"
 
@@ -37,10 +38,10 @@ public:
     static void registerIn(AppContext &ctx, QWidget *parent);
 
     // Opens the card modally; true when it was saved.
-    bool run(double operId);
+    bool run(Id operId);
 
     // The opening steps of run without showing the card.
-    void prepare(double operId);
+    void prepare(Id operId);
     // "Ok !": false when the card stays open.
     bool okClicked();
     void cancelClicked();
@@ -55,9 +56,9 @@ public:
 
     const transfers::Header &header() const { return m_header; }
     int lineCount() const;
-    double currentLineId() const;
+    Id currentLineId() const;
     void setCurrentLine(int row);
-    bool selectLine(double id);
+    bool selectLine(Id id);
 
     QLineEdit *idEdit() const { return m_id; }
     QLineEdit *kindEdit() const { return m_kind; }
@@ -89,10 +90,10 @@ private:
     void showHeader();
     void showKind();
     void applyAccessLevel();
-    void reload(double lineId);
+    void reload(Id lineId);
     void insertLine(const BatchPick &place, Money kolvo);
     void takeWarehousesFromLines();
-    bool chooseWarehouse(const QString &question, double &id, QString &name);
+    bool chooseWarehouse(const QString &question, Id &id, QString &name);
     bool readOnly() const;
     transfers::Header headerValues() const;
 

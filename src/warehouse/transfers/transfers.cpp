@@ -29,7 +29,7 @@ QString fullName(const QSqlRecord &r, const char *fam, const char *im, const cha
     return QStringList{text(r, fam), text(r, im), text(r, ot)}.join(QLatin1Char(' ')).simplified();
 }
 
-QString idList(const std::vector<double> &ids, size_t from, size_t to)
+QString idList(const std::vector<Id> &ids, size_t from, size_t to)
 {
     QStringList list;
     for (size_t i = from; i < to; ++i)
@@ -37,7 +37,7 @@ QString idList(const std::vector<double> &ids, size_t from, size_t to)
     return list.join(QLatin1Char(','));
 }
 
-void lockOperationOrRefuse(Db &db, double operId)
+void lockOperationOrRefuse(Db &db, Id operId)
 {
     // A desk deleting the operation as empty waits for this step, and then sees its lines.
     if (!stock::lockOperation(db, operId))
@@ -46,7 +46,7 @@ void lockOperationOrRefuse(Db &db, double operId)
 
 // Locks the batches in a few statements; a batch another desk has changed
 // since this transaction began throws DbConflict.
-void lockBatches(Db &db, const std::vector<double> &ids)
+void lockBatches(Db &db, const std::vector<Id> &ids)
 {
     for (size_t from = 0; from < ids.size(); from += kChunk) {
         const size_t to = std::min(ids.size(), from + kChunk);
@@ -57,29 +57,28 @@ void lockBatches(Db &db, const std::vector<double> &ids)
 
 // Recomputes the batches from their lines, reading the lines of many
 // batches per statement. No commit.
-void recomputeBatches(Db &db, const std::vector<double> &ids)
+void recomputeBatches(Db &db, const std::vector<Id> &ids)
 {
     for (size_t from = 0; from < ids.size(); from += kChunk) {
         const size_t to = std::min(ids.size(), from + kChunk);
-        std::map<double, std::vector<stock::LineSum>> sums;
+        std::map<Id, std::vector<stock::LineSum>> sums;
         db.forEach(QStringLiteral(
                        "select idobrt, ttype, idsklad, idsklad2, sum(kolvo) from obrt2 where idobrt in (") +
                        idList(ids, from, to) + QStringLiteral(") group by idobrt, ttype, idsklad, idsklad2"),
                    [&sums](const QSqlRecord &r) {
-                       sums[r.value(0).toDouble()].push_back({r.value(1).toInt(), r.value(2).toDouble(),
-                                                              r.value(3).toDouble(),
-                                                              Money::fromDouble(r.value(4).toDouble())});
+                       sums[toId(r.value(0))].push_back({r.value(1).toInt(), toId(r.value(2)),
+                                                         toId(r.value(3)), Money::fromVariant(r.value(4))});
                    });
         for (size_t i = from; i < to; ++i)
             stock::writeBalance(db, ids[i], stock::balanceFromLines(sums[ids[i]]));
     }
 }
 
-int moveHoldings(Db &db, double operId, const QDate &date, double from, double to)
+int moveHoldings(Db &db, Id operId, const QDate &date, Id from, Id to)
 {
     lockOperationOrRefuse(db, operId);
     const std::vector<Holding> held = holdings(db, from);
-    std::vector<double> batches;
+    std::vector<Id> batches;
     for (const Holding &h : held) {
         if (batches.empty() || batches.back() != h.idobrt)
             batches.push_back(h.idobrt);
@@ -98,62 +97,6 @@ int moveHoldings(Db &db, double operId, const QDate &date, double from, double t
     recomputeBatches(db, batches);
     rewriteSumma(db, operId);
     return int(held.size());
-}
-
-const char *const kCardColumns =
-    "o.id, o.idoper, o.dat, o.dokum, o.cena, o.oi, p.name as namep, g.name as nameg, t.name as namet, "
-    "t.cenar as cenareal, t.kod as kodt, t.kod5 as kodt5, r.name as namer";
-
-// The cards whose batch some movement lines name, as a table of batch ids
-// joined to the cards: read once through the lines' own indexes, where a
-// condition per card would probe those indexes again for every card.
-QString namedBy(const QString &alias, const QString &lines)
-{
-    return QStringLiteral("(select distinct idobrt from obrt2 where ") + lines + QStringLiteral(") ") +
-           alias + QStringLiteral(", ");
-}
-
-QString cardsFrom(const CardsFilter &f)
-{
-    QString tables;
-    QString joins;
-    const auto restrict = [&tables, &joins](const QString &alias, const QString &lines) {
-        tables += namedBy(alias, lines);
-        joins += QStringLiteral(" and ") + alias + QStringLiteral(".idobrt=o.id");
-    };
-    const ListFilter &l = f.lists;
-    QString conditions;
-    if (l.counterpartyId != 0)
-        conditions += QStringLiteral(" and o.idpost=") + sqlId(l.counterpartyId);
-    conditions += l.goodsConditions();
-    if (!l.counterparty.trimmed().isEmpty())
-        conditions += QStringLiteral(" and ") + sqlContains(QStringLiteral("p.name2"), l.counterparty);
-    if (!l.sobstv.trimmed().isEmpty())
-        conditions += QStringLiteral(" and ") + sqlContains(QStringLiteral("so.name2"), l.sobstv);
-    if (l.byDate) {
-        const QString range =
-            QStringLiteral("%1>=") + sqlDate(l.dateFrom) + QStringLiteral(" and %1<=") + sqlDate(l.dateTo);
-        if (l.dateKind == 0)
-            conditions += QStringLiteral(" and ") + range.arg(QStringLiteral("o.dat"));
-        else
-            restrict(QStringLiteral("d"),
-                     QStringLiteral("ttype=") +
-                         QString::number(l.dateKind == 1 ? stock::WriteOff : stock::Transfer) +
-                         QStringLiteral(" and ") + range.arg(QStringLiteral("dat")));
-    }
-    if (f.nonZero)
-        conditions += QStringLiteral(" and o.oi<>0");
-    if (f.mol != 0)
-        restrict(QStringLiteral("m"), QStringLiteral("idmol2=%1 or idmol=%1").arg(sqlId(f.mol)));
-    if (f.warehouse != 0)
-        restrict(QStringLiteral("w"), QStringLiteral("idsklad2=%1 or idsklad=%1").arg(sqlId(f.warehouse)));
-    static const char *const orders[] = {" order by o.dat", " order by t.name2", " order by g.name2,t.name2",
-                                         " order by o.dat DESC"};
-    return QStringLiteral(" from ") + tables +
-           QStringLiteral(
-               "post p, obrt o, tovar t, gruppat g, razdel r, sobstv so where o.idsobstv=so.id and "
-               "o.idpost=p.id and o.idtovar=t.id and t.idgruppa=g.id and r.id=g.idrazdel and t.usl<>1") +
-           joins + conditions + QString::fromLatin1(orders[f.order]);
 }
 
 } // namespace
@@ -175,17 +118,17 @@ QString operationName(int ttype)
     }
 }
 
-QString warehouseName(Db &db, double id)
+QString warehouseName(Db &db, Id id)
 {
     return db.scalar(QStringLiteral("select name from sklad where id=") + sqlId(id)).toString().trimmed();
 }
 
-QString personName(Db &db, double id)
+QString personName(Db &db, Id id)
 {
     return db.scalar(QStringLiteral("select fio2 from kart where id=") + sqlId(id)).toString().trimmed();
 }
 
-Header readHeader(Db &db, double operId)
+Header readHeader(Db &db, Id operId)
 {
     const DbRows rows = db.query(
         QStringLiteral("select o.*, o.id as idoper, p.name as namep, s.name as names, s2.name as names2 "
@@ -201,17 +144,17 @@ Header readHeader(Db &db, double operId)
     h.dat = r.value(QStringLiteral("dat")).toDate();
     h.numdok = text(r, "numdok");
     h.note = text(r, "note");
-    h.idsklad = number(r, "idsklad");
+    h.idsklad = fields::id(r, "idsklad");
     h.names = text(r, "names");
-    h.idsklad2 = number(r, "idsklad2");
+    h.idsklad2 = fields::id(r, "idsklad2");
     h.names2 = text(r, "names2");
-    h.idpost = number(r, "idpost");
+    h.idpost = fields::id(r, "idpost");
     h.namep = text(r, "namep");
     h.summa = amount(r, "summa");
     return h;
 }
 
-std::vector<Line> readLines(Db &db, double operId)
+std::vector<Line> readLines(Db &db, Id operId)
 {
     std::vector<Line> lines;
     db.forEach(
@@ -225,15 +168,15 @@ std::vector<Line> readLines(Db &db, double operId)
             sqlId(operId) + QStringLiteral(" order by o.dat, o.id"),
         [&lines](const QSqlRecord &r) {
             Line l;
-            l.id = number(r, "id");
-            l.idobrt = number(r, "idobrt");
+            l.id = fields::id(r, "id");
+            l.idobrt = fields::id(r, "idobrt");
             l.ttype = int(number(r, "ttype"));
             l.dat = r.value(QStringLiteral("dat")).toDate();
             l.kolvo = amount(r, "kolvo");
-            l.idsklad = number(r, "idsklad");
-            l.idmol = number(r, "idmol");
-            l.idsklad2 = number(r, "idsklad2");
-            l.idmol2 = number(r, "idmol2");
+            l.idsklad = fields::id(r, "idsklad");
+            l.idmol = fields::id(r, "idmol");
+            l.idsklad2 = fields::id(r, "idsklad2");
+            l.idmol2 = fields::id(r, "idmol2");
             l.names = text(r, "names");
             l.namem = fullName(r, "fam", "im", "ot");
             l.names2 = text(r, "names2");
@@ -253,14 +196,14 @@ std::vector<Line> readLines(Db &db, double operId)
     return lines;
 }
 
-Money summa(Db &db, double operId)
+Money summa(Db &db, Id operId)
 {
     Money total;
     db.forEach(
         QStringLiteral("select ob.cena, o.kolvo from obrt2 o, obrt ob where ob.id=o.idobrt and o.idoper=") +
             sqlId(operId),
         [&total](const QSqlRecord &r) {
-            total += Money::fromDouble(r.value(0).toDouble()).times(Money::fromDouble(r.value(1).toDouble()));
+            total += Money::fromVariant(r.value(0)).times(Money::fromVariant(r.value(1)));
         });
     return total;
 }
@@ -273,13 +216,13 @@ Money summa(const std::vector<Line> &lines)
     return total;
 }
 
-void rewriteSumma(Db &db, double operId)
+void rewriteSumma(Db &db, Id operId)
 {
     db.exec(QStringLiteral("update oper set summa=") + sqlNum(summa(db, operId)) +
             QStringLiteral(" where id=") + sqlId(operId));
 }
 
-bool offHeader(const Line &l, int ttype, double idsklad, double idsklad2)
+bool offHeader(const Line &l, int ttype, Id idsklad, Id idsklad2)
 {
     if (l.service)
         return false;
@@ -288,13 +231,13 @@ bool offHeader(const Line &l, int ttype, double idsklad, double idsklad2)
     return l.idsklad != idsklad || l.idsklad2 != idsklad2;
 }
 
-bool anyOffHeader(const std::vector<Line> &lines, int ttype, double idsklad, double idsklad2)
+bool anyOffHeader(const std::vector<Line> &lines, int ttype, Id idsklad, Id idsklad2)
 {
     return std::any_of(lines.begin(), lines.end(),
                        [&](const Line &l) { return offHeader(l, ttype, idsklad, idsklad2); });
 }
 
-Warehouses warehousesFromLines(Db &db, double operId)
+Warehouses warehousesFromLines(Db &db, Id operId)
 {
     return {stock::FGetIdSklad2(db, 1, operId), stock::FGetIdSklad2(db, 2, operId)};
 }
@@ -338,19 +281,19 @@ LineOutcome addLine(Db &db, const NewLine &line)
     return outcome;
 }
 
-void deleteLine(Db &db, double operId, double lineId)
+void deleteLine(Db &db, Id operId, Id lineId)
 {
     const QVariant batch = db.scalar(QStringLiteral("select idobrt from obrt2 where id=") + sqlId(lineId));
     if (!batch.isValid())
         return;
-    stock::changeBatch(db, batch.toDouble(), [&] {
+    stock::changeBatch(db, toId(batch), [&] {
         lockOperationOrRefuse(db, operId);
         db.exec(QStringLiteral("delete from obrt2 where id=") + sqlId(lineId));
         rewriteSumma(db, operId);
     });
 }
 
-std::vector<Holding> holdings(Db &db, double idmol)
+std::vector<Holding> holdings(Db &db, Id idmol)
 {
     std::vector<Holding> held;
     const QString mol = sqlId(idmol);
@@ -361,82 +304,18 @@ std::vector<Holding> holdings(Db &db, double idmol)
                        "sum(kolvo)>0 order by idobrt, idsklad")
             .arg(mol),
         [&held](const QSqlRecord &r) {
-            held.push_back(
-                {r.value(0).toDouble(), r.value(1).toDouble(), Money::fromDouble(r.value(2).toDouble())});
+            held.push_back({toId(r.value(0)), toId(r.value(1)), Money::fromVariant(r.value(2))});
         });
     return held;
 }
 
-int changeMol(Db &db, double operId, const QDate &date, double from, double to)
+int changeMol(Db &db, Id operId, const QDate &date, Id from, Id to)
 {
     if (from == to)
         return 0;
     int added = 0;
     stock::committedStep(db, [&] { added = moveHoldings(db, operId, date, from, to); });
     return added;
-}
-
-QString cardsSql(const CardsFilter &filter)
-{
-    return QStringLiteral("select ") + QString::fromLatin1(kCardColumns) + cardsFrom(filter);
-}
-
-QString firstCardsSql(const CardsFilter &filter, int count)
-{
-    return QStringLiteral("select first ") + QString::number(count) + QLatin1Char(' ') +
-           QString::fromLatin1(kCardColumns) + cardsFrom(filter);
-}
-
-void readCards(Db &db, const QString &sql, std::vector<CardRow> &rows, const std::vector<double> &skip)
-{
-    const std::unordered_set<double> skipped(skip.begin(), skip.end());
-    db.forEach(sql, [&rows, &skipped](const QSqlRecord &r) {
-        // The columns stand in the order of kCardColumns.
-        const double id = r.value(0).toDouble();
-        if (skipped.count(id))
-            return;
-        CardRow c;
-        c.id = id;
-        c.idoper = r.value(1).toDouble();
-        c.dat = r.value(2).toDate();
-        c.dokum = r.value(3).toString().trimmed();
-        c.cena = Money::fromDouble(r.value(4).toDouble());
-        c.oi = Money::fromDouble(r.value(5).toDouble());
-        c.namep = r.value(6).toString().trimmed();
-        c.nameg = r.value(7).toString().trimmed();
-        c.namet = r.value(8).toString().trimmed();
-        c.cenareal = Money::fromDouble(r.value(9).toDouble());
-        c.kodt = r.value(10).toString().trimmed();
-        c.kodt5 = r.value(11).toString().trimmed();
-        c.namer = r.value(12).toString().trimmed();
-        rows.push_back(std::move(c));
-    });
-}
-
-std::vector<CardPlace> cardPlaces(Db &db, double batchId)
-{
-    std::vector<CardPlace> places;
-    db.forEach(QStringLiteral("select f.*, s.name from foi f, sklad s where s.id=f.idsklad and f.idobrt=") +
-                   sqlId(batchId) + QStringLiteral(" order by f.plus DESC, f.oi DESC"),
-               [&places](const QSqlRecord &r) {
-                   places.push_back({text(r, "name"), amount(r, "plus"), amount(r, "prod"),
-                                     amount(r, "minus"), amount(r, "perem1"), amount(r, "perem2"),
-                                     amount(r, "oi")});
-               });
-    return places;
-}
-
-QString plusText(Money value)
-{
-    if (value.isZero())
-        return {};
-    const QString number = thousandsText(value.toDouble());
-    return value.isNegative() ? number : QLatin1Char('+') + number;
-}
-
-QString minusText(Money value)
-{
-    return value.isZero() ? QString() : thousandsText((-value).toDouble());
 }
 
 } // namespace transfers

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/id.h"
 #include "common/list_filter.h"
 #include "common/money.h"
 
@@ -11,7 +12,7 @@
 class Db;
 class QSqlRecord;
 
-// Write-offs and transfers, and the goods cards page's lists. A write-off or
+// Write-offs and transfers. A write-off or
 // transfer holds movement lines of its kind (2 or 3) drawn on batches; its
 // summa is Σ round2(batch cena × line kolvo), without VAT, and is rewritten
 // from the lines in every commit that changes them. Quantities are exact
@@ -26,42 +27,42 @@ bool validDate(const QDate &date);
 QString operationName(int ttype);
 
 // The names the choose-fields show; empty when there is no such row.
-QString warehouseName(Db &db, double id);
-QString personName(Db &db, double id); // kart.fio2
+QString warehouseName(Db &db, Id id);
+QString personName(Db &db, Id id); // kart.fio2
 
 // ---- The operation ----
 
 struct Header
 {
-    double id = 0;
+    Id id = 0;
     int ttype = 0;
     QDate dat;
     QString numdok;
     QString note;
-    double idsklad = 0; // receiving warehouse, transfers only
+    Id idsklad = 0; // receiving warehouse, transfers only
     QString names;
-    double idsklad2 = 0; // issuing warehouse
+    Id idsklad2 = 0; // issuing warehouse
     QString names2;
-    double idpost = 0;
+    Id idpost = 0;
     QString namep;
     Money summa;
 };
 
 // Throws DbError when the operation is not there.
-Header readHeader(Db &db, double operId);
+Header readHeader(Db &db, Id operId);
 
 // One movement line of the operation with its batch's goods and both sides.
 struct Line
 {
-    double id = 0;
-    double idobrt = 0;
+    Id id = 0;
+    Id idobrt = 0;
     int ttype = 0;
     QDate dat;
     Money kolvo;
-    double idsklad = 0;
-    double idmol = 0;
-    double idsklad2 = 0;
-    double idmol2 = 0;
+    Id idsklad = 0;
+    Id idmol = 0;
+    Id idsklad2 = 0;
+    Id idmol2 = 0;
     QString names;
     QString namem; // surname, first name and patronymic
     QString names2;
@@ -79,27 +80,27 @@ struct Line
 };
 
 // In date order, then id.
-std::vector<Line> readLines(Db &db, double operId);
+std::vector<Line> readLines(Db &db, Id operId);
 
 // Σ round2(batch cena × line kolvo) over the lines as they stand in this transaction.
-Money summa(Db &db, double operId);
+Money summa(Db &db, Id operId);
 Money summa(const std::vector<Line> &lines);
 // Rewrites oper.summa from the lines. No commit.
-void rewriteSumma(Db &db, double operId);
+void rewriteSumma(Db &db, Id operId);
 
 // A goods line whose warehouses differ from the header's: for a write-off its
 // issuing warehouse, for a transfer either side. Services never do.
-bool offHeader(const Line &line, int ttype, double idsklad, double idsklad2);
-bool anyOffHeader(const std::vector<Line> &lines, int ttype, double idsklad, double idsklad2);
+bool offHeader(const Line &line, int ttype, Id idsklad, Id idsklad2);
+bool anyOffHeader(const std::vector<Line> &lines, int ttype, Id idsklad, Id idsklad2);
 
 // The header warehouses the goods lines give: receiving from the gaining side,
 // issuing from the losing side (0 without goods lines).
 struct Warehouses
 {
-    double idsklad = 0;
-    double idsklad2 = 0;
+    Id idsklad = 0;
+    Id idsklad2 = 0;
 };
-Warehouses warehousesFromLines(Db &db, double operId);
+Warehouses warehousesFromLines(Db &db, Id operId);
 
 // What "Ok !" writes: every line takes the document and the date, the header
 // its fields and the summa of its lines. No commit.
@@ -110,13 +111,13 @@ void saveHeader(Db &db, const Header &header);
 // A line to add: the place (batch, warehouse, person) it draws on.
 struct NewLine
 {
-    double operId = 0;
+    Id operId = 0;
     int ttype = 0;
     QDate dat;
-    double receiving = 0; // a transfer's receiving warehouse; its person is chosen in the movement card
-    double idobrt = 0;
-    double idsklad = 0;
-    double idmol = 0;
+    Id receiving = 0; // a transfer's receiving warehouse; its person is chosen in the movement card
+    Id idobrt = 0;
+    Id idsklad = 0;
+    Id idmol = 0;
     Money kolvo;
 };
 
@@ -124,7 +125,7 @@ struct LineOutcome
 {
     enum Result { Written, NotPositive, NotEnough };
     Result result = NotPositive;
-    double id = 0;   // the new line, when written
+    Id id = 0;       // the new line, when written
     Money available; // what the place holds, when not enough
 };
 
@@ -137,86 +138,27 @@ LineOutcome addLine(Db &db, const NewLine &line);
 
 // Deletes a line and recomputes its batch with the operation's summa as one
 // committed step.
-void deleteLine(Db &db, double operId, double lineId);
+void deleteLine(Db &db, Id operId, Id lineId);
 
 // ---- "Смена МОЛ" ----
 
 // What one person holds of a batch in one warehouse.
 struct Holding
 {
-    double idobrt = 0;
-    double idsklad = 0;
+    Id idobrt = 0;
+    Id idsklad = 0;
     Money kolvo;
 };
 
 // The positive holdings of a person from all movement lines: receipts and
 // transfers in add, write-offs, transfers out and sales take away, returns
 // give back. By batch, then warehouse.
-std::vector<Holding> holdings(Db &db, double idmol);
+std::vector<Holding> holdings(Db &db, Id idmol);
 
 // Moves everything the source person holds to the target, each holding as
 // one transfer line within its warehouse, and recomputes every batch touched
 // with the operation's summa: one committed step, all or nothing. Nothing
 // happens when the persons are the same. Returns the lines added.
-int changeMol(Db &db, double operId, const QDate &date, double from, double to);
-
-// ---- The goods cards page ----
-
-// The sort choices in the page's order.
-enum CardsOrder { ByDate, ByName, ByGroupName, ByDateDesc };
-
-// The filter screen's state and the page's own filters.
-struct CardsFilter
-{
-    ListFilter lists;
-    double warehouse = 0; // cards received into or moved through it (0 = any)
-    double mol = 0;       // cards a movement line gives to or takes from the person (0 = any)
-    bool nonZero = false; // "Не выводить остаток=0"
-    CardsOrder order = ByName;
-};
-
-// The cards list statement: one row per goods batch, services never.
-QString cardsSql(const CardsFilter &filter);
-// The same, its first rows only.
-QString firstCardsSql(const CardsFilter &filter, int count);
-
-struct CardRow
-{
-    double id = 0;
-    double idoper = 0;
-    QDate dat;
-    QString namet;
-    QString nameg;
-    QString namer;
-    QString kodt;
-    QString kodt5;
-    QString namep;
-    QString dokum;
-    Money cena;
-    Money cenareal;
-    Money oi;
-};
-
-// Reads a cards statement's rows, streamed, skipping those with an id in skip.
-void readCards(Db &db, const QString &sql, std::vector<CardRow> &rows, const std::vector<double> &skip = {});
-
-// One warehouse's share of a card, as the page's right panel shows it.
-struct CardPlace
-{
-    QString name;
-    Money plus;
-    Money prod;
-    Money minus;
-    Money perem1;
-    Money perem2;
-    Money oi;
-};
-
-// By received, then balance, both descending.
-std::vector<CardPlace> cardPlaces(Db &db, double batchId);
-
-// A panel cell: blank for 0; "+" before what came in; what went out negated.
-QString plusText(Money value);
-QString minusText(Money value);
+int changeMol(Db &db, Id operId, const QDate &date, Id from, Id to);
 
 } // namespace transfers

@@ -77,7 +77,7 @@ struct FilterFixture : AppFixture
         return *m_screen;
     }
 
-    void answer(double id, const QString &name, bool chosen = true)
+    void answer(Id id, const QString &name, bool chosen = true)
     {
         answerId = id;
         answerName = name;
@@ -87,7 +87,7 @@ struct FilterFixture : AppFixture
     QWidget owner;
     QList<Pick> requests;
     bool answerChosen = true;
-    double answerId = 0;
+    Id answerId = 0;
     QString answerName;
     int runs = 0;
 

@@ -80,7 +80,7 @@ struct JournalFixture : AppFixture
         kraska.maker = QStringLiteral("Текс");
         ids[QStringLiteral("kraska")] = addItem(kraska);
         t.db().commit();
-        const double receipt = header(1, 0, QDate(2026, 1, 5), QStringLiteral("idsklad=1, idpost=101"));
+        const Id receipt = header(1, 0, QDate(2026, 1, 5), QStringLiteral("idsklad=1, idpost=101"));
         ids[QStringLiteral("receipt")] = receipt;
         gvozdBatch =
             addBatch(receipt, ids[QStringLiteral("gvozd")], QStringLiteral("100"), QStringLiteral("10"), 1);
@@ -91,7 +91,7 @@ struct JournalFixture : AppFixture
     // An operation through the rules, then the header columns the editors fill.
     double header(int ttype, int ttype2, const QDate &date, const QString &set = {})
     {
-        const double id = addOperation(ttype, ttype2, date);
+        const Id id = addOperation(ttype, ttype2, date);
         if (!set.isEmpty())
             t.db().exec(QStringLiteral("update oper set ") + set + QStringLiteral(" where id=") + sqlId(id));
         t.db().commit();
@@ -176,7 +176,7 @@ Money m(const char *text)
 // One filter set on an otherwise open filter; value names an id of the fixture or is the text itself.
 void setFilter(journal::Filter &filter, const QString &setting, const QString &value, const JournalFixture &f)
 {
-    const double id = f.ids.value(value);
+    const Id id = f.ids.value(value);
     ListFilter &lists = filter.lists;
     if (setting == QLatin1String("operId"))
         filter.operId = id + 0.7;
@@ -347,7 +347,7 @@ void TstJournal::receiptState()
 void TstJournal::returnsAndSalesApart()
 {
     JournalFixture f;
-    const double sale = f.header(4, 0, kDay);
+    const Id sale = f.header(4, 0, kDay);
     const double back = f.header(4, 1, kDay);
     QCOMPARE(f.listed(allOf(journal::Sales)), QList<double>{sale});
     QCOMPARE(f.listed(allOf(journal::Returns)), QList<double>{back});
@@ -390,8 +390,8 @@ void TstJournal::warehouseSideByKind()
     QFETCH(QString, condition);
     QFETCH(bool, listed);
     JournalFixture f;
-    const double id = f.header(journal::ttypeOf(kind), journal::ttype2Of(kind), kDay,
-                               QStringLiteral("idsklad=2, idsklad2=1"));
+    const Id id = f.header(journal::ttypeOf(kind), journal::ttype2Of(kind), kDay,
+                           QStringLiteral("idsklad=2, idsklad2=1"));
     journal::Filter filter = allOf(kind);
     filter.warehouseId = 2;
     QVERIFY(journal::listQuery(filter).sql().contains(condition));
@@ -413,7 +413,7 @@ void TstJournal::missingReferenceIsNotListed()
 {
     QFETCH(QString, set);
     JournalFixture f;
-    const double kept = f.header(2, 0, kDay);
+    const Id kept = f.header(2, 0, kDay);
     f.header(2, 0, kDay, set);
     QCOMPARE(f.listed(allOf(journal::WriteOffs)), QList<double>{kept});
 }
@@ -542,7 +542,7 @@ void TstJournal::cells()
     QFETCH(QString, second);
     QFETCH(bool, red);
     JournalFixture f;
-    const double id = f.header(journal::ttypeOf(kind), journal::ttype2Of(kind), kDay, set);
+    const Id id = f.header(journal::ttypeOf(kind), journal::ttype2Of(kind), kDay, set);
     journal::Filter filter = allOf(kind);
     filter.operId = id;
     const QVector<journal::Row> rows = f.rows(filter);
@@ -586,7 +586,7 @@ void TstJournal::paymentKindPerKind()
     QFETCH(int, kind);
     QFETCH(double, oplata);
     JournalFixture f;
-    const double id = journal::addOperation(f.t.db(), kind, QDate(2026, 4, 1));
+    const Id id = journal::addOperation(f.t.db(), kind, QDate(2026, 4, 1));
     f.t.db().commit();
     const QSqlRecord row = f.committedRow(QStringLiteral("oper"), id);
     QCOMPARE(row.value(QStringLiteral("oplata")).toDouble(), oplata);
@@ -617,7 +617,7 @@ void TstJournal::returnTakesTheSale()
         f.t.db()
             .scalar(QStringLiteral("select id from obrt2 where ttype=4 and idoper=") + sqlId(f.ids["B"]))
             .toDouble();
-    const double id = journal::addReturn(f.t.db(), saleLine, QDate(2026, 4, 2));
+    const Id id = journal::addReturn(f.t.db(), saleLine, QDate(2026, 4, 2));
     f.addLine(f.kraskaBatch, id, stock::Sale, QStringLiteral("-1"), 0, 2, QDate(2026, 4, 2));
     journal::setReturnWarehouse(f.t.db(), id);
     f.t.db().commit();
@@ -642,7 +642,7 @@ void TstJournal::deleteRefused()
 {
     QFETCH(QString, situation);
     JournalFixture f;
-    double id = 0;
+    Id id = 0;
     if (situation == QLatin1String("line")) {
         f.addSales();
         id = f.ids["A"];
@@ -664,7 +664,7 @@ void TstJournal::deleteRefused()
 void TstJournal::deleteEmptyOperation()
 {
     JournalFixture f;
-    const double id = f.header(2, 0, kDay);
+    const Id id = f.header(2, 0, kDay);
     const double other = f.header(2, 0, kDay);
     QVERIFY(!journal::hasLines(f.t.db(), id));
     QVERIFY(journal::deleteOperation(f.t.db(), id));
@@ -679,9 +679,9 @@ void TstJournal::bindWarehousesFromLines()
 {
     JournalFixture f;
     // Headers as an old database had them: lines in place, no header warehouse.
-    const double receipt = f.header(1, 0, kDay, QStringLiteral("idsklad=0"));
-    const double batch = f.addBatch(receipt, f.ids["gvozd"], QStringLiteral("10"), QStringLiteral("5"), 3);
-    const double sale = f.header(4, 0, kDay, QStringLiteral("idsklad2=0"));
+    const Id receipt = f.header(1, 0, kDay, QStringLiteral("idsklad=0"));
+    const Id batch = f.addBatch(receipt, f.ids["gvozd"], QStringLiteral("10"), QStringLiteral("5"), 3);
+    const Id sale = f.header(4, 0, kDay, QStringLiteral("idsklad2=0"));
     f.addLine(batch, sale, stock::Sale, QStringLiteral("1"), 0, 3);
     QList<int> progress;
     journal::bindWarehouses(f.t.db(), allOf(journal::Receipts), [&progress](int p) { progress << p; });

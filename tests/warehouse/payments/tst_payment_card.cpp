@@ -84,7 +84,7 @@ struct Fixture : AppFixture
         });
     }
 
-    double pay(int ttype, const char *summa, double oplata = kCash, double idoper = 0,
+    double pay(int ttype, const char *summa, Id oplata = kCash, Id idoper = 0,
                const QDate &dat = QDate(2026, 3, 5))
     {
         payments::Payment p;
@@ -94,14 +94,14 @@ struct Fixture : AppFixture
         p.idpost = kRomashka;
         p.oplata = oplata;
         p.idoper = idoper;
-        const double id = payments::insert(t.db(), p);
+        const Id id = payments::insert(t.db(), p);
         t.db().commit();
         return id;
     }
 
-    double sale(const char *summa, double oplata = 0, int oplaceno = 0)
+    Id sale(const char *summa, Id oplata = 0, int oplaceno = 0)
     {
-        const double id = addOperation(4);
+        const Id id = addOperation(4);
         t.db().exec(QStringLiteral("update oper set idpost=5000, summa=") + sqlNum(money(summa)) +
                     QStringLiteral(",oplata=") + sqlId(oplata) + QStringLiteral(",oplaceno=") +
                     QString::number(oplaceno) + QStringLiteral(" where id=") + sqlId(id));
@@ -111,7 +111,7 @@ struct Fixture : AppFixture
 
     // Opens the card on the payment through the registry; the script plays
     // the user while it is open.
-    Pick open(double id, const std::function<void(PaymentCard &)> &userScript,
+    Pick open(Id id, const std::function<void(PaymentCard &)> &userScript,
               std::optional<Money> operationTotal = std::nullopt)
     {
         Pick pick;
@@ -143,8 +143,8 @@ struct Fixture : AppFixture
         return pick;
     }
 
-    QSqlRecord committedPayment(double id) const { return committedRow(QStringLiteral("oboplata"), id); }
-    QPair<double, int> committedState(double operId) const
+    QSqlRecord committedPayment(Id id) const { return committedRow(QStringLiteral("oboplata"), id); }
+    QPair<double, int> committedState(Id operId) const
     {
         const QSqlRecord r = committedRow(QStringLiteral("oper"), operId);
         return {r.value(QStringLiteral("oplata")).toDouble(), r.value(QStringLiteral("oplaceno")).toInt()};
@@ -202,7 +202,7 @@ void TstPaymentCard::showsThePayment()
     QFETCH(bool, ofOperation);
     QFETCH(QString, direction);
     Fixture f;
-    const double id = f.pay(ttype, "1234.50", kCash, ofOperation ? f.sale("1234.50") : 0);
+    const Id id = f.pay(ttype, "1234.50", kCash, ofOperation ? f.sale("1234.50") : 0);
     f.open(id, [&](PaymentCard &card) {
         QCOMPARE(card.objectName(), QStringLiteral("TForm65"));
         QCOMPARE(card.windowTitle(), QStringLiteral("Операция Оплата"));
@@ -256,7 +256,7 @@ void TstPaymentCard::newPayment()
 void TstPaymentCard::cancelTakesBackOnlyTheCardsWork()
 {
     Fixture f;
-    const double id = f.pay(payments::Income, "10.00");
+    const Id id = f.pay(payments::Income, "10.00");
     // The caller's own pending work stays pending.
     f.addNamed(QStringLiteral("sklad"), 6000, QStringLiteral("Склад"));
     f.desktop.answer(false);
@@ -291,7 +291,7 @@ void TstPaymentCard::paymentDateRule()
     QFETCH(QDate, date);
     QFETCH(bool, saved);
     Fixture f;
-    const double id = f.pay(payments::Income, "10.00");
+    const Id id = f.pay(payments::Income, "10.00");
     if (!saved)
         f.desktop.answer(true);
     const Pick pick = f.open(id, [&](PaymentCard &card) {
@@ -328,7 +328,7 @@ void TstPaymentCard::documentDateOnLeavingPaymentDate()
     QFETCH(QDate, documentDate);
     QFETCH(QDate, expected);
     Fixture f;
-    const double id = f.pay(ttype, "10.00");
+    const Id id = f.pay(ttype, "10.00");
     f.open(id, [&](PaymentCard &card) {
         if (documentDate.isValid())
             card.documentDateEdit()->setDate(documentDate);
@@ -353,7 +353,7 @@ void TstPaymentCard::amountRefused()
 {
     QFETCH(QString, amount);
     Fixture f;
-    const double id = f.pay(payments::Income, "10.00");
+    const Id id = f.pay(payments::Income, "10.00");
     f.desktop.answer(true);
     const Pick pick = f.open(id, [&](PaymentCard &card) {
         card.amountEdit()->setText(amount);
@@ -372,7 +372,7 @@ void TstPaymentCard::amountRefused()
 void TstPaymentCard::kindNoneOpensThePicker()
 {
     Fixture f;
-    const double id = f.pay(payments::Income, "0", 0);
+    const Id id = f.pay(payments::Income, "0", 0);
     const Pick pick = f.open(id, [&f](PaymentCard &card) {
         card.amountEdit()->setText(QStringLiteral("40"));
         // Given up in the picker: nothing is saved and the card stays.
@@ -418,7 +418,7 @@ void TstPaymentCard::saveRefreshesTheOperation()
     QFETCH(bool, paid);
     Fixture f;
     const double oper = f.sale("100.00", kCashless, 0);
-    const double id = f.pay(payments::Income, "50.00", kCash, oper);
+    const Id id = f.pay(payments::Income, "50.00", kCash, oper);
     const std::optional<Money> total =
         editorTotal.isEmpty() ? std::nullopt : std::optional<Money>(*Money::parse(editorTotal));
     const Pick pick = f.open(
@@ -438,7 +438,7 @@ void TstPaymentCard::deleteCommitsAndRefreshesTheOperation()
 {
     Fixture f;
     const double oper = f.sale("100.00", kCash, 1);
-    const double id = f.pay(payments::Income, "100.00", kCash, oper);
+    const Id id = f.pay(payments::Income, "100.00", kCash, oper);
     f.desktop.answer(true);
     const Pick pick = f.open(id, [](PaymentCard &card) { card.deleteClicked(); });
     QCOMPARE(f.desktop.messages().first().text, QStringLiteral("Удалить операцию оплаты"));
@@ -455,7 +455,7 @@ void TstPaymentCard::deleteAnsweredNoKeepsThePayment()
 {
     Fixture f;
     const double oper = f.sale("100.00", kCash, 1);
-    const double id = f.pay(payments::Income, "100.00", kCash, oper);
+    const Id id = f.pay(payments::Income, "100.00", kCash, oper);
     f.desktop.answer(false);
     const Pick pick = f.open(id, [](PaymentCard &card) {
         card.deleteClicked();
@@ -490,7 +490,7 @@ void TstPaymentCard::documentButtonForTheCashDesk()
     f.t.db().exec(QStringLiteral("update oplata set name=") + sqlText(kindName) +
                   QStringLiteral(" where id=5100"));
     f.t.db().commit();
-    const double id = f.pay(ttype, "10.00");
+    const Id id = f.pay(ttype, "10.00");
     f.open(id, [&](PaymentCard &card) {
         QCOMPARE(!card.documentButton()->isHidden(), shown);
         QCOMPARE(card.documentButton()->toolTip(), ttype == 1 ? QStringLiteral("Приходный кассовый ордер")
@@ -503,7 +503,7 @@ void TstPaymentCard::documentButtonForTheCashDesk()
 void TstPaymentCard::receiptOrderReadBack()
 {
     Fixture f;
-    const double id = f.pay(payments::Income, "1234.50");
+    const Id id = f.pay(payments::Income, "1234.50");
     f.open(id, [](PaymentCard &card) {
         card.numberEdit()->setText(QStringLiteral("17"));
         card.amountEdit()->setText(QStringLiteral("1234,5"));
@@ -550,7 +550,7 @@ void TstPaymentCard::receiptOrderReadBack()
 void TstPaymentCard::disbursementOrderReadBack()
 {
     Fixture f;
-    const double id = f.pay(payments::Expense, "10.05");
+    const Id id = f.pay(payments::Expense, "10.05");
     f.open(id, [](PaymentCard &card) {
         card.numberEdit()->setText(QStringLiteral("РКО-3"));
         card.documentButton()->click();
@@ -590,7 +590,7 @@ void TstPaymentCard::registeredForEveryone()
 void TstPaymentCard::grabCard()
 {
     Fixture f;
-    const double id = f.pay(payments::Expense, "1234.50", kCash, f.sale("1234.50"));
+    const Id id = f.pay(payments::Expense, "1234.50", kCash, f.sale("1234.50"));
     f.open(id, [](PaymentCard &card) {
         card.numberEdit()->setText(QStringLiteral("РКО-3"));
         card.show();

@@ -62,8 +62,8 @@ struct Fixture : AppFixture
         t.db().commit();
     }
 
-    double pay(int ttype, const char *summa, const QDate &dat, double idpost = kRomashka,
-               double oplata = kCash, double idoper = 0)
+    double pay(int ttype, const char *summa, const QDate &dat, Id idpost = kRomashka, Id oplata = kCash,
+               Id idoper = 0)
     {
         payments::Payment p;
         p.ttype = ttype;
@@ -72,14 +72,14 @@ struct Fixture : AppFixture
         p.idpost = idpost;
         p.oplata = oplata;
         p.idoper = idoper;
-        const double id = payments::insert(t.db(), p);
+        const Id id = payments::insert(t.db(), p);
         t.db().commit();
         return id;
     }
 
-    double sale(const char *summa, double oplata = 0, int oplaceno = 0)
+    Id sale(const char *summa, Id oplata = 0, int oplaceno = 0)
     {
-        const double id = addOperation(4);
+        const Id id = addOperation(4);
         t.db().exec(QStringLiteral("update oper set summa=") + sqlNum(money(summa)) +
                     QStringLiteral(",oplata=") + sqlId(oplata) + QStringLiteral(",oplaceno=") +
                     QString::number(oplaceno) + QStringLiteral(" where id=") + sqlId(id));
@@ -88,7 +88,7 @@ struct Fixture : AppFixture
     }
 
     // oplata and oplaceno as another desk sees them.
-    QPair<double, int> committedState(double operId) const
+    QPair<double, int> committedState(Id operId) const
     {
         const QSqlRecord r = committedRow(QStringLiteral("oper"), operId);
         return {r.value(QStringLiteral("oplata")).toDouble(), r.value(QStringLiteral("oplaceno")).toInt()};
@@ -235,7 +235,7 @@ void TstPayments::saveCommitsWithTheOperationsState()
 {
     Fixture f;
     const double oper = f.sale("100.00");
-    const double id = f.pay(payments::Income, "0", QDate::currentDate(), kRomashka, kCash, oper);
+    const Id id = f.pay(payments::Income, "0", QDate::currentDate(), kRomashka, kCash, oper);
     payments::Payment p = *payments::read(f.t.db(), id);
     p.summa = money("100.00");
     p.numdoc = QStringLiteral("ПКО-7");
@@ -274,7 +274,7 @@ void TstPayments::paymentOfItsOwnLeavesOperationsAlone()
 {
     Fixture f;
     const double oper = f.sale("100.00", kCash, 1);
-    const double id = f.pay(payments::Expense, "5.00", QDate(2026, 1, 15));
+    const Id id = f.pay(payments::Expense, "5.00", QDate(2026, 1, 15));
     payments::Payment p = *payments::read(f.t.db(), id);
     p.summa = money("7.50");
     QVERIFY(!payments::save(f.t.db(), p));
@@ -299,7 +299,7 @@ void TstPayments::readNeedsCounterpartyAndKind()
     QFETCH(double, oplata);
     QFETCH(bool, found);
     Fixture f;
-    const double id = f.pay(payments::Income, "12.30", QDate(2026, 1, 15), idpost, oplata);
+    const Id id = f.pay(payments::Income, "12.30", QDate(2026, 1, 15), idpost, oplata);
     const std::optional<payments::Payment> p = payments::read(f.t.db(), id);
     QCOMPARE(p.has_value(), found);
     if (!found)
@@ -395,7 +395,7 @@ void TstPayments::listTotalsAndBalances()
     f.pay(payments::Income, "999.00", QDate(2026, 2, 1), kRomashka, kCashless);
     f.pay(payments::Income, "777.00", QDate(2026, 2, 1), 7777);
 
-    const payments::Filter filter{kCash, idpost, from.isValid(), from, to};
+    const payments::Filter filter{Id(kCash), Id(idpost), from.isValid(), from, to};
     QStringList shown;
     for (const payments::Payment &p : payments::list(f.t.db(), filter))
         shown << p.dat.toString(QStringLiteral("dd.MM")) + (p.ttype == payments::Income ? " +" : " -") +
@@ -414,7 +414,7 @@ void TstPayments::cashBook()
     f.pay(payments::Income, "1000.00", QDate(2026, 1, 10));
     f.pay(payments::Expense, "300.50", QDate(2026, 2, 3), kPetrov);
     const payments::CashBook book = payments::cashBook(
-        f.t.db(), {kCash, 0, true, QDate(2026, 2, 1), QDate(2026, 2, 28)}, QStringLiteral("Касса"));
+        f.t.db(), {Id(kCash), 0, true, QDate(2026, 2, 1), QDate(2026, 2, 28)}, QStringLiteral("Касса"));
     QCOMPARE(book.title, QStringLiteral("Касса отчет за период: 01.02.2026 - 28.02.2026"));
     QCOMPARE(book.rows.size(), 1);
     QCOMPARE(book.rows.first().namep, QStringLiteral("ИП Петров"));

@@ -90,9 +90,8 @@ struct Fixture : AppFixture
         list.setDialogRunner([](PaymentsList &) {});
     }
 
-    double pay(int ttype, const QString &summa, const QDate &dat, double idpost = kRomashka,
-               double oplata = kFirstKind, double idoper = 0, const QString &numdoc = {},
-               const QDate &datdoc = {})
+    double pay(int ttype, const QString &summa, const QDate &dat, Id idpost = kRomashka,
+               Id oplata = kFirstKind, Id idoper = 0, const QString &numdoc = {}, const QDate &datdoc = {})
     {
         payments::Payment p;
         p.ttype = ttype;
@@ -281,7 +280,7 @@ void TstPaymentsList::addPayment()
     };
     f.addAction(menuItem)->trigger();
     QCOMPARE(f.cardPicks.size(), 1);
-    const double id = f.cardPicks.first().currentId;
+    const Id id = f.cardPicks.first().currentId;
     QVERIFY(id != 0);
     if (!save) {
         QCOMPARE(f.t.db().query(QStringLiteral("select id from oboplata")).size(), 0);
@@ -325,7 +324,7 @@ void TstPaymentsList::editOpensTheCardOnTheRow()
     f.addPayments();
     f.open();
     f.list.setCurrentRow(2);
-    const double id = f.list.currentId();
+    const Id id = f.list.currentId();
     f.cardScript = [](PaymentCard &card) {
         card.amountEdit()->setText(QStringLiteral("222"));
         card.okClicked();
@@ -344,7 +343,7 @@ void TstPaymentsList::deleteAsksCommitsAndMovesOn()
     f.addPayments();
     f.open();
     f.list.setCurrentRow(1);
-    const double id = f.list.currentId();
+    const Id id = f.list.currentId();
     const QString next = f.column(1).at(2);
     f.desktop.answer(true);
     f.list.button(QStringLiteral("Удалить"))->click();
@@ -410,7 +409,7 @@ void TstPaymentsList::cashBookReadBack()
     f.list.dateFrom()->setDate(QDate(2026, 2, 1));
     f.list.dateTo()->setDate(QDate(2026, 2, 28));
     f.list.setCurrentRow(1);
-    const double id = f.list.currentId();
+    const Id id = f.list.currentId();
     f.desktop.answer(true);
     f.list.button(QStringLiteral("Отчет"))->click();
     QVERIFY(f.list.dateBox()->isChecked());

@@ -77,7 +77,7 @@ struct CardFixture : AppFixture
         addKart(P, QStringLiteral("Иванов"), QStringLiteral("Иван"), QStringLiteral("Иванович"));
         addKart(Q, QStringLiteral("Петров"), QStringLiteral("Пётр"), QStringLiteral("Петрович"));
         addPost(Supplier, QStringLiteral("ООО Ромашка"));
-        const double group = addGroup(QStringLiteral("Крепёж"), 0, addSection(QStringLiteral("Метизы")));
+        const Id group = addGroup(QStringLiteral("Крепёж"), 0, addSection(QStringLiteral("Метизы")));
         goods = addItem(QStringLiteral("Гвозди"), group, 12, 20);
         Item screws;
         screws.name = QStringLiteral("Шурупы");
@@ -93,9 +93,9 @@ struct CardFixture : AppFixture
         card.movementCard()->setDialogRunner([](MovementCard &) { QFAIL("the movement card opened"); });
     }
 
-    double newBatch(double item, const QString &kolvo)
+    Id newBatch(Id item, const QString &kolvo)
     {
-        const double id =
+        const Id id =
             addBatch(receipt, item, QStringLiteral("0"), QStringLiteral("5"), 0, 0, QStringLiteral("20"));
         t.db().exec(QStringLiteral("update obrt set kolvo=") + sqlNum(*Money::parse(kolvo)) +
                     QStringLiteral(", idpost=501, dokum='Н-1' where id=") + sqlId(id));
@@ -137,8 +137,7 @@ struct CardFixture : AppFixture
         card.movementCard()->setDialogRunner(action);
     }
 
-    double line(int ttype, const QString &kolvo, double idsklad, double idmol, double idsklad2 = 0,
-                double idmol2 = 0)
+    double line(int ttype, const QString &kolvo, Id idsklad, Id idmol, Id idsklad2 = 0, Id idmol2 = 0)
     {
         const double oper = ttype == stock::Receipt ? receipt : addOperation(ttype, 0, kDate);
         return addLine(batch, oper, ttype, kolvo, idsklad, idsklad2, kDate, idmol, idmol2);
@@ -166,8 +165,8 @@ struct CardFixture : AppFixture
     BatchCard card;
     double goods = 0;
     double otherGoods = 0;
-    double receipt = 0;
-    double batch = 0;
+    Id receipt = 0;
+    Id batch = 0;
     int catalogueOpened = 0;
 };
 
@@ -434,7 +433,7 @@ void TstBatchCard::linesOfOtherOperationsProtected()
     QFETCH(bool, deleting);
     QFETCH(QString, message);
     f->line(stock::Receipt, QStringLiteral("10"), A, P);
-    const double sale = f->line(stock::Sale, QStringLiteral("2"), 0, 0, A, P);
+    const Id sale = f->line(stock::Sale, QStringLiteral("2"), 0, 0, A, P);
     f->card.prepare(f->batch, true, A);
     QVERIFY(f->card.selectLine(sale));
     if (deleting)

@@ -80,7 +80,7 @@ struct EditorFixture : AppFixture
         addKart(Q, QStringLiteral("Петров"), QStringLiteral("Пётр"), QStringLiteral("Петрович"));
         addPost(Supplier, QStringLiteral("ООО Ромашка"));
         addPost(OtherSupplier, QStringLiteral("ИП Лютиков"));
-        const double group = addGroup(QStringLiteral("Крепёж"), 0, addSection(QStringLiteral("Метизы")));
+        const Id group = addGroup(QStringLiteral("Крепёж"), 0, addSection(QStringLiteral("Метизы")));
         Item nails;
         nails.name = QStringLiteral("Гвозди");
         nails.group = group;
@@ -145,17 +145,17 @@ struct EditorFixture : AppFixture
     }
 
     // A batch of the receipt stating kolvo at the price, received by lines into the warehouse by P.
-    double batch(const QString &kolvo, const QStringList &received, double idsklad = A,
-                 const QString &cena = QStringLiteral("5"))
+    Id batch(const QString &kolvo, const QStringList &received, Id idsklad = A,
+             const QString &cena = QStringLiteral("5"))
     {
-        const double id = addBatch(receipt, goods, QStringLiteral("0"), cena, 0, 0, QStringLiteral("20"));
+        const Id id = addBatch(receipt, goods, QStringLiteral("0"), cena, 0, 0, QStringLiteral("20"));
         t.db().exec(QStringLiteral("update obrt set idpost=501, kolvo=") + sqlNum(*Money::parse(kolvo)) +
                     QStringLiteral(" where id=") + sqlId(id));
         t.db().commit();
         for (const QString &line : received)
             addLine(id, receipt, stock::Receipt, line, idsklad, 0, kDate, P, 0);
         // As the receipt card leaves it.
-        receipts::Batch values = receipts::readBatch(t.db(), id);
+        receipts::BatchDetails values = receipts::readBatch(t.db(), id);
         receipts::changeBatchLines(t.db(), id, [&] { receipts::saveBatch(t.db(), values); });
         return id;
     }
@@ -178,7 +178,7 @@ struct EditorFixture : AppFixture
     ReceiptEditor editor;
     double goods = 0;
     double screws = 0;
-    double receipt = 0;
+    Id receipt = 0;
     double goodsChosen = 0;
     int catalogueOpened = 0;
     int warehousePickerOpened = 0;
@@ -253,7 +253,7 @@ void TstReceiptEditor::headerAndLines()
 // One batch of 10 received by lines of 6 and 4; the 4 deleted in its card.
 void TstReceiptEditor::receivedStateFollowsTheLines()
 {
-    const double batch = f->batch(QStringLiteral("10"), {QStringLiteral("6"), QStringLiteral("4")});
+    const Id batch = f->batch(QStringLiteral("10"), {QStringLiteral("6"), QStringLiteral("4")});
     QCOMPARE(f->header().value("oprix").toInt(), 1);
     const double four =
         f->t.db()
@@ -287,7 +287,7 @@ void TstReceiptEditor::receivedStateFollowsTheLines()
 // card receives it.
 void TstReceiptEditor::goodsSoldBeforeReceiptShowRed()
 {
-    const double batch = f->batch(QStringLiteral("5"), {});
+    const Id batch = f->batch(QStringLiteral("5"), {});
     f->addLine(batch, f->addOperation(4, 0, kDate), stock::Sale, QStringLiteral("5"), 0, A, kDate, 0, P);
     f->onMovementCard([](MovementCard &c) {
         QCOMPARE(c.quantityEdit()->text(), QStringLiteral("5"));
@@ -314,7 +314,7 @@ void TstReceiptEditor::goodsSoldBeforeReceiptShowRed()
 // line, after which the batch goes.
 void TstReceiptEditor::batchWithItsReceiptLineOffersTheCard()
 {
-    const double batch = f->batch(QStringLiteral("10"), {QStringLiteral("10")});
+    const Id batch = f->batch(QStringLiteral("10"), {QStringLiteral("10")});
     int cardOpened = 0;
     f->onCard([&cardOpened](BatchCard &c) {
         ++cardOpened;
@@ -352,7 +352,7 @@ void TstReceiptEditor::batchWithItsReceiptLineOffersTheCard()
 void TstReceiptEditor::emptyBatchDeleted()
 {
     f->batch(QStringLiteral("3"), {});
-    const double kept = f->batch(QStringLiteral("2"), {QStringLiteral("2")});
+    const Id kept = f->batch(QStringLiteral("2"), {QStringLiteral("2")});
     f->open([&](ReceiptEditor &e) {
         e.setCurrentLine(0);
         f->desktop.answer(false);
@@ -410,7 +410,7 @@ void TstReceiptEditor::firstLineSetsTheWarehouse()
         c.chooseMol();
         QVERIFY(c.okClicked());
     });
-    double batch = 0;
+    Id batch = 0;
     f->onCard([&batch](BatchCard &c) {
         batch = c.batchId();
         QCOMPARE(c.defaultWarehouse(), A);
@@ -474,7 +474,7 @@ void TstReceiptEditor::lineByBarcode()
 void TstReceiptEditor::cardCancelTakesBackOnlyItsOwn()
 {
     f->goodsChosen = f->goods;
-    double batch = 0;
+    Id batch = 0;
     f->onCard([&batch](BatchCard &c) {
         batch = c.batchId();
         f->desktop.answer(true);
@@ -506,7 +506,7 @@ void TstReceiptEditor::supplierChange_data()
 void TstReceiptEditor::supplierChange()
 {
     QFETCH(bool, paid);
-    const double batch = f->batch(QStringLiteral("1"), {QStringLiteral("1")});
+    const Id batch = f->batch(QStringLiteral("1"), {QStringLiteral("1")});
     if (paid) {
         f->t.db().exec(
             QStringLiteral("insert into oboplata (id,idoper,ttype,idpost,oplata,summa) values (900,") +
@@ -584,7 +584,7 @@ void TstReceiptEditor::okAsksAboutOtherWarehouses()
 
 void TstReceiptEditor::okWritesTheHeader()
 {
-    const double batch = f->batch(QStringLiteral("2"), {QStringLiteral("2")});
+    const Id batch = f->batch(QStringLiteral("2"), {QStringLiteral("2")});
     const bool saved = f->open([](ReceiptEditor &e) {
         e.dateEdit()->setDate(QDate(2026, 2, 3));
         e.documentEdit()->setText(QStringLiteral("ТН-5"));

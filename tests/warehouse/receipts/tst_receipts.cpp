@@ -10,7 +10,7 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(receipts::Line)
+Q_DECLARE_METATYPE(receipts::Batch)
 
 // The rules of receipts: totals and received state, the proposed quantity,
 // the summary of a batch's places, the texts of movement lines, and the
@@ -70,10 +70,10 @@ struct ReceiptFixture : AppFixture
     }
 
     // A batch of the receipt stating kolvo, received by the given receipt lines into A by P.
-    double batch(const QString &kolvo, const QStringList &received, const QString &cena = QStringLiteral("5"),
-                 const QString &stnds = QStringLiteral("20"))
+    Id batch(const QString &kolvo, const QStringList &received, const QString &cena = QStringLiteral("5"),
+             const QString &stnds = QStringLiteral("20"))
     {
-        const double id = addBatch(receipt, goods, QStringLiteral("0"), cena, A, 0, stnds);
+        const Id id = addBatch(receipt, goods, QStringLiteral("0"), cena, A, 0, stnds);
         t.db().exec(QStringLiteral("update obrt set kolvo=") + sqlNum(*Money::parse(kolvo)) +
                     QStringLiteral(" where id=") + sqlId(id));
         t.db().commit();
@@ -85,14 +85,14 @@ struct ReceiptFixture : AppFixture
     QSqlRecord header() const { return committedRow(QStringLiteral("oper"), receipt); }
 
     double goods = 0;
-    double receipt = 0;
+    Id receipt = 0;
 };
 
 std::unique_ptr<ReceiptFixture> f;
 
-receipts::Line line(const char *kolvo, const char *received, const char *cena, const char *stnds)
+receipts::Batch line(const char *kolvo, const char *received, const char *cena, const char *stnds)
 {
-    receipts::Line l;
+    receipts::Batch l;
     l.kolvo = m(kolvo);
     l.received = m(received);
     l.cena = m(cena);
@@ -100,8 +100,7 @@ receipts::Line line(const char *kolvo, const char *received, const char *cena, c
     return l;
 }
 
-receipts::MovementLine movement(int ttype, const char *kolvo, double idsklad, double idmol, double idsklad2,
-                                double idmol2)
+receipts::MovementLine movement(int ttype, const char *kolvo, Id idsklad, Id idmol, Id idsklad2, Id idmol2)
 {
     static const QHash<double, QString> warehouses{
         {0, QString()}, {A, QStringLiteral("Склад А")}, {B, QStringLiteral("Склад Б")}};
@@ -166,33 +165,33 @@ void TstReceipts::cleanup()
 
 void TstReceipts::totals_data()
 {
-    QTest::addColumn<QList<receipts::Line>>("lines");
+    QTest::addColumn<QList<receipts::Batch>>("lines");
     QTest::addColumn<Money>("net");
     QTest::addColumn<Money>("vat");
     QTest::addColumn<bool>("received");
     QTest::newRow("no lines: nothing, not received")
-        << QList<receipts::Line>{} << Money() << Money() << false;
+        << QList<receipts::Batch>{} << Money() << Money() << false;
     QTest::newRow("one line received in full")
-        << QList<receipts::Line>{line("10", "10", "5", "20")} << m("50") << m("10") << true;
+        << QList<receipts::Batch>{line("10", "10", "5", "20")} << m("50") << m("10") << true;
     QTest::newRow("one line short by a hundredth")
-        << QList<receipts::Line>{line("10", "9.99", "5", "20")} << m("50") << m("10") << false;
+        << QList<receipts::Batch>{line("10", "9.99", "5", "20")} << m("50") << m("10") << false;
     QTest::newRow("received beyond the quantity is not in full")
-        << QList<receipts::Line>{line("10", "11", "5", "0")} << m("50") << Money() << false;
+        << QList<receipts::Batch>{line("10", "11", "5", "0")} << m("50") << Money() << false;
     QTest::newRow("each line rounded once, then summed")
-        << QList<receipts::Line>{line("3", "3", "0.35", "18"), line("1", "1", "0.35", "18")} << m("1.40")
+        << QList<receipts::Batch>{line("3", "3", "0.35", "18"), line("1", "1", "0.35", "18")} << m("1.40")
         << m("0.25") << true;
     QTest::newRow("one line of two not received")
-        << QList<receipts::Line>{line("2", "2", "1", "10"), line("1", "0", "1", "10")} << m("3") << m("0.30")
+        << QList<receipts::Batch>{line("2", "2", "1", "10"), line("1", "0", "1", "10")} << m("3") << m("0.30")
         << false;
 }
 
 void TstReceipts::totals()
 {
-    QFETCH(QList<receipts::Line>, lines);
+    QFETCH(QList<receipts::Batch>, lines);
     QFETCH(Money, net);
     QFETCH(Money, vat);
     QFETCH(bool, received);
-    const receipts::Totals t = receipts::totals(std::vector<receipts::Line>(lines.begin(), lines.end()));
+    const receipts::Totals t = receipts::totals(std::vector<receipts::Batch>(lines.begin(), lines.end()));
     QCOMPARE(t.net, net);
     QCOMPARE(t.vat, vat);
     QCOMPARE(t.total, net + vat);
@@ -311,11 +310,11 @@ void TstReceipts::linesFromTheDatabase()
 {
     const double first = f->batch(QStringLiteral("10"), {QStringLiteral("6"), QStringLiteral("4")});
     const double second = f->batch(QStringLiteral("5"), {}, QStringLiteral("2.5"), QStringLiteral("0"));
-    QCOMPARE(receipts::readLines(f->t.db(), f->receipt).at(0).names, QString());
+    QCOMPARE(receipts::readBatches(f->t.db(), f->receipt).at(0).names, QString());
     // The place of the first receipt line is the batch's once its card is saved.
-    const receipts::Batch saved = receipts::readBatch(f->t.db(), first);
+    const receipts::BatchDetails saved = receipts::readBatch(f->t.db(), first);
     receipts::changeBatchLines(f->t.db(), first, [&] { receipts::saveBatch(f->t.db(), saved); });
-    const std::vector<receipts::Line> lines = receipts::readLines(f->t.db(), f->receipt);
+    const std::vector<receipts::Batch> lines = receipts::readBatches(f->t.db(), f->receipt);
     QCOMPARE(lines.size(), size_t(2));
     QCOMPARE(lines[0].id, first);
     QCOMPARE(lines[0].received, m("10"));
@@ -336,7 +335,7 @@ void TstReceipts::linesFromTheDatabase()
 // the receipt's "not received" with it.
 void TstReceipts::headerFollowsCommittedLineChanges()
 {
-    const double batch = f->batch(QStringLiteral("10"), {QStringLiteral("6"), QStringLiteral("4")});
+    const Id batch = f->batch(QStringLiteral("10"), {QStringLiteral("6"), QStringLiteral("4")});
     receipts::changeBatchLines(f->t.db(), batch, [] {});
     QCOMPARE(f->header().value("oprix").toInt(), 1);
     QCOMPARE(Money::fromDouble(f->header().value("summa").toDouble()), m("60"));
@@ -354,7 +353,7 @@ void TstReceipts::headerFollowsCommittedLineChanges()
 void TstReceipts::emptyReceiptIsNotReceived()
 {
     QCOMPARE(f->header().value("oprix").toInt(), 0);
-    const double batch = f->batch(QStringLiteral("1"), {});
+    const Id batch = f->batch(QStringLiteral("1"), {});
     QVERIFY(receipts::deleteBatch(f->t.db(), batch));
     QVERIFY(f->committedRow(QStringLiteral("obrt"), batch).isEmpty());
     QCOMPARE(f->header().value("oprix").toInt(), 0);
@@ -363,7 +362,7 @@ void TstReceipts::emptyReceiptIsNotReceived()
 
 void TstReceipts::batchWithLinesIsNotDeleted()
 {
-    const double batch = f->batch(QStringLiteral("10"), {QStringLiteral("10")});
+    const Id batch = f->batch(QStringLiteral("10"), {QStringLiteral("10")});
     QVERIFY(!receipts::deleteBatch(f->t.db(), batch));
     QCOMPARE(f->committedRow(QStringLiteral("obrt"), batch).value("id").toDouble(), batch);
 }
@@ -371,10 +370,10 @@ void TstReceipts::batchWithLinesIsNotDeleted()
 // The earliest receipt line gives the batch its place, whatever the order of ids.
 void TstReceipts::savedBatchTakesItsFirstReceiptPlace()
 {
-    const double batch = f->batch(QStringLiteral("10"), {});
+    const Id batch = f->batch(QStringLiteral("10"), {});
     f->addLine(batch, f->receipt, stock::Receipt, QStringLiteral("6"), B, 0, kDate.addDays(2), Q, 0);
     f->addLine(batch, f->receipt, stock::Receipt, QStringLiteral("4"), A, 0, kDate, P, 0);
-    receipts::Batch values = receipts::readBatch(f->t.db(), batch);
+    receipts::BatchDetails values = receipts::readBatch(f->t.db(), batch);
     values.note = QStringLiteral("с завода");
     values.cena = m("7.50");
     receipts::changeBatchLines(f->t.db(), batch, [&] { receipts::saveBatch(f->t.db(), values); });
@@ -389,7 +388,7 @@ void TstReceipts::savedBatchTakesItsFirstReceiptPlace()
 
 void TstReceipts::saveHeader()
 {
-    const double batch = f->batch(QStringLiteral("2"), {QStringLiteral("2")}, QStringLiteral("10"));
+    const Id batch = f->batch(QStringLiteral("2"), {QStringLiteral("2")}, QStringLiteral("10"));
     receipts::Header h = receipts::readHeader(f->t.db(), f->receipt);
     h.dat = QDate(2026, 2, 1);
     h.idpost = Supplier;

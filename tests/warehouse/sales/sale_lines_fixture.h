@@ -11,10 +11,10 @@
 // service (500.00, VAT 20 %) with its pseudo-batch. Buyer 501, seller 101.
 struct SaleLinesFixture : AppFixture
 {
-    static constexpr double W3 = 3;
-    static constexpr double W7 = 7;
-    static constexpr double Buyer = 501;
-    static constexpr double Seller = 101;
+    static constexpr Id W3 = 3;
+    static constexpr Id W7 = 7;
+    static constexpr Id Buyer = 501;
+    static constexpr Id Seller = 101;
 
     SaleLinesFixture()
     {
@@ -22,7 +22,7 @@ struct SaleLinesFixture : AppFixture
         addNamed(QStringLiteral("sklad"), W7, QStringLiteral("Склад 7"));
         addPost(Buyer, QStringLiteral("ООО Ромашка"));
         addKart(Seller, QStringLiteral("Иванов"), QStringLiteral("Иван"), QStringLiteral("Иванович"));
-        const double group = addGroup(QStringLiteral("Гвозди"));
+        const Id group = addGroup(QStringLiteral("Гвозди"));
         goods = addItem(QStringLiteral("Гвозди 100 мм"), group, 10, 20, QStringLiteral("G-100"));
         Item work;
         work.name = QStringLiteral("Доставка");
@@ -43,15 +43,15 @@ struct SaleLinesFixture : AppFixture
     static Money m(const char *text) { return *Money::parse(QString::fromLatin1(text)); }
 
     // A batch of the goods received into the warehouse on the day.
-    double received(const char *kolvo, const QDate &day, double warehouse = W3)
+    double received(const char *kolvo, const QDate &day, Id warehouse = W3)
     {
-        const double receipt = addOperation(1, 0, day);
+        const Id receipt = addOperation(1, 0, day);
         return addBatch(receipt, goods, QString::fromLatin1(kolvo), QStringLiteral("6"), warehouse);
     }
 
     double newSale(const QDate &day = QDate(2026, 3, 1))
     {
-        const double id = addOperation(4, 0, day);
+        const Id id = addOperation(4, 0, day);
         t.db().exec(QStringLiteral("update oper set idpost=") + sqlId(Buyer) + QStringLiteral(",prodavec=") +
                     sqlId(Seller) + QStringLiteral(",oplata=1946 where id=") + sqlId(id));
         t.db().commit();
@@ -64,11 +64,11 @@ struct SaleLinesFixture : AppFixture
     {
         return Money::fromDouble(committed(sql).value(0).toDouble());
     }
-    Money batchOi(double batch) const
+    Money batchOi(Id batch) const
     {
         return committedMoney(QStringLiteral("select oi from obrt where id=") + sqlId(batch));
     }
-    QVector<Money> lineQuantities(double operId)
+    QVector<Money> lineQuantities(Id operId)
     {
         QVector<Money> q;
         for (const QSqlRecord &r :
@@ -79,7 +79,7 @@ struct SaleLinesFixture : AppFixture
     }
     bool stockClean() { return stock::checkStock(*t.openSecond()).differences.empty(); }
 
-    double goods = 0;
-    double service = 0;
+    Id goods = 0;
+    Id service = 0;
     double pseudoBatch = 0;
 };

@@ -58,7 +58,7 @@ struct SalesFixture : AppFixture
         sell();
     }
 
-    static Item item(const QString &name, double group, double price, double vat, const QString &code,
+    static Item item(const QString &name, Id group, double price, double vat, const QString &code,
                      const QString &maker = {})
     {
         Item i;
@@ -73,7 +73,7 @@ struct SalesFixture : AppFixture
 
     void receive()
     {
-        const double receipt = addOperation(1, 0, QDate(2026, 1, 10));
+        const Id receipt = addOperation(1, 0, QDate(2026, 1, 10));
         nails1 =
             addBatch(receipt, nails, QStringLiteral("100"), QStringLiteral("6"), A, 0, QStringLiteral("20"));
         nails2 = addBatch(receipt, nails, QStringLiteral("50"), QStringLiteral("6.5"), B);
@@ -101,9 +101,9 @@ struct SalesFixture : AppFixture
         returnLine = saleLine(nails1, returnOper, "-2", A, "10", "20", QDate(2026, 2, 25), nailsLine);
     }
 
-    double sale(const QDate &date, double buyer, double seller)
+    Id sale(const QDate &date, Id buyer, Id seller)
     {
-        const double id = addOperation(4, 0, date);
+        const Id id = addOperation(4, 0, date);
         t.db().exec(QStringLiteral("update oper set idpost=") + sqlId(buyer) + QStringLiteral(", prodavec=") +
                     sqlId(seller) + QStringLiteral(", idsklad2=") + sqlId(buyer == Romashka ? A : B) +
                     QStringLiteral(" where id=") + sqlId(id));
@@ -112,8 +112,8 @@ struct SalesFixture : AppFixture
     }
 
     // A kind-4 line with its price and rate, committed with its batch recomputed.
-    double saleLine(double batch, double oper, const char *kolvo, double idsklad2, const char *cenap,
-                    const char *ndsp, const QDate &date, double idprodaj = 0)
+    double saleLine(Id batch, double oper, const char *kolvo, Id idsklad2, const char *cenap,
+                    const char *ndsp, const QDate &date, Id idprodaj = 0)
     {
         stock::Line line;
         line.idobrt = batch;
@@ -142,7 +142,7 @@ struct SalesFixture : AppFixture
     double paint = 0;
     double washer = 0;
     double bolt = 0;
-    double service = 0;
+    Id service = 0;
     double serviceBatch = 0;
     double nails1 = 0;
     double nails2 = 0;

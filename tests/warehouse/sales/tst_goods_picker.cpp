@@ -50,8 +50,7 @@ struct PickerFixture : SalesFixture
         screen.setDialogRunner([](GoodsPicker &) {});
     }
 
-    Pick open(double warehouse = -1, const std::function<void(GoodsPicker &)> &action = {},
-              double currentId = 0)
+    Pick open(Id warehouse = -1, const std::function<void(GoodsPicker &)> &action = {}, Id currentId = 0)
     {
         screen.setDialogRunner(action ? action : [](GoodsPicker &) {});
         Pick pick;
@@ -395,23 +394,23 @@ void TstGoodsPicker::grabWithManyGoods()
     for (int i = 0; i < stores.size(); ++i)
         f.addNamed(QStringLiteral("sklad"), 11 + i, stores[i]);
     f.addPost(503, QStringLiteral("ООО \"СтройСнаб\""));
-    const double group = f.addGroup(QStringLiteral("Инструмент"), 0, f.fasteners);
+    const Id group = f.addGroup(QStringLiteral("Инструмент"), 0, f.fasteners);
     f.t.db().commit();
-    const double receipt = f.addOperation(1, 0, QDate(2026, 3, 1));
+    const Id receipt = f.addOperation(1, 0, QDate(2026, 3, 1));
     const QStringList kinds{QStringLiteral("Молоток"), QStringLiteral("Отвёртка"),
                             QStringLiteral("Ключ гаечный"), QStringLiteral("Плоскогубцы"),
                             QStringLiteral("Рулетка")};
     double shown = 0;
     for (int i = 0; i < 300; ++i) {
-        const double item = f.addItem(F::item(kinds[i % kinds.size()] + QStringLiteral(" №%1").arg(i + 1),
-                                              group, 50 + (i * 37) % 900 + 0.5 * (i % 2), i % 4 ? 20 : 0,
-                                              QStringLiteral("IN-%1").arg(1000 + i), QStringLiteral("Зубр")));
+        const Id item = f.addItem(F::item(kinds[i % kinds.size()] + QStringLiteral(" №%1").arg(i + 1), group,
+                                          50 + (i * 37) % 900 + 0.5 * (i % 2), i % 4 ? 20 : 0,
+                                          QStringLiteral("IN-%1").arg(1000 + i), QStringLiteral("Зубр")));
         f.t.db().commit();
         if (i % 3 == 0)
             continue;
-        const double warehouse = i % 5 < 2 ? F::A : 11 + i % 3;
-        const double batch = f.addBatch(receipt, item, QString::number(5 + i % 40), QStringLiteral("40"),
-                                        warehouse, 0, QStringLiteral("20"));
+        const Id warehouse = i % 5 < 2 ? F::A : 11 + i % 3;
+        const Id batch = f.addBatch(receipt, item, QString::number(5 + i % 40), QStringLiteral("40"),
+                                    warehouse, 0, QStringLiteral("20"));
         if (i % 4 == 1)
             f.addLine(batch, f.addOperation(3, 0, QDate(2026, 3, 2)), stock::Transfer, QStringLiteral("2"),
                       F::B, warehouse, QDate(2026, 3, 2));

@@ -65,7 +65,7 @@ std::map<QString, Money> balances(const std::vector<sales::PickerItem> &items)
     return oi;
 }
 
-sales::PickerQuery everything(double warehouse = -1)
+sales::PickerQuery everything(Id warehouse = -1)
 {
     sales::PickerQuery q;
     q.allGroups = true;
@@ -188,7 +188,7 @@ void TstSales::pickerBalances()
 void TstSales::balancesAgreeWithPerItemSums()
 {
     F f;
-    for (const double warehouse : {-1.0, F::A, F::B}) {
+    for (const Id warehouse : {-1.0, F::A, F::B}) {
         const std::map<QString, Money> oi = balances(sales::pickerItems(f.t.db(), everything(warehouse)));
         for (const auto &[name, balance] : oi) {
             const QString sql =
@@ -429,7 +429,7 @@ void TstSales::soldLinesFilters()
     QFETCH(QStringList, listed);
     F f;
     sales::SoldLineFilter filter;
-    const double oper = value == QLatin1String("sale1") ? f.sale1 : f.sale2;
+    const Id oper = value == QLatin1String("sale1") ? f.sale1 : f.sale2;
     if (field == QLatin1String("saleId"))
         filter.saleId = oper;
     else if (field == QLatin1String("operId"))

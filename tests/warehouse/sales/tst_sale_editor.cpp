@@ -153,9 +153,9 @@ struct TstSaleEditor::EditorFixture : SaleLinesFixture
     }
 
     // A sale of 5 from a batch received in warehouse 3.
-    double soldLine(double sale, const char *kolvo)
+    double soldLine(Id sale, const char *kolvo)
     {
-        const double batch = received("5", QDate(2026, 1, 10));
+        const Id batch = received("5", QDate(2026, 1, 10));
         return sale_lines::addBatchLine(t.db(),
                                         {sale, batch, W3, 0, m(kolvo), QDate(2026, 3, 1), m("10"), m("20")})
             .firstLine();
@@ -178,10 +178,10 @@ struct TstSaleEditor::EditorFixture : SaleLinesFixture
     SaleEditor editor;
     QQueue<Money> quantities;
     QList<sale_lines::QuantityRequest> asked;
-    double pickerWarehouse = 0;
-    double chosenWarehouse = W3;
+    Id pickerWarehouse = 0;
+    Id chosenWarehouse = W3;
     double chosenBatch = 0;
-    double chosenSaleLine = 0;
+    Id chosenSaleLine = 0;
     QList<double> saleAsked;
     bool keepCard = true;
     int cardsOpened = 0;
@@ -206,7 +206,7 @@ void TstSaleEditor::cleanup()
 
 void TstSaleEditor::saleMode()
 {
-    const double sale = m_f->newSale();
+    const Id sale = m_f->newSale();
     m_f->editor.prepare(sale);
     const SaleEditor &e = m_f->editor;
     QCOMPARE(e.objectName(), QStringLiteral("TForm56"));
@@ -261,7 +261,7 @@ void TstSaleEditor::returnMode()
 void TstSaleEditor::lineFromAChosenBatch()
 {
     m_f->chosenBatch = m_f->received("5", QDate(2026, 1, 10));
-    const double sale = m_f->newSale();
+    const Id sale = m_f->newSale();
     m_f->editor.prepare(sale);
     m_f->quantities << m("2");
     m_f->editor.addGoods();
@@ -287,9 +287,9 @@ void TstSaleEditor::lineFromAChosenBatch()
 
 void TstSaleEditor::automaticIssueOfSevenFromFiveAndFour()
 {
-    const double older = m_f->received("5", QDate(2026, 1, 10));
-    const double newer = m_f->received("4", QDate(2026, 2, 10));
-    const double sale = m_f->newSale();
+    const Id older = m_f->received("5", QDate(2026, 1, 10));
+    const Id newer = m_f->received("4", QDate(2026, 2, 10));
+    const Id sale = m_f->newSale();
     m_f->editor.prepare(sale);
     m_f->quantities << m("7");
     m_f->editor.addAutomatic();
@@ -322,7 +322,7 @@ void TstSaleEditor::barcodeWithoutWarehouseFindsNothing()
 
 void TstSaleEditor::unreceivedGoodsGivenUpInTheCard()
 {
-    const double sale = m_f->newSale();
+    const Id sale = m_f->newSale();
     m_f->editor.prepare(sale);
     m_f->keepCard = false;
     m_f->desktop.answer(true);
@@ -342,7 +342,7 @@ void TstSaleEditor::unreceivedGoodsGivenUpInTheCard()
 
 void TstSaleEditor::unreceivedGoodsKept()
 {
-    const double sale = m_f->newSale();
+    const Id sale = m_f->newSale();
     m_f->editor.prepare(sale);
     m_f->desktop.answer(true);
     m_f->quantities << m("4");
@@ -354,10 +354,10 @@ void TstSaleEditor::unreceivedGoodsKept()
         m_f->committed(QStringLiteral("select id, oprix, idsklad from oper where ttype=1"));
     QCOMPARE(receipt.value(1).toInt(), 0);
     QCOMPARE(receipt.value(2).toDouble(), SaleLinesFixture::W7);
-    const double batch = m_f->committed(QStringLiteral("select id from obrt where idoper=") +
-                                        sqlId(receipt.value(0).toDouble()))
-                             .value(0)
-                             .toDouble();
+    const Id batch = m_f->committed(QStringLiteral("select id from obrt where idoper=") +
+                                    sqlId(receipt.value(0).toDouble()))
+                         .value(0)
+                         .toDouble();
     QCOMPARE(m_f->batchOi(batch), m("-4"));
     // The card's price: 4 × 12.00 + 20 %.
     QCOMPARE(m_f->committedMoney(QStringLiteral("select summa from oper where id=") + sqlId(sale)),
@@ -366,7 +366,7 @@ void TstSaleEditor::unreceivedGoodsKept()
 
 void TstSaleEditor::serviceOnlySaleKeepsItsWarehouse()
 {
-    const double sale = m_f->newSale();
+    const Id sale = m_f->newSale();
     m_f->t.db().exec(QStringLiteral("update oper set idsklad2=7 where id=") + sqlId(sale));
     m_f->t.db().commit();
     m_f->editor.prepare(sale);
@@ -381,9 +381,9 @@ void TstSaleEditor::serviceOnlySaleKeepsItsWarehouse()
 
 void TstSaleEditor::returnLines()
 {
-    const double sale = m_f->newSale();
+    const Id sale = m_f->newSale();
     m_f->chosenSaleLine = m_f->soldLine(sale, "5");
-    const double ret = m_f->newReturn();
+    const Id ret = m_f->newReturn();
     m_f->editor.prepare(ret);
     m_f->quantities << m("2");
     m_f->editor.addGoods();
@@ -416,7 +416,7 @@ void TstSaleEditor::returnLines()
 // the editor's return step, then opens the editor on the new return.
 void TstSaleEditor::journalStartsAReturn()
 {
-    const double sale = m_f->newSale();
+    const Id sale = m_f->newSale();
     m_f->chosenSaleLine = m_f->soldLine(sale, "5");
     m_f->session.fillNameTables();
     JournalPage page(m_f->ctx);
@@ -425,7 +425,7 @@ void TstSaleEditor::journalStartsAReturn()
         return std::optional<Money>(m("2"));
     }));
     double opened = 0;
-    page.setEditorOpener(4, [&](double id) {
+    page.setEditorOpener(4, [&](Id id) {
         opened = id;
         m_f->editor.run(id);
     });
@@ -447,8 +447,8 @@ void TstSaleEditor::journalStartsAReturn()
 
 void TstSaleEditor::deleteAsksAndKeepsSoldLinesWithReturns()
 {
-    const double sale = m_f->newSale();
-    const double sold = m_f->soldLine(sale, "5");
+    const Id sale = m_f->newSale();
+    const Id sold = m_f->soldLine(sale, "5");
     QVERIFY(sale_lines::writeReturnLine(m_f->t.db(), m_f->newReturn(), sold, m("1")).written());
     m_f->editor.prepare(sale);
 
@@ -478,8 +478,8 @@ void TstSaleEditor::payment()
 {
     QFETCH(QString, amount);
     QFETCH(bool, paid);
-    const double sale = m_f->newSale();
-    const double batch = m_f->received("5", QDate(2026, 1, 10));
+    const Id sale = m_f->newSale();
+    const Id batch = m_f->received("5", QDate(2026, 1, 10));
     sale_lines::addBatchLine(
         m_f->t.db(), {sale, batch, SaleLinesFixture::W3, 0, m("1"), QDate(2026, 3, 1), m("83.33"), m("20")});
     m_f->editor.prepare(sale);
@@ -505,7 +505,7 @@ void TstSaleEditor::payment()
 
 void TstSaleEditor::buyerRefusedWhilePaymentsExist()
 {
-    const double sale = m_f->newSale();
+    const Id sale = m_f->newSale();
     payments::Payment p;
     p.dat = QDate(2026, 3, 1);
     p.idoper = sale;
@@ -530,9 +530,9 @@ void TstSaleEditor::okAsksAboutTwoWarehouses_data()
 void TstSaleEditor::okAsksAboutTwoWarehouses()
 {
     QFETCH(bool, answer);
-    const double sale = m_f->newSale();
-    const double here = m_f->received("5", QDate(2026, 1, 10));
-    const double there = m_f->received("5", QDate(2026, 1, 10), SaleLinesFixture::W7);
+    const Id sale = m_f->newSale();
+    const Id here = m_f->received("5", QDate(2026, 1, 10));
+    const Id there = m_f->received("5", QDate(2026, 1, 10), SaleLinesFixture::W7);
     for (const auto &[batch, warehouse] :
          {std::pair{here, SaleLinesFixture::W3}, std::pair{there, SaleLinesFixture::W7}})
         sale_lines::addBatchLine(m_f->t.db(),
@@ -555,7 +555,7 @@ void TstSaleEditor::okAsksAboutTwoWarehouses()
 
 void TstSaleEditor::dateBefore1910IsRefused()
 {
-    const double sale = m_f->newSale();
+    const Id sale = m_f->newSale();
     m_f->editor.prepare(sale);
     m_f->editor.dateEdit()->setDate(QDate(1909, 12, 31));
     QVERIFY(!m_f->editor.okClicked());
@@ -567,7 +567,7 @@ void TstSaleEditor::dateBefore1910IsRefused()
 // is not given back.
 void TstSaleEditor::invoiceNumbers()
 {
-    const double sale = m_f->newSale();
+    const Id sale = m_f->newSale();
     m_f->editor.prepare(sale);
     m_f->desktop.answer(true);
     m_f->editor.createInvoice();
@@ -600,7 +600,7 @@ void TstSaleEditor::invoiceNumbers()
 void TstSaleEditor::cancelKeepsCommittedLines()
 {
     m_f->chosenBatch = m_f->received("5", QDate(2026, 1, 10));
-    const double sale = m_f->newSale();
+    const Id sale = m_f->newSale();
     m_f->editor.setDialogRunner([this](SaleEditor &e) {
         m_f->quantities << m("2");
         e.addGoods();
@@ -617,7 +617,7 @@ void TstSaleEditor::cancelKeepsCommittedLines()
 
 void TstSaleEditor::lookAtASaleAndAReturn()
 {
-    const double sale = m_f->newSale();
+    const Id sale = m_f->newSale();
     m_f->received("5", QDate(2026, 1, 10));
     m_f->received("2000", QDate(2026, 2, 10));
     m_f->editor.prepare(sale);

@@ -53,7 +53,7 @@ struct CardFixture : SalesFixture
         service.setDialogRunner([](ServiceLineCard &) {});
     }
 
-    QSqlRecord line(double id) const { return committedRow(QStringLiteral("obrt2"), id); }
+    QSqlRecord line(Id id) const { return committedRow(QStringLiteral("obrt2"), id); }
     double summa(double oper) const
     {
         return committedRow(QStringLiteral("oper"), oper).value(QStringLiteral("summa")).toDouble();

@@ -53,8 +53,8 @@ private slots:
 private:
     SaleLinesFixture &f() { return *m_f; }
     Db &db() { return m_f->t.db(); }
-    sale_lines::Issue issueOf(double sale, const char *kolvo, double warehouse = SaleLinesFixture::W3) const;
-    double soldLine(double sale, double batch, const char *kolvo);
+    sale_lines::Issue issueOf(Id sale, const char *kolvo, Id warehouse = SaleLinesFixture::W3) const;
+    double soldLine(Id sale, Id batch, const char *kolvo);
 
     std::unique_ptr<SaleLinesFixture> m_f;
 };
@@ -66,7 +66,7 @@ Money m(const char *text)
     return SaleLinesFixture::m(text);
 }
 
-stock::PlaceRow place(double batch, const char *oi)
+stock::PlaceRow place(Id batch, const char *oi)
 {
     stock::PlaceRow p;
     p.idobrt = batch;
@@ -89,12 +89,12 @@ void TstSaleLines::cleanup()
     m_f.reset();
 }
 
-sale_lines::Issue TstSaleLines::issueOf(double sale, const char *kolvo, double warehouse) const
+sale_lines::Issue TstSaleLines::issueOf(Id sale, const char *kolvo, Id warehouse) const
 {
     return {sale, m_f->goods, warehouse, m(kolvo), QDate(2026, 3, 1), m("10"), m("20")};
 }
 
-double TstSaleLines::soldLine(double sale, double batch, const char *kolvo)
+double TstSaleLines::soldLine(Id sale, Id batch, const char *kolvo)
 {
     const sale_lines::Outcome o = sale_lines::addBatchLine(
         db(), {sale, batch, SaleLinesFixture::W3, 0, m(kolvo), QDate(2026, 3, 1), m("10"), m("20")});
@@ -163,9 +163,9 @@ void TstSaleLines::automaticIssue()
     QFETCH(QStringList, lines);
     QFETCH(QString, olderLeft);
     QFETCH(QString, newerLeft);
-    const double newer = f().received("4", QDate(2026, 2, 10));
-    const double older = f().received("5", QDate(2026, 1, 10));
-    const double sale = f().newSale();
+    const Id newer = f().received("4", QDate(2026, 2, 10));
+    const Id older = f().received("5", QDate(2026, 1, 10));
+    const Id sale = f().newSale();
 
     const sale_lines::Outcome o =
         sale_lines::issueOldestFirst(db(), issueOf(sale, kolvo.toLatin1().constData()));
@@ -188,11 +188,11 @@ void TstSaleLines::automaticIssue()
 // it is neither counted nor taken from, and no line of 0 or below is written.
 void TstSaleLines::issueNeverTakesFromANegativePlace()
 {
-    const double old = f().received("0", QDate(2026, 1, 5));
-    const double earlier = f().newSale(QDate(2026, 1, 6));
+    const Id old = f().received("0", QDate(2026, 1, 5));
+    const Id earlier = f().newSale(QDate(2026, 1, 6));
     f().addLine(old, earlier, stock::Sale, QStringLiteral("3"), 0, SaleLinesFixture::W3, QDate(2026, 1, 6));
-    const double fresh = f().received("5", QDate(2026, 2, 1));
-    const double sale = f().newSale();
+    const Id fresh = f().received("5", QDate(2026, 2, 1));
+    const Id sale = f().newSale();
 
     sale_lines::Outcome o = sale_lines::issueOldestFirst(db(), issueOf(sale, "6"));
     QCOMPARE(o.result, sale_lines::Result::Shortage);
@@ -210,9 +210,9 @@ void TstSaleLines::issueNeverTakesFromANegativePlace()
 
 void TstSaleLines::issueWithinOneWarehouse()
 {
-    const double elsewhere = f().received("10", QDate(2026, 1, 1), SaleLinesFixture::W7);
-    const double here = f().received("2", QDate(2026, 2, 1));
-    const double sale = f().newSale();
+    const Id elsewhere = f().received("10", QDate(2026, 1, 1), SaleLinesFixture::W7);
+    const Id here = f().received("2", QDate(2026, 2, 1));
+    const Id sale = f().newSale();
 
     QCOMPARE(sale_lines::issueOldestFirst(db(), issueOf(sale, "3")).available, m("2"));
     QVERIFY(sale_lines::issueOldestFirst(db(), issueOf(sale, "3", -1)).written());
@@ -229,7 +229,7 @@ void TstSaleLines::shortageMessage()
 {
     f().received("5", QDate(2026, 1, 10));
     f().received("4", QDate(2026, 2, 10));
-    const double sale = f().newSale();
+    const Id sale = f().newSale();
     const sale_lines::Outcome o = sale_lines::issueOldestFirst(db(), issueOf(sale, "12"));
     QCOMPARE(sale_lines::message(o, QStringLiteral("Склад 3")),
              QStringList{QStringLiteral("Количество для продажи превышает остатки на складе Склад 3 = ") +
@@ -239,10 +239,10 @@ void TstSaleLines::shortageMessage()
 
 void TstSaleLines::chosenBatchLine()
 {
-    const double batch = f().received("5", QDate(2026, 1, 10));
-    const double sale = f().newSale(QDate(2026, 3, 2));
-    sale_lines::SaleLine line{sale,    batch,  SaleLinesFixture::W3, 0, m("6"), QDate(2026, 3, 2),
-                              m("10"), m("20")};
+    const Id batch = f().received("5", QDate(2026, 1, 10));
+    const Id sale = f().newSale(QDate(2026, 3, 2));
+    sale_lines::BatchLine line{sale,    batch,  SaleLinesFixture::W3, 0, m("6"), QDate(2026, 3, 2),
+                               m("10"), m("20")};
 
     sale_lines::Outcome o = sale_lines::addBatchLine(db(), line);
     QCOMPARE(o.result, sale_lines::Result::Shortage);
@@ -279,10 +279,10 @@ void TstSaleLines::quantitiesOfZeroOrBelowAreRefused()
     QFETCH(QString, kind);
     QFETCH(QString, kolvo);
     const Money q = *Money::parse(kolvo);
-    const double batch = f().received("5", QDate(2026, 1, 10));
-    const double sale = f().newSale();
-    const double sold = soldLine(sale, batch, "2");
-    const double ret = f().newReturn();
+    const Id batch = f().received("5", QDate(2026, 1, 10));
+    const Id sale = f().newSale();
+    const Id sold = soldLine(sale, batch, "2");
+    const Id ret = f().newReturn();
     const int before = f().committedCount(QStringLiteral("select id from obrt2"));
 
     sale_lines::Result result = sale_lines::Result::Written;
@@ -309,9 +309,9 @@ void TstSaleLines::quantitiesOfZeroOrBelowAreRefused()
 
 void TstSaleLines::secondReturnInOneOperationIsRefused()
 {
-    const double batch = f().received("5", QDate(2026, 1, 10));
-    const double sold = soldLine(f().newSale(), batch, "5");
-    const double ret = f().newReturn();
+    const Id batch = f().received("5", QDate(2026, 1, 10));
+    const Id sold = soldLine(f().newSale(), batch, "5");
+    const Id ret = f().newReturn();
 
     QVERIFY(sale_lines::writeReturnLine(db(), ret, sold, m("1")).written());
     const sale_lines::Outcome again = sale_lines::writeReturnLine(db(), ret, sold, m("1"));
@@ -326,11 +326,11 @@ void TstSaleLines::secondReturnInOneOperationIsRefused()
 // could bring back 9 of 5 sold.
 void TstSaleLines::returnsInOtherOperationsUpToWhatIsLeft()
 {
-    const double batch = f().received("5", QDate(2026, 1, 10));
-    const double sold = soldLine(f().newSale(), batch, "5");
-    const double first = f().newReturn();
-    const double second = f().newReturn();
-    const double third = f().newReturn();
+    const Id batch = f().received("5", QDate(2026, 1, 10));
+    const Id sold = soldLine(f().newSale(), batch, "5");
+    const Id first = f().newReturn();
+    const Id second = f().newReturn();
+    const Id third = f().newReturn();
 
     QVERIFY(sale_lines::writeReturnLine(db(), first, sold, m("3")).written());
     QCOMPARE(sale_lines::returnSource(db(), second, sold).left, m("2"));
@@ -350,9 +350,9 @@ void TstSaleLines::returnsInOtherOperationsUpToWhatIsLeft()
 // Undated return lines vanished from every report by period.
 void TstSaleLines::returnLineTakesTheOperationDate()
 {
-    const double batch = f().received("5", QDate(2026, 1, 10));
-    const double sold = soldLine(f().newSale(), batch, "5");
-    const double ret = f().newReturn(QDate(2026, 4, 7));
+    const Id batch = f().received("5", QDate(2026, 1, 10));
+    const Id sold = soldLine(f().newSale(), batch, "5");
+    const Id ret = f().newReturn(QDate(2026, 4, 7));
     const sale_lines::Outcome o = sale_lines::writeReturnLine(db(), ret, sold, m("2"));
     QVERIFY(o.written());
     const QSqlRecord r =
@@ -369,10 +369,10 @@ void TstSaleLines::returnLineTakesTheOperationDate()
 
 void TstSaleLines::firstReturnLineBindsTheSale()
 {
-    const double batch = f().received("5", QDate(2026, 1, 10));
-    const double sale = f().newSale();
-    const double sold = soldLine(sale, batch, "5");
-    const double ret = f().newReturn();
+    const Id batch = f().received("5", QDate(2026, 1, 10));
+    const Id sale = f().newSale();
+    const Id sold = soldLine(sale, batch, "5");
+    const Id ret = f().newReturn();
     QVERIFY(sale_lines::writeReturnLine(db(), ret, sold, m("1")).written());
     const QSqlRecord r = f().committedRow(QStringLiteral("oper"), ret);
     QCOMPARE(r.value(QStringLiteral("idprodaj")).toDouble(), sale);
@@ -383,17 +383,17 @@ void TstSaleLines::firstReturnLineBindsTheSale()
 
 void TstSaleLines::returnAskedWithWhatIsLeft()
 {
-    const double batch = f().received("5", QDate(2026, 1, 10));
-    const double sold = soldLine(f().newSale(), batch, "5");
+    const Id batch = f().received("5", QDate(2026, 1, 10));
+    const Id sold = soldLine(f().newSale(), batch, "5");
     QVERIFY(sale_lines::writeReturnLine(db(), f().newReturn(), sold, m("2")).written());
-    const double ret = f().newReturn();
+    const Id ret = f().newReturn();
 
     sale_lines::QuantityRequest asked;
     const auto ask = [&asked](const sale_lines::QuantityRequest &r) -> std::optional<Money> {
         asked = r;
         return m("3");
     };
-    const std::optional<double> line = sale_lines::addReturnLine(db(), f().desktop, ask, ret, sold);
+    const std::optional<Id> line = sale_lines::addReturnLine(db(), f().desktop, ask, ret, sold);
     QVERIFY(line);
     QCOMPARE(asked.caption, QStringLiteral("Введите количество для возврата"));
     QCOMPARE(asked.maximum, std::optional<Money>(m("3")));
@@ -407,9 +407,9 @@ void TstSaleLines::returnAskedWithWhatIsLeft()
 // The journal's return start: a quantity given up leaves nothing.
 void TstSaleLines::returnGivenUpWritesNothing()
 {
-    const double batch = f().received("5", QDate(2026, 1, 10));
-    const double sold = soldLine(f().newSale(), batch, "5");
-    const double ret = f().newReturn();
+    const Id batch = f().received("5", QDate(2026, 1, 10));
+    const Id sold = soldLine(f().newSale(), batch, "5");
+    const Id ret = f().newReturn();
     const auto adder = sale_lines::returnLineAdder(
         db(), f().desktop, [](const sale_lines::QuantityRequest &) { return std::optional<Money>(); });
     QVERIFY(!adder(ret, sold));
@@ -424,10 +424,10 @@ void TstSaleLines::returnGivenUpWritesNothing()
 
 void TstSaleLines::saleLineWithReturnsIsNotDeleted()
 {
-    const double batch = f().received("5", QDate(2026, 1, 10));
-    const double sale = f().newSale();
-    const double sold = soldLine(sale, batch, "5");
-    const double ret = f().newReturn();
+    const Id batch = f().received("5", QDate(2026, 1, 10));
+    const Id sale = f().newSale();
+    const Id sold = soldLine(sale, batch, "5");
+    const Id ret = f().newReturn();
     const double back = sale_lines::writeReturnLine(db(), ret, sold, m("2")).firstLine();
 
     const sale_lines::Outcome refused = sale_lines::deleteLine(db(), sold);
@@ -446,9 +446,9 @@ void TstSaleLines::saleLineWithReturnsIsNotDeleted()
 // below nothing, as an issue beyond the balance would.
 void TstSaleLines::returnLineWhoseGoodsLeftAgainIsKept()
 {
-    const double batch = f().received("5", QDate(2026, 1, 10));
-    const double sale = f().newSale();
-    const double sold = soldLine(sale, batch, "5");
+    const Id batch = f().received("5", QDate(2026, 1, 10));
+    const Id sale = f().newSale();
+    const Id sold = soldLine(sale, batch, "5");
     const double back = sale_lines::writeReturnLine(db(), f().newReturn(), sold, m("2")).firstLine();
     const double again = sale_lines::issueOldestFirst(db(), issueOf(sale, "1.5")).firstLine();
     QVERIFY(again != 0);
@@ -467,13 +467,13 @@ void TstSaleLines::returnLineWhoseGoodsLeftAgainIsKept()
 // with "Отмена": each committed step now rewrites it.
 void TstSaleLines::summaFollowsEveryLineStep()
 {
-    const double batch = f().received("10", QDate(2026, 1, 10));
-    const double sale = f().newSale();
+    const Id batch = f().received("10", QDate(2026, 1, 10));
+    const Id sale = f().newSale();
     const auto summa = [&] {
         return f().committedMoney(QStringLiteral("select summa from oper where id=") + sqlId(sale));
     };
 
-    const double first = soldLine(sale, batch, "3"); // 30.00 + 6.00
+    const Id first = soldLine(sale, batch, "3"); // 30.00 + 6.00
     QCOMPARE(summa(), m("36"));
     QVERIFY(sale_lines::issueOldestFirst(db(), issueOf(sale, "1.5")).written()); // 15.00 + 3.00
     QCOMPARE(summa(), m("54"));
@@ -504,12 +504,12 @@ void TstSaleLines::paidState()
     QFETCH(bool, isReturn);
     QFETCH(QString, payment);
     QFETCH(bool, paid);
-    const double batch = f().received("5", QDate(2026, 1, 10));
-    const double sale = f().newSale();
-    const sale_lines::SaleLine line{sale,       batch,  SaleLinesFixture::W3, 0, m("1"), QDate(2026, 3, 1),
-                                    m("83.33"), m("20")};
-    const double sold = sale_lines::addBatchLine(db(), line).firstLine();
-    const double oper = isReturn ? f().newReturn() : sale;
+    const Id batch = f().received("5", QDate(2026, 1, 10));
+    const Id sale = f().newSale();
+    const sale_lines::BatchLine line{sale,       batch,  SaleLinesFixture::W3, 0, m("1"), QDate(2026, 3, 1),
+                                     m("83.33"), m("20")};
+    const Id sold = sale_lines::addBatchLine(db(), line).firstLine();
+    const Id oper = isReturn ? f().newReturn() : sale;
     payments::Payment p;
     p.dat = QDate(2026, 3, 1);
     p.summa = *Money::parse(payment);
@@ -532,8 +532,8 @@ void TstSaleLines::paidState()
 
 void TstSaleLines::paymentKindKeptWithoutPayments()
 {
-    const double batch = f().received("5", QDate(2026, 1, 10));
-    const double sale = f().newSale();
+    const Id batch = f().received("5", QDate(2026, 1, 10));
+    const Id sale = f().newSale();
     db().exec(QStringLiteral("update oper set oplaceno=1 where id=") + sqlId(sale));
     db().commit();
     soldLine(sale, batch, "1");
@@ -544,7 +544,7 @@ void TstSaleLines::paymentKindKeptWithoutPayments()
 
 void TstSaleLines::serviceLineOnItsPseudoBatch()
 {
-    const double sale = f().newSale();
+    const Id sale = f().newSale();
     const sale_lines::Outcome o =
         sale_lines::addServiceLine(db(), sale, f().service, QDate(2026, 3, 1), m("500"), m("20"));
     QVERIFY(o.written());
@@ -565,7 +565,7 @@ void TstSaleLines::serviceWithoutPseudoBatch()
 {
     db().exec(QStringLiteral("delete from obrt where id=") + sqlId(f().pseudoBatch));
     db().commit();
-    const double sale = f().newSale();
+    const Id sale = f().newSale();
     const sale_lines::Outcome o =
         sale_lines::addServiceLine(db(), sale, f().service, QDate(2026, 3, 1), m("500"), m("20"));
     QCOMPARE(o.result, sale_lines::Result::NoPseudoBatch);
@@ -574,7 +574,7 @@ void TstSaleLines::serviceWithoutPseudoBatch()
 
 void TstSaleLines::unreceivedGoods()
 {
-    const double sale = f().newSale(QDate(2026, 3, 3));
+    const Id sale = f().newSale(QDate(2026, 3, 3));
     const std::optional<sale_lines::UnreceivedRows> rows =
         sale_lines::addUnreceived(db(), {sale, f().goods, m("4"), SaleLinesFixture::W7, QDate(2026, 3, 9),
                                          QDate(2026, 3, 3), m("10"), m("20")});
@@ -603,7 +603,7 @@ void TstSaleLines::unreceivedGoods()
 
 void TstSaleLines::unreceivedGoodsGivenUp()
 {
-    const double sale = f().newSale();
+    const Id sale = f().newSale();
     {
         CardScope card(db());
         QVERIFY(sale_lines::addUnreceived(db(), {sale, f().goods, m("4"), SaleLinesFixture::W3,
@@ -634,8 +634,8 @@ void TstSaleLines::invoiceNumbersAreTakenAtOnce()
 
 void TstSaleLines::saveHeaderDatesTheLines()
 {
-    const double batch = f().received("5", QDate(2026, 1, 10));
-    const double sale = f().newSale();
+    const Id batch = f().received("5", QDate(2026, 1, 10));
+    const Id sale = f().newSale();
     soldLine(sale, batch, "2");
     sale_lines::Header h = sale_lines::readHeader(db(), sale);
     QCOMPARE(h.namep, QStringLiteral("ООО Ромашка"));
@@ -663,8 +663,8 @@ void TstSaleLines::saveHeaderDatesTheLines()
 
 void TstSaleLines::linesAndTotals()
 {
-    const double batch = f().received("5", QDate(2026, 1, 10));
-    const double sale = f().newSale();
+    const Id batch = f().received("5", QDate(2026, 1, 10));
+    const Id sale = f().newSale();
     soldLine(sale, batch, "3");
     sale_lines::addServiceLine(db(), sale, f().service, QDate(2026, 3, 1), m("33.33"), m("18"));
     const std::vector<sale_lines::Line> lines = sale_lines::readLines(db(), sale);

@@ -46,7 +46,7 @@ struct SelectionFixture : SalesFixture
         screen.setDialogRunner([](SoldLinesSelection &) {});
     }
 
-    Pick open(double saleId = 0, const std::function<void(SoldLinesSelection &)> &action = {})
+    Pick open(Id saleId = 0, const std::function<void(SoldLinesSelection &)> &action = {})
     {
         screen.setDialogRunner(action ? action : [](SoldLinesSelection &) {});
         Pick pick;
@@ -337,7 +337,7 @@ void TstSoldLinesSelection::grabWithManySales()
     const char *const prices[] = {"10", "2.5", "150"};
     for (int i = 0; i < 60; ++i) {
         const QDate day = QDate(2026, 3, 1).addDays(i / 3);
-        const double sale = f.sale(day, 510 + i % 3, i % 2 ? F::Ivanov : F::Petrov);
+        const Id sale = f.sale(day, 510 + i % 3, i % 2 ? F::Ivanov : F::Petrov);
         for (int k = 0; k < 3; ++k)
             f.saleLine(batches[k], sale, k == 2 ? "1" : "3", k == 2 ? F::B : F::A, prices[k], k ? "20" : "10",
                        day);

@@ -62,8 +62,8 @@ struct BalancesFixture : AppFixture
         goods = addItem(nails);
         screws = addItem(QStringLiteral("Шурупы"), nails.group, 10);
         t.db().commit();
-        const double receipt = addOperation(1, 0, QDate(2026, 1, 10));
-        const double batch = addBatch(receipt, goods, QStringLiteral("10"), QStringLiteral("5.00"), A);
+        const Id receipt = addOperation(1, 0, QDate(2026, 1, 10));
+        const Id batch = addBatch(receipt, goods, QStringLiteral("10"), QStringLiteral("5.00"), A);
         addBatch(receipt, screws, QStringLiteral("2"), QStringLiteral("1.00"), B);
         addLine(batch, addOperation(3, 0, QDate(2026, 2, 1)), stock::Transfer, QStringLiteral("4"), B, A,
                 QDate(2026, 2, 1));
@@ -100,7 +100,7 @@ struct BalancesFixture : AppFixture
     }
 
     BalancesScreen screen;
-    double group = 0;
+    Id group = 0;
     double goods = 0;
     double screws = 0;
     ListFilter nextFilter;
@@ -198,7 +198,7 @@ void TstBalancesScreen::moreThan98Warehouses()
         f.addNamed(QStringLiteral("sklad"), 1000 + i,
                    QStringLiteral("Филиал %1").arg(i, 3, 10, QLatin1Char('0')));
     f.t.db().commit();
-    const double receipt = f.addOperation(1, 0, QDate(2026, 1, 5));
+    const Id receipt = f.addOperation(1, 0, QDate(2026, 1, 5));
     f.addBatch(receipt, f.goods, QStringLiteral("3"), QStringLiteral("5.00"), 1099);
     f.addBatch(receipt, f.goods, QStringLiteral("5"), QStringLiteral("5.00"), 1120);
     f.form(QDate(2026, 1, 31));
@@ -327,7 +327,7 @@ void TstBalancesScreen::grabWithManyOperations()
         f.addNamed(QStringLiteral("sklad"), 21 + i, names[i]);
     const QString groups[] = {QStringLiteral("Лакокрасочные"), QStringLiteral("Сантехника"),
                               QStringLiteral("Электрика"), QStringLiteral("Инструмент")};
-    double groupIds[4];
+    Id groupIds[4];
     for (int i = 0; i < 4; ++i)
         groupIds[i] = f.addGroup(groups[i]);
     std::vector<double> items;
@@ -348,8 +348,8 @@ void TstBalancesScreen::grabWithManyOperations()
                                      QStringLiteral("100"), QStringLiteral("50.00"), 21));
     for (int i = 0; i < 240; ++i) {
         const QDate day = QDate(2026, 2, 1).addDays(i / 4);
-        const double batch = batches[size_t(i % 40)];
-        const double to = 22 + (i / 40) % 3;
+        const Id batch = batches[size_t(i % 40)];
+        const Id to = 22 + (i / 40) % 3;
         if (i % 3 == 2)
             f.addLine(batch, f.addOperation(4, 0, day), stock::Sale, QStringLiteral("3"), 0, 21, day);
         else

@@ -66,7 +66,7 @@ struct BatchFixture : AppFixture
         screen.setDialogRunner([](BatchSelection &) {});
     }
 
-    Pick open(double warehouse = -1, const std::function<void(BatchSelection &)> &action = {})
+    Pick open(Id warehouse = -1, const std::function<void(BatchSelection &)> &action = {})
     {
         if (action)
             screen.setDialogRunner(action);
@@ -181,7 +181,7 @@ void TstBatchSelection::purchasePrice()
     QFETCH(QString, stnds);
     QFETCH(QString, shown);
     BatchFixture f;
-    const double item = f.addItem(QStringLiteral("Краска"));
+    const Id item = f.addItem(QStringLiteral("Краска"));
     f.t.db().commit();
     f.addBatch(f.addOperation(1), item, QStringLiteral("1"), cena, A, 0, stnds);
     f.goods = item;
@@ -267,16 +267,16 @@ void TstBatchSelection::grabWithManyOperations()
     std::vector<double> batches;
     for (int i = 0; i < 12; ++i) {
         const QDate day = QDate(2026, 1, 1).addDays(7 * i);
-        const double batch = f.addBatch(f.addOperation(1, 0, day), f.goods, QString::number(200 + 10 * i),
-                                        QString::number(5.5 + i, 'f', 2), A, Ivanov,
-                                        i % 3 == 0 ? QStringLiteral("0") : QStringLiteral("20"));
+        const Id batch = f.addBatch(f.addOperation(1, 0, day), f.goods, QString::number(200 + 10 * i),
+                                    QString::number(5.5 + i, 'f', 2), A, Ivanov,
+                                    i % 3 == 0 ? QStringLiteral("0") : QStringLiteral("20"));
         if (i % 2)
             f.t.db().exec(QStringLiteral("update obrt set idpost=502 where id=") + sqlId(batch));
         batches.push_back(batch);
     }
     f.t.db().commit();
     for (int i = 0; i < 300; ++i) {
-        const double batch = batches[size_t(i % 12)];
+        const Id batch = batches[size_t(i % 12)];
         const QDate day = QDate(2026, 4, 1).addDays(i / 3);
         const auto &to = places[1 + i % 3];
         // Each batch is moved out three rounds and sold from in the fourth.

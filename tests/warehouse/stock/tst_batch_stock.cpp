@@ -58,16 +58,16 @@ struct StockFixture : AppFixture
         t.db().commit();
     }
 
-    QSqlRecord batchRow(double batch) const { return committedRow(QStringLiteral("obrt"), batch); }
+    QSqlRecord batchRow(Id batch) const { return committedRow(QStringLiteral("obrt"), batch); }
 
-    QSqlRecord foi(double batch, double sklad) const
+    QSqlRecord foi(Id batch, double sklad) const
     {
         return committed(QStringLiteral("select * from foi where idobrt=") + sqlId(batch) +
                          QStringLiteral(" and idsklad=") + sqlId(sklad));
     }
 
     // foi and obrt as the lines give them, and the foi balances add up to obrt.oi.
-    void verifyInvariants(double batch) const
+    void verifyInvariants(Id batch) const
     {
         auto second = t.openSecond();
         const stock::StockCheck check = stock::checkStock(*second);
@@ -81,7 +81,7 @@ struct StockFixture : AppFixture
     }
 
     double goods = 0;
-    double receipt = 0;
+    Id receipt = 0;
 };
 
 void compareFoi(const QSqlRecord &row, const char *plus, const char *minus, const char *prod,
@@ -97,7 +97,7 @@ void compareFoi(const QSqlRecord &row, const char *plus, const char *minus, cons
 }
 
 void compareBatch(const QSqlRecord &row, const char *plus, const char *minus, const char *perem1,
-                  const char *oi, double idsklad1, const char *oi1)
+                  const char *oi, Id idsklad1, const char *oi1)
 {
     QCOMPARE(Money::fromDouble(row.value("plus").toDouble()), m(plus));
     QCOMPARE(Money::fromDouble(row.value("minus").toDouble()), m(minus));
@@ -113,12 +113,12 @@ void compareBatch(const QSqlRecord &row, const char *plus, const char *minus, co
 void TstStock::workedExampleStepByStep()
 {
     StockFixture f;
-    const double batch = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
+    const Id batch = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
     f.verifyInvariants(batch);
     const double transfer = f.addOperation(3);
     f.addLine(batch, transfer, stock::Transfer, "3", B, A);
     f.verifyInvariants(batch);
-    const double sale = f.addOperation(4);
+    const Id sale = f.addOperation(4);
     f.addLine(batch, sale, stock::Sale, "2", 0, B);
     f.verifyInvariants(batch);
     const double writeOff = f.addOperation(2);
@@ -133,9 +133,9 @@ void TstStock::workedExampleStepByStep()
 void TstStock::returnReducesSold()
 {
     StockFixture f;
-    const double batch = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
+    const Id batch = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
     f.addLine(batch, f.addOperation(3), stock::Transfer, "3", B, A);
-    const double sale = f.addOperation(4);
+    const Id sale = f.addOperation(4);
     f.addLine(batch, sale, stock::Sale, "2", 0, B);
     f.addLine(batch, f.addOperation(4, 1), stock::Sale, "-2", 0, B);
     compareFoi(f.foi(batch, B), "0", "0", "0", "3", "0", "3");
@@ -146,7 +146,7 @@ void TstStock::returnReducesSold()
 void TstStock::allLinesDeletedLeavesZeroRows()
 {
     StockFixture f;
-    const double batch = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
+    const Id batch = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
     const double moved = f.addLine(batch, f.addOperation(3), stock::Transfer, "4", B, A);
     stock::deleteLine(f.t.db(), moved);
     const QVariant receiptLine =
@@ -162,7 +162,7 @@ void TstStock::allLinesDeletedLeavesZeroRows()
 void TstStock::saleBeforeReceiptIsNegative()
 {
     StockFixture f;
-    const double batch = f.addBatch(f.receipt, f.goods, "0", "5.00", A);
+    const Id batch = f.addBatch(f.receipt, f.goods, "0", "5.00", A);
     f.addLine(batch, f.addOperation(4), stock::Sale, "5", 0, B);
     compareFoi(f.foi(batch, B), "0", "0", "5", "0", "0", "-5");
     compareBatch(f.batchRow(batch), "0", "0", "0", "-5", -1, "-1");
@@ -172,7 +172,7 @@ void TstStock::saleBeforeReceiptIsNegative()
 void TstStock::tieGoesToTheLowerWarehouse()
 {
     StockFixture f;
-    const double batch = f.addBatch(f.receipt, f.goods, "8", "5.00", B);
+    const Id batch = f.addBatch(f.receipt, f.goods, "8", "5.00", B);
     f.addLine(batch, f.addOperation(3), stock::Transfer, "4", A, B);
     compareBatch(f.batchRow(batch), "8", "0", "4", "8", A, "4");
 }
@@ -184,7 +184,7 @@ void TstStock::warehouseAbove100Counts()
     StockFixture f;
     f.addNamed(QStringLiteral("sklad"), 250, QStringLiteral("Склад 250"));
     f.t.db().commit();
-    const double batch = f.addBatch(f.receipt, f.goods, "6", "5.00", A);
+    const Id batch = f.addBatch(f.receipt, f.goods, "6", "5.00", A);
     f.addLine(batch, f.addOperation(3), stock::Transfer, "5", 250, A);
     compareFoi(f.foi(batch, 250), "0", "0", "0", "5", "0", "5");
     compareBatch(f.batchRow(batch), "6", "0", "5", "6", 250, "5");
@@ -194,7 +194,7 @@ void TstStock::warehouseAbove100Counts()
 void TstStock::issueBeyondBalanceIsRefused()
 {
     StockFixture f;
-    const double batch = f.addBatch(f.receipt, f.goods, "3", "5.00", A, 101);
+    const Id batch = f.addBatch(f.receipt, f.goods, "3", "5.00", A, 101);
     stock::Line line;
     line.idobrt = batch;
     line.idoper = f.addOperation(4);
@@ -231,16 +231,16 @@ void TstStock::headerWarehouse()
     QFETCH(bool, services);
     QFETCH(double, expected);
     StockFixture f;
-    const double group = f.addGroup(QStringLiteral("Группа"), services ? 1 : 0);
+    const Id group = f.addGroup(QStringLiteral("Группа"), services ? 1 : 0);
     AppFixture::Item item;
     item.name = QStringLiteral("Позиция");
     item.group = group;
     item.usl = services ? 1 : 0;
     const double goods = f.addItem(item);
     f.t.db().commit();
-    const double batch = f.addBatch(f.receipt, goods, "10", "1.00", A);
+    const Id batch = f.addBatch(f.receipt, goods, "10", "1.00", A);
     f.addLine(batch, f.addOperation(3), stock::Transfer, "5", B, A);
-    const double sale = f.addOperation(4);
+    const Id sale = f.addOperation(4);
     for (const double sklad : {A, B, A, B})
         f.addLine(batch, sale, stock::Sale, "1", 0, sklad);
     QCOMPARE(stock::FGetIdSklad2(f.t.db(), 2, sale), expected);
@@ -288,7 +288,7 @@ void TstStock::placeRowsInOrderOfFirstAppearance()
 void TstStock::placeRowsSidesAndFilter()
 {
     StockFixture f;
-    const double batch = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
+    const Id batch = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
     f.addLine(batch, f.addOperation(2), stock::WriteOff, "1", 0, A);
     f.addLine(batch, f.addOperation(4), stock::Sale, "4", 0, A);
     f.addLine(batch, f.addOperation(4, 1), stock::Sale, "-1", 0, A);
@@ -335,7 +335,7 @@ void TstStock::balancesOnDateBeforeTransfer()
     StockFixture f;
     const double other = f.addItem(QStringLiteral("Шурупы"), 0, 10, 0);
     f.t.db().commit();
-    const double batch = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
+    const Id batch = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
     f.addBatch(f.receipt, other, "2", "1.00", B);
     f.addLine(batch, f.addOperation(3, 0, QDate(2026, 2, 1)), stock::Transfer, "4", B, A, QDate(2026, 2, 1));
 
@@ -464,7 +464,7 @@ void TstStock::balancesAgreeFromEitherSide()
 void TstStock::checkAndRecomputeFromTheCommandLine()
 {
     StockFixture f;
-    const double batch = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
+    const Id batch = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
     f.addLine(batch, f.addOperation(3), stock::Transfer, "3", B, A);
     const auto run = [&f](const char *verb, QString &out) {
         QString err;

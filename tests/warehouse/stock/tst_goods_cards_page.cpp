@@ -92,7 +92,7 @@ struct PageFixture : AppFixture
         registerPickers();
     }
 
-    double card(double goodsId, const QDate &date, const char *kolvo, const char *cena)
+    double card(Id goodsId, const QDate &date, const char *kolvo, const char *cena)
     {
         return addBatch(addOperation(1, 0, date), goodsId, QString::fromLatin1(kolvo),
                         QString::fromLatin1(cena), A, P);
@@ -303,8 +303,8 @@ void TstGoodsCardsPage::showPageResetsTheFilters()
     QVERIFY(!f->page.isActive());
     f->page.showPage();
     QVERIFY(f->page.isActive());
-    const transfers::CardsFilter filter = f->page.filter();
-    QCOMPARE(filter.order, transfers::ByName);
+    const stock::CardsFilter filter = f->page.filter();
+    QCOMPARE(filter.order, stock::ByName);
     QVERIFY(!filter.nonZero);
     QCOMPARE(filter.warehouse, 0.0);
     QCOMPARE(filter.mol, 0.0);

@@ -92,7 +92,7 @@ struct CardFixture : AppFixture
         return card.run(line);
     }
 
-    QSqlRecord line(double id) const { return committedRow(QStringLiteral("obrt2"), id); }
+    QSqlRecord line(Id id) const { return committedRow(QStringLiteral("obrt2"), id); }
     QSqlRecord foi(double sklad) const
     {
         return committed(QStringLiteral("select * from foi where idobrt=") + sqlId(batch) +
@@ -101,8 +101,8 @@ struct CardFixture : AppFixture
 
     MovementCard card;
     double goods = 0;
-    double receipt = 0;
-    double batch = 0;
+    Id receipt = 0;
+    Id batch = 0;
     double receiptLine = 0;
     QHash<int, double> lines;
 };

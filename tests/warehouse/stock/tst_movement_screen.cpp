@@ -115,7 +115,7 @@ struct MovementFixture : AppFixture
     MovementScreen screen;
     double goods = 0;
     double screws = 0;
-    double pickedWarehouse = 0;
+    Id pickedWarehouse = 0;
     QString pickedName;
     QList<Pick> warehousePicks;
     ListFilter nextFilter;
@@ -239,7 +239,7 @@ void TstMovementScreen::totalsWithThousands()
     MovementFixture f;
     const double paint = f.addItem(QStringLiteral("Краска"));
     f.t.db().commit();
-    const double receipt = f.addOperation(1, 0, QDate(2026, 2, 3));
+    const Id receipt = f.addOperation(1, 0, QDate(2026, 2, 3));
     f.addBatch(receipt, paint, QStringLiteral("1000.05"), QStringLiteral("1234.57"), A);
     f.chooseA();
     f.form(QDate(2026, 2, 1), QDate(2026, 3, 31));
@@ -327,7 +327,7 @@ void TstMovementScreen::grabWithManyOperations()
     }
     for (int i = 0; i < 270; ++i) {
         const QDate day = QDate(2026, 2, 1).addDays(i / 3);
-        const double batch = batches[size_t(i % 30)];
+        const Id batch = batches[size_t(i % 30)];
         switch (i % 4) {
         case 0:
             f.addLine(batch, f.addOperation(4, 0, day), stock::Sale, QStringLiteral("4"), 0, A, day);

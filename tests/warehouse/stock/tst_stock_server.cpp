@@ -27,7 +27,7 @@ private slots:
 private:
     // A received batch of the quantity at warehouse 3, person 0.
     double receivedBatch(const QString &kolvo);
-    stock::Line sale(double batch, const QString &kolvo) const;
+    stock::Line sale(Id batch, const QString &kolvo) const;
 
     ServerTestDb m_server;
     double m_saleOper = 0;
@@ -45,8 +45,8 @@ void TstStockServer::initTestCase()
 double TstStockServer::receivedBatch(const QString &kolvo)
 {
     auto db = m_server.open();
-    const double receipt = operations::newOperation(*db, 1, 0, 0, QDate(2026, 3, 1));
-    const double batch =
+    const Id receipt = operations::newOperation(*db, 1, 0, 0, QDate(2026, 3, 1));
+    const Id batch =
         operations::newBatch(*db, {receipt, 0, QDate(2026, 3, 1), {}, 0, {}, *Money::parse(kolvo), Money()});
     stock::Line line;
     line.idobrt = batch;
@@ -60,7 +60,7 @@ double TstStockServer::receivedBatch(const QString &kolvo)
     return batch;
 }
 
-stock::Line TstStockServer::sale(double batch, const QString &kolvo) const
+stock::Line TstStockServer::sale(Id batch, const QString &kolvo) const
 {
     stock::Line line;
     line.idobrt = batch;
@@ -77,7 +77,7 @@ stock::Line TstStockServer::sale(double batch, const QString &kolvo) const
 // conflict message; nothing is half-written.
 void TstStockServer::twoDesksSellAtOnce()
 {
-    const double batch = receivedBatch(QStringLiteral("10"));
+    const Id batch = receivedBatch(QStringLiteral("10"));
     std::atomic<int> written = 0;
     std::atomic<int> refused = 0;
     std::atomic<int> conflicts = 0;
@@ -122,7 +122,7 @@ void TstStockServer::twoDesksSellAtOnce()
 // waits, and is refused under the lock with the 2 units left.
 void TstStockServer::issueBeyondWhatTheOtherDeskLeftIsRefused()
 {
-    const double batch = receivedBatch(QStringLiteral("10"));
+    const Id batch = receivedBatch(QStringLiteral("10"));
     auto first = m_server.open();
     stock::lockBatch(*first, batch);
     first->exec(
@@ -164,7 +164,7 @@ void TstStockServer::issueBeyondWhatTheOtherDeskLeftIsRefused()
 // waits, then is refused; no line is left without its operation.
 void TstStockServer::lineForAnOperationDeletedMeanwhileIsRefused()
 {
-    const double batch = receivedBatch(QStringLiteral("10"));
+    const Id batch = receivedBatch(QStringLiteral("10"));
     auto first = m_server.open();
     const double doomed = operations::newOperation(*first, 4, 0, 0, QDate(2026, 3, 2));
     first->commit();

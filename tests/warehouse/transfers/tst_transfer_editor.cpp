@@ -71,7 +71,7 @@ struct OperFixture : AppFixture
         addNamed(QStringLiteral("sklad"), B, QStringLiteral("Склад Б"));
         addKart(P, QStringLiteral("Иванов"), QStringLiteral("Иван"), QStringLiteral("Иванович"));
         addKart(Q, QStringLiteral("Петров"), QStringLiteral("Пётр"), QStringLiteral("Петрович"));
-        const double group = addGroup(QStringLiteral("Крепёж"), 0, addSection(QStringLiteral("Метизы")));
+        const Id group = addGroup(QStringLiteral("Крепёж"), 0, addSection(QStringLiteral("Метизы")));
         Item nails;
         nails.name = QStringLiteral("Гвозди");
         nails.group = group;
@@ -158,7 +158,7 @@ struct OperFixture : AppFixture
     TransferEditor card;
     MovementCard movementCard;
     double goods = 0;
-    double batch = 0;
+    Id batch = 0;
     std::optional<Money> quantity;
     QString askedCaption;
     Money askedMaximum;

@@ -1,3 +1,4 @@
+#include "warehouse/stock/goods_cards.h"
 #include "warehouse/transfers/transfers.h"
 
 #include "common/action.h"
@@ -75,14 +76,13 @@ struct TransfersFixture : AppFixture
     }
 
     // A batch at the price received into the warehouse by the person.
-    double batch(const QString &kolvo, double sklad = A, double mol = P,
-                 const QString &cena = QStringLiteral("5"))
+    Id batch(const QString &kolvo, double sklad = A, Id mol = P, const QString &cena = QStringLiteral("5"))
     {
         return addBatch(receipt, goods, kolvo, cena, sklad, mol);
     }
 
-    transfers::NewLine newLine(double oper, int ttype, double batchId, const char *kolvo, double sklad = A,
-                               double mol = P) const
+    transfers::NewLine newLine(double oper, int ttype, Id batchId, const char *kolvo, double sklad = A,
+                               Id mol = P) const
     {
         transfers::NewLine l;
         l.operId = oper;
@@ -106,13 +106,10 @@ struct TransfersFixture : AppFixture
         return committedCount(QStringLiteral("select id from obrt2 where idoper=") + sqlId(oper));
     }
 
-    Money place(double batchId, double sklad, double mol)
-    {
-        return stock::placeBalance(t.db(), batchId, sklad, mol);
-    }
+    Money place(Id batchId, double sklad, Id mol) { return stock::placeBalance(t.db(), batchId, sklad, mol); }
 
     double goods = 0;
-    double receipt = 0;
+    Id receipt = 0;
 };
 
 std::unique_ptr<TransfersFixture> f;
@@ -146,7 +143,7 @@ void TstTransfers::lineShapes()
 {
     QFETCH(int, ttype);
     QFETCH(double, idsklad);
-    const double batchId = f->batch(QStringLiteral("10"), A, P, QStringLiteral("2.5"));
+    const Id batchId = f->batch(QStringLiteral("10"), A, P, QStringLiteral("2.5"));
     const double oper = f->addOperation(ttype, 0, kDate);
     const transfers::LineOutcome outcome =
         transfers::addLine(f->t.db(), f->newLine(oper, ttype, batchId, "4"));
@@ -186,7 +183,7 @@ void TstTransfers::refusedQuantities()
     QFETCH(QString, kolvo);
     QFETCH(int, result);
     QFETCH(QString, available);
-    const double batchId = f->batch(QStringLiteral("10"));
+    const Id batchId = f->batch(QStringLiteral("10"));
     f->addLine(batchId, f->addOperation(4), stock::Sale, QStringLiteral("4"), 0, A, kDate, 0, P);
     const double oper = f->addOperation(2);
     transfers::NewLine line = f->newLine(oper, 2, batchId, "0");
@@ -205,7 +202,7 @@ void TstTransfers::refusedQuantities()
 // A line whose card is given up goes with its summa, and nothing pending before it.
 void TstTransfers::lineGivenUpLeavesNothing()
 {
-    const double batchId = f->batch(QStringLiteral("10"));
+    const Id batchId = f->batch(QStringLiteral("10"));
     const double oper = f->addOperation(2);
     f->t.db().exec(QStringLiteral("update oper set note='до карточки' where id=") + sqlId(oper));
     {
@@ -224,7 +221,7 @@ void TstTransfers::lineGivenUpLeavesNothing()
 
 void TstTransfers::deleteLineRecomputes()
 {
-    const double batchId = f->batch(QStringLiteral("10"));
+    const Id batchId = f->batch(QStringLiteral("10"));
     const double oper = f->addOperation(2);
     const double first = f->addLine(batchId, oper, stock::WriteOff, QStringLiteral("3"), 0, A, kDate, 0, P);
     f->addLine(batchId, oper, stock::WriteOff, QStringLiteral("2"), 0, A, kDate, 0, P);
@@ -241,7 +238,7 @@ void TstTransfers::deleteLineRecomputes()
 // 0.33 × 0.5 = 0.165 rounds to 0.17 on each line.
 void TstTransfers::summaRoundsEachLine()
 {
-    const double batchId = f->batch(QStringLiteral("10"), A, P, QStringLiteral("0.33"));
+    const Id batchId = f->batch(QStringLiteral("10"), A, P, QStringLiteral("0.33"));
     const double oper = f->addOperation(2);
     for (int i = 0; i < 2; ++i)
         f->addLine(batchId, oper, stock::WriteOff, QStringLiteral("0.5"), 0, A, kDate, 0, P);
@@ -288,7 +285,7 @@ void TstTransfers::offHeader()
 
 void TstTransfers::saveHeaderWritesLinesAndSumma()
 {
-    const double batchId = f->batch(QStringLiteral("10"));
+    const Id batchId = f->batch(QStringLiteral("10"));
     const double oper = f->addOperation(3);
     const double line = f->addLine(batchId, oper, stock::Transfer, QStringLiteral("3"), B, A, kDate, Q, P);
     transfers::Header h = transfers::readHeader(f->t.db(), oper);
@@ -345,7 +342,7 @@ void TstTransfers::holdings()
     QFETCH(QString, kolvo);
     QFETCH(QString, inA);
     QFETCH(QString, inB);
-    const double batchId = f->batch(QStringLiteral("10"));
+    const Id batchId = f->batch(QStringLiteral("10"));
     if (ttype != 0)
         f->addLine(batchId, f->addOperation(ttype), ttype, kolvo, ttype == 3 ? B : 0, A, kDate,
                    ttype == 3 ? P : 0, P);
@@ -376,7 +373,7 @@ void TstTransfers::changeMolMovesEachHolding()
 {
     const double first = f->batch(QStringLiteral("10"));
     f->addLine(first, f->addOperation(3), stock::Transfer, QStringLiteral("3"), B, A, kDate, P, P);
-    const double sale = f->addOperation(4);
+    const Id sale = f->addOperation(4);
     const double sold = f->addLine(first, sale, stock::Sale, QStringLiteral("2"), 0, A, kDate, 0, P);
     stock::Line back;
     back.idobrt = first;
@@ -469,11 +466,11 @@ void TstTransfers::changeMolRetriesAfterAConflict()
 
 namespace {
 
-using FilterSetup = std::function<void(transfers::CardsFilter &)>;
+using FilterSetup = std::function<void(stock::CardsFilter &)>;
 
 FilterSetup dates(int kind, const QDate &from, const QDate &to)
 {
-    return [=](transfers::CardsFilter &f) {
+    return [=](stock::CardsFilter &f) {
         f.lists.byDate = true;
         f.lists.dateKind = kind;
         f.lists.dateFrom = from;
@@ -490,14 +487,14 @@ void TstTransfers::cards_data()
     QTest::addColumn<FilterSetup>("setup");
     QTest::addColumn<QStringList>("listed");
     QTest::newRow("every goods card, never a service")
-        << FilterSetup([](transfers::CardsFilter &) {}) << QStringList{"Болты", "Гвозди", "Шурупы"};
+        << FilterSetup([](stock::CardsFilter &) {}) << QStringList{"Болты", "Гвозди", "Шурупы"};
     QTest::newRow("Не выводить остаток=0")
-        << FilterSetup([](transfers::CardsFilter &f) { f.nonZero = true; }) << QStringList{"Болты", "Гвозди"};
+        << FilterSetup([](stock::CardsFilter &f) { f.nonZero = true; }) << QStringList{"Болты", "Гвозди"};
     QTest::newRow("warehouse B: moved through it")
-        << FilterSetup([](transfers::CardsFilter &f) { f.warehouse = B; }) << QStringList{"Болты"};
+        << FilterSetup([](stock::CardsFilter &f) { f.warehouse = B; }) << QStringList{"Болты"};
     QTest::newRow("person Q: given to him")
-        << FilterSetup([](transfers::CardsFilter &f) { f.mol = Q; }) << QStringList{"Болты"};
-    QTest::newRow("warehouse B and person P") << FilterSetup([](transfers::CardsFilter &f) {
+        << FilterSetup([](stock::CardsFilter &f) { f.mol = Q; }) << QStringList{"Болты"};
+    QTest::newRow("warehouse B and person P") << FilterSetup([](stock::CardsFilter &f) {
         f.warehouse = B;
         f.mol = P;
     }) << QStringList{"Болты"};
@@ -509,15 +506,14 @@ void TstTransfers::cards_data()
         << dates(1, QDate(2026, 3, 1), QDate(2026, 3, 31)) << QStringList{};
     QTest::newRow("moved in January")
         << dates(2, QDate(2026, 1, 1), QDate(2026, 1, 31)) << QStringList{"Болты"};
-    QTest::newRow("goods name") << FilterSetup([](transfers::CardsFilter &f) { f.lists.name = "гвоз"; })
+    QTest::newRow("goods name") << FilterSetup([](stock::CardsFilter &f) { f.lists.name = "гвоз"; })
                                 << QStringList{"Гвозди"};
-    QTest::newRow("supplier") << FilterSetup([](transfers::CardsFilter &f) {
-        f.lists.counterparty = "ромаш";
-    }) << QStringList{"Шурупы"};
-    QTest::newRow("ownership") << FilterSetup([](transfers::CardsFilter &f) { f.lists.sobstv = "аренд"; })
+    QTest::newRow("supplier") << FilterSetup([](stock::CardsFilter &f) { f.lists.counterparty = "ромаш"; })
+                              << QStringList{"Шурупы"};
+    QTest::newRow("ownership") << FilterSetup([](stock::CardsFilter &f) { f.lists.sobstv = "аренд"; })
                                << QStringList{"Шурупы"};
     QTest::newRow("ownership the database cannot hold")
-        << FilterSetup([](transfers::CardsFilter &f) { f.lists.sobstv = "аренд❤"; }) << QStringList{};
+        << FilterSetup([](stock::CardsFilter &f) { f.lists.sobstv = "аренд❤"; }) << QStringList{};
 }
 
 // Гвозди: 10 in A, 1 written off in January. Болты: 5 in A, 2 moved to B by
@@ -546,12 +542,12 @@ void TstTransfers::cards()
     f->goods = f->addItem(service);
     f->batch(QStringLiteral("1"));
 
-    transfers::CardsFilter cf;
+    stock::CardsFilter cf;
     setup(cf);
-    std::vector<transfers::CardRow> rows;
-    transfers::readCards(f->t.db(), transfers::cardsSql(cf), rows);
+    std::vector<stock::CardRow> rows;
+    stock::readCards(f->t.db(), stock::cardsSql(cf), rows);
     QStringList names;
-    for (const transfers::CardRow &r : rows)
+    for (const stock::CardRow &r : rows)
         names << r.namet;
     QCOMPARE(names, listed);
 }
@@ -565,17 +561,17 @@ void TstTransfers::firstCardsThenTheRest()
         f->batch(QStringLiteral("1"));
         f->batch(QStringLiteral("2"));
     }
-    transfers::CardsFilter cf;
-    std::vector<transfers::CardRow> rows;
-    transfers::readCards(f->t.db(), transfers::firstCardsSql(cf, 3), rows);
+    stock::CardsFilter cf;
+    std::vector<stock::CardRow> rows;
+    stock::readCards(f->t.db(), stock::firstCardsSql(cf, 3), rows);
     QCOMPARE(rows.size(), size_t(3));
-    std::vector<double> shown;
-    for (const transfers::CardRow &r : rows)
+    std::vector<Id> shown;
+    for (const stock::CardRow &r : rows)
         shown.push_back(r.id);
-    transfers::readCards(f->t.db(), transfers::cardsSql(cf), rows, shown);
+    stock::readCards(f->t.db(), stock::cardsSql(cf), rows, shown);
     QStringList names;
     std::set<double> ids;
-    for (const transfers::CardRow &r : rows) {
+    for (const stock::CardRow &r : rows) {
         names << r.namet;
         ids.insert(r.id);
     }
@@ -587,25 +583,25 @@ void TstTransfers::firstCardsThenTheRest()
 // 10 received into A, 3 moved to B, 2 sold from B, 1 written off from A.
 void TstTransfers::cardPlacesAndTheirTexts()
 {
-    const double batchId = f->batch(QStringLiteral("10"));
+    const Id batchId = f->batch(QStringLiteral("10"));
     f->addLine(batchId, f->addOperation(3), stock::Transfer, QStringLiteral("3"), B, A, kDate, Q, P);
     f->addLine(batchId, f->addOperation(4), stock::Sale, QStringLiteral("2"), 0, B, kDate, 0, Q);
     f->addLine(batchId, f->addOperation(2), stock::WriteOff, QStringLiteral("1"), 0, A, kDate, 0, P);
-    const std::vector<transfers::CardPlace> places = transfers::cardPlaces(f->t.db(), batchId);
+    const std::vector<stock::CardPlace> places = stock::cardPlaces(f->t.db(), batchId);
     QCOMPARE(places.size(), size_t(2));
-    const transfers::CardPlace &a = places.at(0);
+    const stock::CardPlace &a = places.at(0);
     QCOMPARE(a.name, QStringLiteral("Склад А"));
-    QCOMPARE(transfers::plusText(a.plus), QLatin1Char('+') + thousandsText(10));
-    QCOMPARE(transfers::minusText(a.prod), QString());
-    QCOMPARE(transfers::minusText(a.minus), thousandsText(-1));
-    QCOMPARE(transfers::plusText(a.perem1), QString());
-    QCOMPARE(transfers::minusText(a.perem2), thousandsText(-3));
+    QCOMPARE(stock::plusText(a.plus), QLatin1Char('+') + thousandsText(10));
+    QCOMPARE(stock::minusText(a.prod), QString());
+    QCOMPARE(stock::minusText(a.minus), thousandsText(-1));
+    QCOMPARE(stock::plusText(a.perem1), QString());
+    QCOMPARE(stock::minusText(a.perem2), thousandsText(-3));
     QCOMPARE(a.oi, m("6"));
-    const transfers::CardPlace &b = places.at(1);
+    const stock::CardPlace &b = places.at(1);
     QCOMPARE(b.name, QStringLiteral("Склад Б"));
-    QCOMPARE(transfers::plusText(b.plus), QString());
-    QCOMPARE(transfers::minusText(b.prod), thousandsText(-2));
-    QCOMPARE(transfers::plusText(b.perem1), QLatin1Char('+') + thousandsText(3));
+    QCOMPARE(stock::plusText(b.plus), QString());
+    QCOMPARE(stock::minusText(b.prod), thousandsText(-2));
+    QCOMPARE(stock::plusText(b.perem1), QLatin1Char('+') + thousandsText(3));
     QCOMPARE(b.oi, m("1"));
 }
 
