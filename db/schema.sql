@@ -732,6 +732,8 @@ CREATE INDEX ix_obrt2_idprodaj ON obrt2 (idprodaj);
 CREATE INDEX ix_obrt2_ttype_dat ON obrt2 (ttype,dat);
 CREATE INDEX ix_obrt_idoper ON obrt (idoper);
 CREATE INDEX ix_obrt_idtovar ON obrt (idtovar);
+CREATE INDEX ix_obrt_dat ON obrt (dat);
+CREATE DESCENDING INDEX ix_obrt_dat_desc ON obrt (dat);
 CREATE INDEX ix_foi_idobrt ON foi (idobrt);
 CREATE INDEX ix_oboplata_idoper ON oboplata (idoper);
 CREATE INDEX ix_oper_ttype_ttype2_dat ON oper (ttype,ttype2,dat);

@@ -123,6 +123,9 @@ void addMissingIndexes(Db &db)
         {"IX_OBRT2_IDSKLAD_DAT", "OBRT2", "IDSKLAD,DAT", false},
         {"IX_OBRT2_IDSKLAD2_DAT", "OBRT2", "IDSKLAD2,DAT", false},
         {"IX_OPER_JOURNAL_ORDER", "OPER", "TTYPE,TTYPE2,DAT,ID", true},
+        // The goods cards page's first rows in date order.
+        {"IX_OBRT_DAT", "OBRT", "DAT", false},
+        {"IX_OBRT_DAT_DESC", "OBRT", "DAT", true},
     };
     for (const Index &index : indexes) {
         const QString table = QLatin1String(index.table);

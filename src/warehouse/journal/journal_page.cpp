@@ -487,7 +487,13 @@ void JournalPage::load(Id keepId)
     const journal::ListQuery query = journal::listQuery(filter());
     emit listSqlChanged(query.lines());
     m_model->load(query, m_kind, m_firstRows);
-    m_total->setText(thousandsText(journal::total(m_ctx.db, query).toDouble()));
+    m_pendingTotal.reset();
+    if (m_model->canFetchMore({})) {
+        m_total->clear();
+        m_pendingTotal = query;
+    } else {
+        m_total->setText(thousandsText(journal::total(m_ctx.db, query).toDouble()));
+    }
     m_pendingLocate = 0;
     if (keepId <= 0 || !selectId(keepId)) {
         if (rowCount() > 0)
@@ -505,6 +511,10 @@ void JournalPage::finishLoading()
 {
     if (m_model->canFetchMore({}))
         m_model->fetchMore({});
+    if (m_pendingTotal) {
+        m_total->setText(thousandsText(journal::total(m_ctx.db, *m_pendingTotal).toDouble()));
+        m_pendingTotal.reset();
+    }
     // The operation to stay on came with the rest, unless the user moved meanwhile.
     if (m_pendingLocate != 0 && currentId() == m_shownId)
         selectId(m_pendingLocate);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class ProgressWindow;
 class JournalModel;
@@ -132,6 +133,8 @@ private:
     ListFilter m_lists;
     int m_firstRows = 100;
     Id m_pendingLocate = 0;
+    // The total of a long list is summed after its first rows are painted.
+    std::optional<journal::ListQuery> m_pendingTotal;
     Id m_shownId = 0;
     EditorOpener m_editors[5];
     ReturnLineAdder m_returnLineAdder;

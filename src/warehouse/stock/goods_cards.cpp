@@ -66,10 +66,13 @@ QString cardsFrom(const CardsFilter &f)
         restrict(QStringLiteral("w"), QStringLiteral("idsklad2=%1 or idsklad=%1").arg(sqlId(f.warehouse)));
     static const char *const orders[] = {" order by o.dat", " order by t.name2", " order by g.name2,t.name2",
                                          " order by o.dat DESC"};
+    // "+0" keeps the small ownership and counterparty tables from leading the
+    // join, so the cards are read in their order straight from an index and
+    // the first rows come without a sort of every card.
     return QStringLiteral(" from ") + tables +
            QStringLiteral(
-               "post p, obrt o, tovar t, gruppat g, razdel r, sobstv so where o.idsobstv=so.id and "
-               "o.idpost=p.id and o.idtovar=t.id and t.idgruppa=g.id and r.id=g.idrazdel and t.usl<>1") +
+               "post p, obrt o, tovar t, gruppat g, razdel r, sobstv so where o.idsobstv+0=so.id and "
+               "o.idpost+0=p.id and o.idtovar=t.id and t.idgruppa=g.id and r.id=g.idrazdel and t.usl<>1") +
            joins + conditions + QString::fromLatin1(orders[f.order]);
 }
 

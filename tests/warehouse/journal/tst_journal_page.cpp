@@ -368,10 +368,12 @@ void TstJournalPage::firstRowsThenTheRest()
     auto page = f.page();
     page->setFirstRows(5);
     page->button(QStringLiteral("Списание товара"))->click();
-    // The first rows are there at once, the total is over the whole list.
+    // The first rows are there at once; the total over the whole list comes
+    // with the rest, so the server sums nothing before they are painted.
     QCOMPARE(page->rowCount(), 5);
-    QCOMPARE(page->totalEdit()->text(), thousandsText(12));
+    QCOMPARE(page->totalEdit()->text(), QString());
     QTRY_COMPARE(page->rowCount(), 12);
+    QCOMPARE(page->totalEdit()->text(), thousandsText(12));
     QCOMPARE(listedIds(*page), ids);
     // The operation to stay on may come with the rest.
     page->setCurrentRow(10);
