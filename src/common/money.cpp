@@ -118,6 +118,8 @@ Money Money::fromVariant(const QVariant &value)
             return *m;
         return Money();
     default:
+        // The database gives exact text or integers; a floating value comes
+        // only from outside (a spreadsheet cell), and is rounded once here.
         return fromDouble(value.toDouble());
     }
 }

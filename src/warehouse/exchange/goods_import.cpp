@@ -113,6 +113,7 @@ std::optional<Money> cellNumber(const QVariant &value)
     case QMetaType::UnknownType:
         return Money();
     case QMetaType::Double:
+        // A workbook stores its numbers as floating values: rounded once.
         return Money::fromDouble(value.toDouble());
     case QMetaType::QString:
         return value.toString().trimmed().isEmpty() ? Money() : Money::parse(value.toString());

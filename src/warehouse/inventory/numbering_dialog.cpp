@@ -89,6 +89,7 @@ bool NumberingDialog::cancel()
     if (!m_ctx.desktop.ask({QStringLiteral("Выйти без сохранения. Все изменения в карточке будут утеряны.")},
                            true))
         return false;
-    m_ctx.db.rollback();
+    // Nothing is pending here ("Ok !" writes and commits in one action), so
+    // giving up touches no transaction: a caller's own work stays as it is.
     return true;
 }

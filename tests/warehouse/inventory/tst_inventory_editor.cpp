@@ -354,6 +354,13 @@ void TstInventoryEditor::numberingDialog()
              QStringLiteral("Выйти без сохранения. Все изменения в карточке будут утеряны."));
     dialog.run();
     QCOMPARE(dialog.numberEdit()->text(), QStringLiteral("17"));
+    // Giving up takes back nothing of the caller's pending work.
+    f->t.db().exec(QStringLiteral("update config set invpref='ПЕНД-'"));
+    f->desktop.answer(true);
+    QVERIFY(dialog.cancel());
+    QCOMPARE(f->t.db().scalar(QStringLiteral("select invpref from config")).toString().trimmed(),
+             QStringLiteral("ПЕНД-"));
+    f->t.db().rollback();
 }
 
 void TstInventoryEditor::grabScreens()
