@@ -70,7 +70,8 @@ CREATE TABLE config2 (
     fontname VARCHAR(20),
     svyvod CHAR(100),
     atoldir CHAR(200),
-    atolfname CHAR(20)
+    atolfname CHAR(20),
+    kadr NUMERIC(12,2)
 );
 
 CREATE TABLE filearchiv (
@@ -775,8 +776,8 @@ INSERT INTO oplata (id, name, name2) VALUES (1946, 'Наличный расче�
 INSERT INTO oplata (id, name, name2) VALUES (1947, 'Безналичный расчет', 'БЕЗНАЛИЧНЫЙ РАСЧЕТ');
 
 INSERT INTO config (mes, god, org, invnum) VALUES (1, 2019, '', 1);
-INSERT INTO config2 (name, numscet, numakt, numscf, oplata1, oplata2, opengruppa, fontname, svyvod, atoldir, atolfname)
-VALUES ('', 1, 1, 1, 1947, 1946, 1, '22.01', '', '', '');
+INSERT INTO config2 (name, numscet, numakt, numscf, oplata1, oplata2, opengruppa, fontname, svyvod, atoldir, atolfname, kadr)
+VALUES ('', 1, 1, 1, 1947, 1946, 1, '22.01', '', '', '', 0);
 
 INSERT INTO userp (id, login, passw, fam, im, ot, uroven) VALUES (1, 'user1', '', '', '', '', 1);
 

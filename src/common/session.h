@@ -16,6 +16,7 @@ struct Session
     QString LoginName;
     Id SessionId = 0;
     double OpenGroupFlag = 0;
+    bool PersonnelModule = false; // "Кадровый модуль" of the organisation settings
     QString KladrDatabase; // the address classifier's database name, server + ":kladrp"
     const QString ProgramVersion = QStringLiteral("22.01");
     const QDate ProgramVersionDate = QDate(2022, 8, 5);

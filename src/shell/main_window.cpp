@@ -75,6 +75,7 @@ struct MenuItem
 {
     const char *text;
     bool hidden;
+    bool personnel = false; // shown with the personnel module on
 };
 
 struct MenuSpec
@@ -88,9 +89,9 @@ const std::vector<MenuSpec> &menuSpecs()
     static const std::vector<MenuSpec> specs = {
         {"Файл", {{"Выход", false}}},
         {"Настройки",
-         {{"Работодатели", true},
-          {"Материальные ценности", true},
-          {"Коды переноса начисленйи в TEVO Заработная плата и Кадры", true},
+         {{"Работодатели", true, true},
+          {"Материальные ценности", true, true},
+          {"Коды переноса начисленйи в TEVO Заработная плата и Кадры", true, true},
           {"Пользователи", false},
           {"Группы Товаров", false},
           {"Склады", false},
@@ -105,8 +106,8 @@ const std::vector<MenuSpec> &menuSpecs()
           {"Группы услуг", false}}},
         {"Сервис",
          {{"Сервис", false},
-          {"Синхронизация с TEVO Заработная плата и Кадры", true},
-          {"Сверка карточек Сотрудников (синхронизация с TEVO ЗПиК) ", true},
+          {"Синхронизация с TEVO Заработная плата и Кадры", true, true},
+          {"Сверка карточек Сотрудников (синхронизация с TEVO ЗПиК) ", true, true},
           {"Привязка склада к операции", false}}},
     };
     return specs;
@@ -210,6 +211,7 @@ MainWindow::MainWindow(Session &session, Db &db, Desktop &desktop, QWidget *pare
     wireReferenceBooks();
     wireReports();
     wireExchange();
+    wirePersonnel();
 }
 
 void MainWindow::registerScreens()
@@ -401,6 +403,8 @@ void MainWindow::wireExchange()
     });
 }
 
+void MainWindow::wirePersonnel() {}
+
 void MainWindow::wireReferenceBooks()
 {
     struct Route
@@ -473,7 +477,13 @@ void MainWindow::openOrgSettings()
 
 void MainWindow::readOpenGroupFlag()
 {
-    m_session.OpenGroupFlag = m_db.scalar(QStringLiteral("select opengruppa from config2")).toDouble();
+    const DbRows rows = m_db.query(QStringLiteral("select opengruppa, kadr from config2"));
+    m_session.OpenGroupFlag = rows.isEmpty() ? 0 : rows.first().value(0).toDouble();
+    const bool personnel = !rows.isEmpty() && rows.first().value(1).toDouble() == 1;
+    if (personnel != m_session.PersonnelModule) {
+        m_session.PersonnelModule = personnel;
+        applyAccessLevel();
+    }
 }
 
 void MainWindow::openService()
@@ -528,8 +538,8 @@ void MainWindow::setupPages()
         new QVBoxLayout(widget);
         m_pages->addTab(widget, QString::fromUtf8(kPageCaptions[i]));
     }
-    // The personnel pages are not part of this program: they never show, not
-    // even behind the login screen.
+    // The personnel pages show after login only with the personnel module on;
+    // the employer page and the two spare pages never show.
     for (const Page p : {Organisations, Employees, Timesheet, Accruals0, Service0, Accruals, Interviews})
         hidePage(p);
     m_pages->setCurrentIndex(Journal);
@@ -745,11 +755,11 @@ bool MainWindow::afterLogin()
         return false;
     }
     m_serviceDate->setDate(QDate::currentDate());
-    applyAccessLevel();
     runAction(m_db, m_desktop, [this] {
         readPeriod();
         readOpenGroupFlag();
     });
+    applyAccessLevel();
     if (isPageShown(Journal)) {
         m_pages->setCurrentIndex(Journal);
         m_journal->showPage();
@@ -793,9 +803,47 @@ void MainWindow::hidePage(Page p)
     m_pages->setTabEnabled(p, false);
 }
 
+// The personnel tabs, menu items and page buttons show only with the
+// "Кадровый модуль" setting on; the level's restrictions then apply as to any page.
+void MainWindow::showPersonnelModule(bool on)
+{
+    for (const Page p : {Employees, Timesheet, Accruals, Interviews}) {
+        m_pages->setTabVisible(p, on);
+        m_pages->setTabEnabled(p, on);
+        // The page's own buttons ("Отчеты", "Контроль", "Выход"); a page's list keeps its own states.
+        for (QPushButton *button : page(p)->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly)) {
+            button->setVisible(on);
+            button->setEnabled(on);
+        }
+    }
+    for (const MenuSpec &spec : menuSpecs()) {
+        for (const MenuItem &item : spec.items) {
+            if (!item.personnel)
+                continue;
+            QAction *action = menuItem(QString::fromUtf8(spec.title), QString::fromUtf8(item.text));
+            action->setVisible(on);
+            // An item whose screen is not built yet shows disabled.
+            action->setEnabled(on && m_personnelRoutes.contains(action));
+        }
+    }
+}
+
+// A personnel menu item opening its screen; inert while the module is off.
+void MainWindow::addPersonnelRoute(const char *menuTitle, const char *item, const std::function<void()> &open)
+{
+    QAction *action = menuItem(QString::fromUtf8(menuTitle), QString::fromUtf8(item));
+    m_personnelRoutes.insert(action);
+    connect(action, &QAction::triggered, this, [this, action, menuTitle, open] {
+        if (m_session.PersonnelModule && action->isVisible() && action->isEnabled() &&
+            menu(QString::fromUtf8(menuTitle))->menuAction()->isEnabled())
+            open();
+    });
+}
+
 void MainWindow::applyAccessLevel()
 {
     const int level = m_session.AccessLevel;
+    showPersonnelModule(m_session.PersonnelModule);
     if (level >= 2) {
         menu(QStringLiteral("Настройки"))->menuAction()->setEnabled(false);
         menu(QStringLiteral("Сервис"))->menuAction()->setEnabled(false);

@@ -3,6 +3,7 @@
 #include "common/screen_registry.h"
 
 #include <QMainWindow>
+#include <QSet>
 
 #include <functional>
 
@@ -88,6 +89,10 @@ private:
     void wireReferenceBooks();
     void wireReports();
     void wireExchange();
+    // The personnel rooms' pages and menu items.
+    void wirePersonnel();
+    void showPersonnelModule(bool on);
+    void addPersonnelRoute(const char *menuTitle, const char *item, const std::function<void()> &open);
     void addReportRoute(const char *button, const std::function<void()> &open);
     // A "Настройки" menu item and its page button (if any) opening one screen;
     // both are inert while the menu is disabled.
@@ -143,6 +148,7 @@ private:
     class UnpostedReport *m_unpostedReport = nullptr;
     QDateEdit *m_serviceDate = nullptr;
     QList<QPushButton *> m_settingsButtons;
+    QSet<class QAction *> m_personnelRoutes; // personnel menu items whose screens are built
     bool m_loginShown = false;
     bool m_closing = false;
 };

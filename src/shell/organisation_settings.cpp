@@ -120,6 +120,9 @@ void OrganisationSettings::addNumberRows(QFormLayout *form)
     m_openGroups = new QCheckBox(QStringLiteral("В списке товары/услуги открывать все"), parent);
     m_openGroups->setObjectName(QStringLiteral("opengruppa"));
     form->addRow(QString(), m_openGroups);
+    m_personnel = new QCheckBox(QStringLiteral("Кадровый модуль"), parent);
+    m_personnel->setObjectName(QStringLiteral("kadr"));
+    form->addRow(QString(), m_personnel);
     for (const NumberColumn &c : kNumbers) {
         auto *number = new QDoubleSpinBox(parent);
         number->setObjectName(QString::fromLatin1(c.column));
@@ -218,6 +221,7 @@ void OrganisationSettings::load()
     for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it)
         it.value()->setText(row.value(it.key()).toString().trimmed());
     m_openGroups->setChecked(row.value(QStringLiteral("opengruppa")).toDouble() == 1);
+    m_personnel->setChecked(row.value(QStringLiteral("kadr")).toDouble() == 1);
     for (auto it = m_numbers.cbegin(); it != m_numbers.cend(); ++it)
         it.value()->setValue(row.value(it.key()).toDouble());
     showPayment(1, row.value(QStringLiteral("oplata1")).toDouble());
@@ -261,6 +265,7 @@ QString OrganisationSettings::updateStatement() const
     }
     lines << QStringLiteral(",opengruppa=") +
                  (m_openGroups->isChecked() ? QLatin1Char('1') : QLatin1Char('0'));
+    lines << QStringLiteral(",kadr=") + (m_personnel->isChecked() ? QLatin1Char('1') : QLatin1Char('0'));
     for (const TextColumn &c : kSecondTexts)
         lines << text(c.column);
     for (const NumberColumn &c : kNumbers)

@@ -33,6 +33,7 @@ public:
     QLineEdit *textField(const QString &column) const { return m_texts.value(column); }
     QDoubleSpinBox *numberField(const QString &column) const { return m_numbers.value(column); }
     QCheckBox *openGroupsBox() const { return m_openGroups; }
+    QCheckBox *personnelBox() const { return m_personnel; }
     QLineEdit *paymentField(int which) const { return m_payments[which - 1]; }
     Id paymentId(int which) const { return m_paymentIds[which - 1]; }
     QPushButton *okButton() const { return m_ok; }
@@ -59,6 +60,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     QPushButton *m_ok = nullptr;
     QCheckBox *m_openGroups = nullptr;
+    QCheckBox *m_personnel = nullptr; // "Кадровый модуль"
     QLineEdit *m_payments[2] = {nullptr, nullptr};
     Id m_paymentIds[2] = {0, 0};
 };

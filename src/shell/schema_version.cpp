@@ -58,6 +58,10 @@ const std::vector<Group> &groups()
           {{}, "atol", "CREATE GENERATOR atol"},
           {{}, {}, "SET GENERATOR atol to 0"}},
          {}},
+        // The personnel module stays off until the organisation settings switch it on.
+        {{{"CONFIG2", "KADR", "ALTER TABLE config2 ADD KADR Numeric(12,2)"},
+          {{}, {}, "UPDATE config2 set kadr=0"}},
+         {}},
     };
     return all;
 }

@@ -319,12 +319,19 @@ void TstLoginScreen::pagesByLevel_data()
     QTest::addColumn<int>("level");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("settingsMenu");
-    QTest::newRow("developer") << 0 << "7 8 9 10 11 12" << true;
-    QTest::newRow("administrator") << 1 << "7 8 9 10 11 12" << true;
-    QTest::newRow("accountant") << 2 << "7 8 9 10 11 12" << false;
-    QTest::newRow("personnel officer") << 3 << "10 11 12" << false;
-    QTest::newRow("read-only") << 4 << "7 8 9 10 11 12" << false;
-    QTest::newRow("read-only without accruals") << 5 << "7 8 9 10 11 12" << false;
+    QTest::addColumn<bool>("personnel");
+    QTest::newRow("developer") << 0 << "7 8 9 10 11 12" << true << false;
+    QTest::newRow("administrator") << 1 << "7 8 9 10 11 12" << true << false;
+    QTest::newRow("accountant") << 2 << "7 8 9 10 11 12" << false << false;
+    QTest::newRow("personnel officer") << 3 << "10 11 12" << false << false;
+    QTest::newRow("read-only") << 4 << "7 8 9 10 11 12" << false << false;
+    QTest::newRow("read-only without accruals") << 5 << "7 8 9 10 11 12" << false << false;
+    // With the personnel module on, its tabs show, less what the level hides.
+    QTest::newRow("module: administrator") << 1 << "1 2 5 6 7 8 9 10 11 12" << true << true;
+    QTest::newRow("module: accountant") << 2 << "1 2 5 7 8 9 10 11 12" << false << true;
+    QTest::newRow("module: personnel officer") << 3 << "1 2 6 10 11 12" << false << true;
+    QTest::newRow("module: read-only") << 4 << "1 2 5 6 7 8 9 10 11 12" << false << true;
+    QTest::newRow("module: read-only without accruals") << 5 << "1 2 6 7 8 9 10 11 12" << false << true;
 }
 
 void TstLoginScreen::pagesByLevel()
@@ -332,9 +339,11 @@ void TstLoginScreen::pagesByLevel()
     QFETCH(int, level);
     QFETCH(QString, shown);
     QFETCH(bool, settingsMenu);
+    QFETCH(bool, personnel);
     LoginFixture f;
     f.t.db().exec(
         QStringLiteral("insert into userp (id,login,passw,uroven) values (10,'u','p',%1)").arg(level));
+    f.t.db().exec(QStringLiteral("update config2 set kadr=%1").arg(personnel ? 1 : 0));
     f.t.db().commit();
     MainWindow window(f.session, f.db, f.desktop);
     window.passw()->databaseEdit()->setText(f.t.path());
@@ -351,6 +360,13 @@ void TstLoginScreen::pagesByLevel()
     QCOMPARE(window.menu(QStringLiteral("Настройки"))->menuAction()->isEnabled(), settingsMenu);
     QCOMPARE(window.menuItem(QStringLiteral("Сервис"), QStringLiteral("Сервис"))->isVisible(), true);
     QVERIFY(window.isPageShown(MainWindow::Page(window.pages()->currentIndex())));
+    for (const auto &[menu, item] :
+         {std::pair{"Настройки", "Работодатели"}, std::pair{"Настройки", "Материальные ценности"},
+          std::pair{"Сервис", "Синхронизация с TEVO Заработная плата и Кадры"}})
+        QCOMPARE(window.menuItem(QString::fromUtf8(menu), QString::fromUtf8(item))->isVisible(), personnel);
+    QPushButton *reports = window.pageButton(MainWindow::Employees, QStringLiteral("Отчеты"));
+    QCOMPARE(!reports->isHidden(), personnel);
+    QCOMPARE(reports->isEnabled(), personnel);
 }
 
 void TstLoginScreen::referenceBooksRoute_data()
