@@ -102,9 +102,15 @@ int checkStock(Db &db, QTextStream &out, QTextStream &err)
     for (const stock::BatchDifference &d : check.differences)
         out << QStringLiteral("Партия %1: %2").arg(sqlId(d.batch), d.what.join(QStringLiteral("; ")))
             << Qt::endl;
-    out << QStringLiteral("Партий проверено: %1, с расхождениями: %2")
+    // Below zero is a warning only: a sale of goods not yet received makes one on purpose.
+    for (const stock::NegativePlace &n : check.negatives)
+        out << QStringLiteral("Предупреждение: партия %1, склад %2 %3: остаток %4")
+                   .arg(sqlId(n.batch), sqlId(n.warehouse), n.warehouseName, n.oi.shortText())
+            << Qt::endl;
+    out << QStringLiteral("Партий проверено: %1, с расхождениями: %2, с отрицательным остатком: %3")
                .arg(check.batches)
                .arg(check.differences.size())
+               .arg(check.negatives.size())
         << Qt::endl;
     return check.differences.empty() ? 0 : 1;
 }
