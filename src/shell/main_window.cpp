@@ -418,8 +418,9 @@ void MainWindow::wirePersonnel()
     });
     registerLazily<DivisionSelection>(m_context, this, QStringLiteral("vyborPod"),
                                       [](DivisionSelection &screen, Pick &pick) { screen.run(pick); });
-    registerLazily<BranchDivisionSelection>(m_context, this, QStringLiteral("VyborTt_Pod"),
-                                            [](BranchDivisionSelection &screen, Pick &pick) { screen.run(pick); });
+    registerLazily<BranchDivisionSelection>(
+        m_context, this, QStringLiteral("VyborTt_Pod"),
+        [](BranchDivisionSelection &screen, Pick &pick) { screen.run(pick); });
     registerLazily<AddressDialog>(m_context, this, QStringLiteral("kladr_vvod"),
                                   [](AddressDialog &screen, Pick &pick) { screen.run(pick); });
 }
