@@ -4,6 +4,7 @@
 #include "platform/db.h"
 #include "shell/database_setup.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 // A fresh address classifier database for one test, with a few regions,
@@ -14,8 +15,21 @@ struct KladrFixture
     KladrFixture()
     {
         path = dir.filePath(QStringLiteral("KLADR.FDB"));
-        database_setup::createKladrDatabase(QStringLiteral("127.0.0.1"), path);
+        QFile::copy(emptyDatabase(), path);
+        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         db.open(QStringLiteral("127.0.0.1"), path);
+    }
+
+    // Built once per test program from the classifier's script; each fixture copies it.
+    static QString emptyDatabase()
+    {
+        static QTemporaryDir folder;
+        static const QString made = [] {
+            const QString file = folder.filePath(QStringLiteral("EMPTY.FDB"));
+            database_setup::createKladrDatabase(QStringLiteral("127.0.0.1"), file);
+            return file;
+        }();
+        return made;
     }
 
     void fill()
