@@ -249,9 +249,8 @@ void EmployerCard::okClicked()
 // when there is something to lose.
 void EmployerCard::reject()
 {
-    if (m_changed &&
-        !m_ctx.desktop.ask({QStringLiteral("Выйти без сохранения ?"),
-                            QStringLiteral("Изменения в филиалах и подразделениях будут утеряны.")}))
+    if (m_changed && !m_ctx.desktop.askDestructive(
+                         {QStringLiteral("Выйти без сохранения. Все изменения в карточке будут утеряны.")}))
         return;
     QDialog::reject();
 }

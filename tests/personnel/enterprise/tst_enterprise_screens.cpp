@@ -155,7 +155,8 @@ void TstEnterpriseScreens::givenUpEmployerLeavesNothing()
     f.list.run();
     f.list.addRecord();
     QCOMPARE(f.desktop.texts().last(),
-             QStringLiteral("Выйти без сохранения ?\nИзменения в филиалах и подразделениях будут утеряны."));
+             QStringLiteral("Выйти без сохранения. Все изменения в карточке будут утеряны."));
+    QVERIFY(f.desktop.messages().last().defaultNo);
     QCOMPARE(f.count(QStringLiteral("select id from org")), 2);
     QCOMPARE(f.count(QStringLiteral("select id from tt where name='Новый филиал'")), 0);
     // The caller's own pending work is not the card's to undo.
