@@ -10,7 +10,11 @@
 #include "goods/goods_card.h"
 #include "goods/goods_catalogue.h"
 #include "goods/reference_book.h"
+#include "personnel/addresses/address_dialog.h"
 #include "personnel/employee_selection.h"
+#include "personnel/enterprise/branch_division_selection.h"
+#include "personnel/enterprise/division_selection.h"
+#include "personnel/enterprise/employer_list.h"
 #include "personnel/person_picker.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
@@ -404,7 +408,23 @@ void MainWindow::wireExchange()
     });
 }
 
-void MainWindow::wirePersonnel() {}
+void MainWindow::wirePersonnel()
+{
+    // The enterprise tree: closing the employers commits and leads to the employees.
+    addPersonnelRoute("Настройки", "Работодатели", [this] {
+        if (!m_employers)
+            m_employers = new EmployerList(m_context, this);
+        m_employers->run();
+        m_pages->setCurrentIndex(Employees);
+    });
+    registerLazily<DivisionSelection>(m_context, this, QStringLiteral("vyborPod"),
+                                      [](DivisionSelection &screen, Pick &pick) { screen.run(pick); });
+    registerLazily<BranchDivisionSelection>(
+        m_context, this, QStringLiteral("VyborTt_Pod"),
+        [](BranchDivisionSelection &screen, Pick &pick) { screen.run(pick); });
+    registerLazily<AddressDialog>(m_context, this, QStringLiteral("kladr_vvod"),
+                                  [](AddressDialog &screen, Pick &pick) { screen.run(pick); });
+}
 
 void MainWindow::wireReferenceBooks()
 {
