@@ -11,6 +11,8 @@
 #include "goods/goods_catalogue.h"
 #include "goods/reference_book.h"
 #include "personnel/employee_selection.h"
+#include "personnel/employees/employee_card.h"
+#include "personnel/employees/employee_list_page.h"
 #include "personnel/person_picker.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
@@ -403,7 +405,17 @@ void MainWindow::wireExchange()
     });
 }
 
-void MainWindow::wirePersonnel() {}
+void MainWindow::wirePersonnel()
+{
+    // Employees: the card for every room ("kart") and the list page, which takes over the "Стаж на" field.
+    EmployeeCard::registerIn(m_context, this, [this] { return m_serviceDate->date(); });
+    m_employeeList = new EmployeeListPage(m_context, m_serviceDate, page(Employees));
+    static_cast<QVBoxLayout *>(page(Employees)->layout())->insertWidget(0, m_employeeList, 1);
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == Employees && m_session.AccessLevel != -1)
+            m_employeeList->showPage();
+    });
+}
 
 void MainWindow::wireReferenceBooks()
 {
