@@ -1,3 +1,6 @@
 # Employees: card rules, sub-records, the card and the list page.
 tevo_rules_test(tst_card_rules personnel/employees/tst_card_rules.cpp)
 tevo_rules_test(tst_employee_records personnel/employees/tst_employee_records.cpp)
+tevo_test(tst_employee_card personnel/employees/tst_employee_card.cpp personnel/employees/card_script.h
+    personnel/employees/employee_fixture.h)
+target_compile_definitions(tst_employee_card PRIVATE TEVO_PNG_DIR="${CMAKE_BINARY_DIR}/screens")

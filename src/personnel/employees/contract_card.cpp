@@ -54,9 +54,9 @@ ContractCard::ContractCard(AppContext &ctx, QWidget *parent) : QDialog(parent), 
     int row = 0;
     const auto line = [&](const QString &label, QWidget *field, QWidget *extra = nullptr) {
         grid->addWidget(new QLabel(label, this), row, 0);
-        grid->addWidget(field, row, 1, 1, extra ? 1 : 3);
+        grid->addWidget(field, row, 1, 1, extra ? 2 : 3);
         if (extra)
-            grid->addWidget(extra, row, 2, 1, 2);
+            grid->addWidget(extra, row, 3);
         ++row;
     };
     line(QStringLiteral("Номер"), m_num);

@@ -421,7 +421,7 @@ QWidget *EmployeeCard::setupLists()
         m_tabs->addTab(page, specs[list].title);
     }
     m_grids[Contracts]->setColumnWidth(0, 220);
-    m_grids[Contracts]->setColumnWidth(1, 150);
+    m_grids[Contracts]->setColumnWidth(1, 180);
     m_grids[Contracts]->setColumnWidth(2, 300);
     m_grids[Contracts]->setColumnWidth(3, 190);
     m_grids[Children]->setColumnWidth(1, 360);
