@@ -24,6 +24,8 @@ EmployeeFilterDialog::EmployeeFilterDialog(AppContext &ctx, QWidget *parent) : Q
     auto *branchButton =
         card_fields::button(QStringLiteral("..."), QStringLiteral("Торговая точка (филиал)"), this);
     auto *divisionButton = card_fields::button(QStringLiteral("..."), QStringLiteral("Подразделение"), this);
+    branchButton->setMaximumWidth(30);
+    divisionButton->setMaximumWidth(30);
     auto *resetBranch =
         card_fields::button(QStringLiteral("Сбросить фильтр по Торговой точке"), QString(), this);
     auto *resetDivision =

@@ -12,10 +12,11 @@ namespace {
 
 QString flagCondition(const char *column, int item)
 {
+    // A flag never written (null) counts as 0.
     if (item == 1)
         return QStringLiteral(" and k.") + QLatin1String(column) + QStringLiteral("=1");
     if (item == 2)
-        return QStringLiteral(" and k.") + QLatin1String(column) + QStringLiteral("<>1");
+        return QStringLiteral(" and coalesce(k.") + QLatin1String(column) + QStringLiteral(",0)<>1");
     return {};
 }
 
@@ -43,14 +44,16 @@ QString sql(const Filter &filter)
         text += QStringLiteral(" and k.sum5>=") + sqlNum(filter.tariffFrom) +
                 QStringLiteral(" and k.sum5<=") + sqlNum(filter.tariffTo);
     if (filter.division > 0)
-        text += QStringLiteral(" and k.id in (select idkart from dog where tclose<>1 and idpod=") +
-                sqlId(filter.division) + QLatin1Char(')');
+        text +=
+            QStringLiteral(" and k.id in (select idkart from dog where coalesce(tclose,0)<>1 and idpod=") +
+            sqlId(filter.division) + QLatin1Char(')');
     else if (filter.branch > 0)
         text +=
-            QStringLiteral(" and k.id in (select d.idkart from dog d, org o, tt t, pod p where d.tclose<>1 "
-                           "and o.id=t.idorg and t.id=p.idtt and p.id=d.idpod and t.id=") +
+            QStringLiteral(
+                " and k.id in (select d.idkart from dog d, org o, tt t, pod p where coalesce(d.tclose,0)<>1 "
+                "and o.id=t.idorg and t.id=p.idtt and p.id=d.idpod and t.id=") +
             sqlId(filter.branch) + QLatin1Char(')');
-    return text + QStringLiteral(" order by k.tuvoln, k.fio2");
+    return text + QStringLiteral(" order by coalesce(k.tuvoln,0), k.fio2");
 }
 
 QString fullName(const QSqlRecord &row)

@@ -67,6 +67,8 @@ void EmployeeListPage::setupControls()
     }
     m_serviceDate->setParent(this);
     m_serviceDate->setObjectName(QStringLiteral("serviceDate"));
+    m_serviceDate->setCalendarPopup(true);
+    m_serviceDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     filters->addWidget(new QLabel(QStringLiteral("Стаж на"), this));
     filters->addWidget(m_serviceDate);
     const auto button = [this](const QString &text, const QString &hint, void (EmployeeListPage::*slot)()) {
@@ -134,10 +136,9 @@ void EmployeeListPage::setupControls()
     };
     m_grid = new ListGrid(new CellsModel(titles, cell, this), this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setColumnWidth(0, 260);
-    m_grid->setColumnWidth(2, 180);
-    m_grid->setColumnWidth(3, 220);
-    m_grid->setColumnWidth(6, 110);
+    const int widths[] = {230, 80, 160, 180, 80, 80, 90, 60, 60, 40, 80, 70};
+    for (int c = 0; c < int(std::size(widths)); ++c)
+        m_grid->setColumnWidth(c, widths[c]);
     connect(m_grid, &QTableView::doubleClicked, this, &EmployeeListPage::editRecord);
     connect(m_serviceDate, &QDateEdit::dateChanged, this,
             [this] { runAction(m_ctx.db, m_ctx.desktop, [this] { load(m_grid->currentId()); }); });
