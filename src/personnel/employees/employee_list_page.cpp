@@ -136,7 +136,7 @@ void EmployeeListPage::setupControls()
     };
     m_grid = new ListGrid(new CellsModel(titles, cell, this), this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    const int widths[] = {230, 80, 160, 180, 80, 80, 90, 60, 60, 40, 80, 70};
+    const int widths[] = {230, 90, 150, 180, 80, 80, 90, 60, 60, 40, 80, 70};
     for (int c = 0; c < int(std::size(widths)); ++c)
         m_grid->setColumnWidth(c, widths[c]);
     connect(m_grid, &QTableView::doubleClicked, this, &EmployeeListPage::editRecord);

@@ -2,6 +2,7 @@
 #include "personnel/employees/employee_card.h"
 #include "personnel/employees/employee_filter_dialog.h"
 #include "personnel/employees/employee_list_page.h"
+#include "shell/main_window.h"
 
 #include "card_script.h"
 #include "employee_fixture.h"
@@ -42,6 +43,7 @@ private slots:
     void readOnlyLevelsHideAddAndDelete();
     void exportReadBack();
     void grabPage();
+    void mainWindowShowsThePage();
 };
 
 namespace {
@@ -377,6 +379,22 @@ void TstEmployeeListPage::grabPage()
     QDir().mkpath(folder);
     QVERIFY(x.page.grab().save(folder + QStringLiteral("/employee_list_page.png")));
     QVERIFY(x.page.filterDialog()->grab().save(folder + QStringLiteral("/employee_filter.png")));
+}
+
+// The main window puts the page on its "Сотрудники" tab with its "Стаж на"
+// field, lists the employees when the tab is shown and opens the card as "kart".
+void TstEmployeeListPage::mainWindowShowsThePage()
+{
+    Fixture x;
+    MainWindow window(x.session, x.t.db(), x.desktop);
+    auto *page = window.page(MainWindow::Employees)->findChild<EmployeeListPage *>();
+    QVERIFY(page);
+    QVERIFY(window.screens().has(QStringLiteral("kart")));
+    QVERIFY(page->serviceDateEdit()->parentWidget() == page);
+    window.pages()->setTabVisible(MainWindow::Employees, true);
+    window.pages()->setCurrentIndex(MainWindow::Employees);
+    QCOMPARE(page->grid()->rowCount(), 4);
+    QVERIFY(window.pageButton(MainWindow::Employees, QStringLiteral("Отчеты")));
 }
 
 QTEST_MAIN(TstEmployeeListPage)
