@@ -555,15 +555,15 @@ void EmployeeCard::loadList(int list, Id keep)
         break;
     case Patents:
         sql = QStringLiteral("select * from patent where idkart=") + kart +
-              QStringLiteral(" order by tclose,dat");
+              QStringLiteral(" order by tclose,dat,id");
         break;
     case Books:
         sql = QStringLiteral("select * from med where typemed<>1 and idkart=") + kart +
-              QStringLiteral(" order by tclose,dat");
+              QStringLiteral(" order by tclose,dat,id");
         break;
     default:
         sql = QStringLiteral("select * from med where typemed=1 and idkart=") + kart +
-              QStringLiteral(" order by tclose,dat");
+              QStringLiteral(" order by tclose,dat,id");
         break;
     }
     m_grids[list]->setRows(m_ctx.db.query(sql), keep);

@@ -2,6 +2,7 @@
 
 #include "common/screen_registry.h"
 #include "personnel/employees/card_fields.h"
+#include "platform/desktop.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -56,7 +57,7 @@ EmployeeFilterDialog::EmployeeFilterDialog(AppContext &ctx, QWidget *parent) : Q
     connect(divisionButton, &QPushButton::clicked, this, &EmployeeFilterDialog::pickDivision);
     connect(resetBranch, &QPushButton::clicked, this, &EmployeeFilterDialog::resetBranch);
     connect(resetDivision, &QPushButton::clicked, this, &EmployeeFilterDialog::resetDivision);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ok, &QPushButton::clicked, this, &EmployeeFilterDialog::okClicked);
     clear();
 }
 
@@ -67,6 +68,12 @@ void EmployeeFilterDialog::clear()
     card_fields::setAmount(m_from, Money());
     card_fields::setAmount(m_to, Money::fromCents(100000000));
     resetBranch();
+}
+
+void EmployeeFilterDialog::okClicked()
+{
+    if (card_fields::amount(m_ctx.desktop, m_from) && card_fields::amount(m_ctx.desktop, m_to))
+        accept();
 }
 
 void EmployeeFilterDialog::applyTo(employee_list::Filter &filter) const

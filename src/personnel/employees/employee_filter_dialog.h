@@ -24,6 +24,8 @@ public:
     // Copies the dialog's part of the filter into filter.
     void applyTo(employee_list::Filter &filter) const;
 
+    // "Ok !": the tariff bounds must be numbers.
+    void okClicked();
     void pickBranch();
     void pickDivision();
     void resetBranch();

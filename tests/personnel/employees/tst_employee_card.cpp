@@ -57,6 +57,8 @@ private slots:
     void passportAndCountry();
     void patentPaymentsAndGapQuestion();
     void medicalBookWritesEveryField();
+    void expiredDocumentsInRed();
+    void positionFromReferenceBook();
     void grabScreens();
 };
 
@@ -721,6 +723,70 @@ void TstEmployeeCard::medicalBookWritesEveryField()
     QCOMPARE(fields::date(row, "datend"), QDate(2026, 3, 1));
 }
 
+void TstEmployeeCard::expiredDocumentsInRed()
+{
+    Fixture x;
+    x.addKart(7, QStringLiteral("Петров"), QStringLiteral("Пётр"), QStringLiteral("Петрович"));
+    const QDate today = QDate::currentDate();
+    const auto add = [&x](Id id, const QDate &end, int tclose) {
+        x.t.db().exec(
+            QStringLiteral("insert into med (id,idkart,typemed,ser,num,dat,datend,tclose,summa,proc,mes) "
+                           "values (") +
+            sqlId(id) + QStringLiteral(",7,0,'МК','1','01.01.2020',") + sqlDate(end) + QLatin1Char(',') +
+            QString::number(tclose) + QStringLiteral(",12345.6,50,2)"));
+    };
+    add(1, today, 0);
+    add(2, today.addDays(1), 0);
+    add(3, today.addDays(-1), 1);
+    x.t.db().commit();
+    x.script.then([&](QDialog &) {
+        const QAbstractItemModel *model = x.card.grid(EmployeeCard::Books)->model();
+        QCOMPARE(model->rowCount(), 3);
+        QStringList red;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const bool isRed = model->index(r, 0).data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::red);
+            red << model->index(r, 2).data().toString() + (isRed ? QStringLiteral(" red") : QString());
+        }
+        // Ordered by archived state, then issue date: the archived one last.
+        QCOMPARE(red, (QStringList{today.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" red"),
+                                   today.addDays(1).toString(QStringLiteral("dd.MM.yyyy")),
+                                   today.addDays(-1).toString(QStringLiteral("dd.MM.yyyy"))}));
+        QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("МК № 1"));
+        QCOMPARE(model->index(2, 3).data().toString(), QStringLiteral("архив"));
+        QCOMPARE(model->index(0, 4).data().toString(), QStringLiteral("12 345.60"));
+        QCOMPARE(model->index(0, 5).data().toString(), QStringLiteral("50%"));
+        QCOMPARE(model->index(0, 7).data().toString(), QStringLiteral("фев"));
+        x.cancelCard();
+    });
+    x.card.run(7);
+}
+
+void TstEmployeeCard::positionFromReferenceBook()
+{
+    Fixture x;
+    x.addKart(7, QStringLiteral("Петров"), QStringLiteral("Пётр"), QStringLiteral("Петрович"));
+    x.addDog(20, 7, 111, QDate(2023, 1, 1), QStringLiteral("прод"), QStringLiteral("100"));
+    x.t.db().commit();
+    Pick asked;
+    x.screens.add(QStringLiteral("gruppa"), [&asked](Pick &pick) {
+        asked = pick;
+        pick.chosen = true;
+        pick.id = 3;
+        pick.name = QStringLiteral("Продавец-кассир ");
+    });
+    ContractCard contract(x.ctx);
+    contract.load(20);
+    contract.pickPosition();
+    QCOMPARE(asked.table, QStringLiteral("doljnost"));
+    QCOMPARE(asked.mode, 1);
+    QCOMPARE(asked.nameToFind, QStringLiteral("прод"));
+    QCOMPARE(contract.positionEdit()->text(), QStringLiteral("Продавец-кассир"));
+    // Only the position changed: no history row.
+    contract.okClicked();
+    QCOMPARE(contract.result(), int(QDialog::Accepted));
+    QCOMPARE(x.count(QStringLiteral("select count(*) from history")), 0);
+}
+
 void TstEmployeeCard::grabScreens()
 {
     Fixture x;
@@ -745,6 +811,23 @@ void TstEmployeeCard::grabScreens()
             c.reject();
         });
         x.card.editContract();
+        const auto grabbed = [&](const QString &name) {
+            return [&, name](QDialog &c) {
+                c.resize(c.sizeHint().expandedTo(c.size()));
+                QVERIFY(c.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+                c.reject();
+            };
+        };
+        x.script.then(grabbed(QStringLiteral("child_dialog")));
+        x.card.addChild();
+        x.script.then(grabbed(QStringLiteral("patent_dialog")));
+        x.card.addPatent();
+        x.script.then(grabbed(QStringLiteral("medical_book")));
+        x.card.addMedical(0);
+        x.script.then(grabbed(QStringLiteral("passport_dialog")));
+        x.card.editPassport();
+        x.script.then(grabbed(QStringLiteral("country_list")));
+        x.card.pickCountry();
         x.cancelCard();
     });
     x.card.run(7);

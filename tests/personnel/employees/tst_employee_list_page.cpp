@@ -185,6 +185,14 @@ void TstEmployeeListPage::showingResetsFilters()
     QVERIFY(!filter->tariffBox()->isChecked());
     QCOMPARE(filter->toEdit()->text(), QStringLiteral("1000000.00"));
     QCOMPARE(x.page.grid()->rowCount(), 4);
+    // Bounds that are no numbers keep the dialog open.
+    filter->fromEdit()->setText(QStringLiteral("сто"));
+    filter->okClicked();
+    QCOMPARE(filter->result(), int(QDialog::Rejected));
+    QCOMPARE(x.desktop.lastText(), QStringLiteral("Неверное число: сто"));
+    filter->fromEdit()->setText(QStringLiteral("100"));
+    filter->okClicked();
+    QCOMPARE(filter->result(), int(QDialog::Accepted));
 }
 
 void TstEmployeeListPage::dismissedInRedAndLast()
