@@ -318,6 +318,10 @@ void EmployeeCard::setupFields()
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] { nameLeft(edit); });
     }
     connect(field(QStringLiteral("ot")), &QLineEdit::editingFinished, this, &EmployeeCard::patronymicLeft);
+    // Leaving these fields tidies the surname as well, as the card always has.
+    for (const char *column : {"pricina", "nprikaz", "nprikaz2"})
+        connect(field(QString::fromLatin1(column)), &QLineEdit::editingFinished, this,
+                [this] { nameLeft(field(QStringLiteral("fam"))); });
 
     m_files = card_fields::button(QStringLiteral("Файлы: [0]"), QString(), this);
     connect(m_files, &QPushButton::clicked, this, &EmployeeCard::openFiles);
@@ -432,6 +436,9 @@ bool EmployeeCard::run(Id id)
 {
     m_saved = false;
     const bool isNew = id == 0;
+    // With nothing of the user's own pending, the card starts from what other desks have committed.
+    if (!runAction(m_ctx.db, m_ctx.desktop, [] {}))
+        return false;
     {
         CardScope scope(m_ctx.db);
         if (runAction(m_ctx.db, m_ctx.desktop, [this, &id, isNew] {

@@ -59,6 +59,7 @@ private slots:
     void medicalBookWritesEveryField();
     void expiredDocumentsInRed();
     void positionFromReferenceBook();
+    void cardShowsOtherDesksWork();
     void grabScreens();
 };
 
@@ -785,6 +786,25 @@ void TstEmployeeCard::positionFromReferenceBook()
     contract.okClicked();
     QCOMPARE(contract.result(), int(QDialog::Accepted));
     QCOMPARE(x.count(QStringLiteral("select count(*) from history")), 0);
+}
+
+void TstEmployeeCard::cardShowsOtherDesksWork()
+{
+    Fixture x;
+    x.addKart(7, QStringLiteral("Петров"), QStringLiteral("Пётр"), QStringLiteral("Петрович"));
+    x.t.db().commit();
+    QCOMPARE(x.count(QStringLiteral("select count(*) from kart where id=7")),
+             1); // this desk's snapshot starts
+    const std::unique_ptr<Db> other = x.t.openSecond();
+    other->exec(QStringLiteral("update kart set phone='222-33-44' where id=7"));
+    other->exec(QStringLiteral("insert into deti (id,idkart,name) values (900,7,'Дочь')"));
+    other->commit();
+    x.script.then([&](QDialog &) {
+        QCOMPARE(x.f("phone")->text(), QStringLiteral("222-33-44"));
+        QCOMPARE(x.card.grid(EmployeeCard::Children)->rowCount(), 1);
+        x.cancelCard();
+    });
+    x.card.run(7);
 }
 
 void TstEmployeeCard::grabScreens()
