@@ -698,7 +698,7 @@ void EmployeeCard::openFiles()
 
 void EmployeeCard::resetPayrollLink()
 {
-    if (!m_ctx.desktop.ask({QStringLiteral("Сбросить значение ID kart nls ?")}))
+    if (!m_ctx.desktop.askDestructive({QStringLiteral("Сбросить значение ID kart nls ?")}))
         return;
     runAction(m_ctx.db, m_ctx.desktop, [this] {
         m_ctx.db.exec(QStringLiteral("update kart set nls=0 where id=") + sqlId(m_id));

@@ -84,6 +84,7 @@ public:
     QCheckBox *igBox() const { return m_ig; }
     QPlainTextEdit *noteEdit() const { return m_note; }
     QLabel *serviceLabel() const { return m_serviceLabel; }
+    QLineEdit *payrollIdEdit() const { return m_nls; }
     QPushButton *filesButton() const { return m_files; }
     QPushButton *vacationsButton() const { return m_vacations; }
     QPushButton *cancelButton() const { return m_cancel; }

@@ -60,6 +60,7 @@ private slots:
     void expiredDocumentsInRed();
     void positionFromReferenceBook();
     void cardShowsOtherDesksWork();
+    void payrollLinkResetUndoneByCancel();
     void grabScreens();
 };
 
@@ -805,6 +806,28 @@ void TstEmployeeCard::cardShowsOtherDesksWork()
         x.cancelCard();
     });
     x.card.run(7);
+}
+
+void TstEmployeeCard::payrollLinkResetUndoneByCancel()
+{
+    Fixture x;
+    x.addKart(7, QStringLiteral("Петров"), QStringLiteral("Пётр"), QStringLiteral("Петрович"));
+    x.t.db().exec(QStringLiteral("update kart set nls=55 where id=7"));
+    x.t.db().commit();
+    x.script.then([&](QDialog &) {
+        QCOMPARE(x.card.payrollIdEdit()->text(), QStringLiteral("55"));
+        x.desktop.answer(true);
+        x.card.resetPayrollLink();
+        QCOMPARE(x.desktop.messages().last().defaultNo, true);
+        QCOMPARE(x.card.payrollIdEdit()->text(), QStringLiteral("0"));
+        QCOMPARE(x.count(QStringLiteral("select nls from kart where id=7")), 0);
+        x.card.checkPayrollLink();
+        QCOMPARE(x.desktop.lastText(),
+                 QStringLiteral("Ошибка синхронизации с основной базой Картотека сотрудников"));
+        x.cancelCard();
+    });
+    x.card.run(7);
+    QCOMPARE(fields::id(x.committedRow(QStringLiteral("kart"), 7), "nls"), Id(55));
 }
 
 void TstEmployeeCard::grabScreens()
