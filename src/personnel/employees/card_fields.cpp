@@ -1,6 +1,7 @@
 #include "personnel/employees/card_fields.h"
 
 #include "common/action.h"
+#include "common/amount_input.h"
 #include "common/win1251.h"
 #include "platform/desktop.h"
 
@@ -72,12 +73,14 @@ void setAmount(QLineEdit *edit, Money value)
 std::optional<Money> amount(Desktop &desktop, QLineEdit *edit)
 {
     const QString text = edit->text().trimmed();
-    const std::optional<Money> value = text.isEmpty() ? std::optional<Money>(Money()) : Money::parse(text);
-    if (!value) {
-        desktop.warn({QStringLiteral("Неверное число: ") + text});
+    if (text.isEmpty())
+        return Money();
+    const amount_input::Reading reading = amount_input::read(text);
+    if (!reading.value) {
+        desktop.warn({reading.refusal});
         edit->setFocus();
     }
-    return value;
+    return reading.value;
 }
 
 bool fitWin1251(Desktop &desktop, std::initializer_list<QLineEdit *> edits)

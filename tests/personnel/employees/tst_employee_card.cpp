@@ -713,8 +713,12 @@ void TstEmployeeCard::medicalBookWritesEveryField()
     QCOMPARE(medical.result(), int(QDialog::Rejected)); // no end date
     card_fields::setDate(medical.endEdit(), QDate(2026, 3, 1));
     medical.monthBox()->setCurrentIndex(4);
-    medical.sumEdit()->setText(QStringLiteral("1 234,56"));
+    medical.sumEdit()->setText(QStringLiteral("1 234,567"));
     medical.setPercent(50);
+    medical.okClicked(); // more than two decimals are refused, not rounded
+    QCOMPARE(medical.result(), int(QDialog::Rejected));
+    QCOMPARE(x.desktop.lastText(), QStringLiteral("Допускается не более двух знаков после запятой"));
+    medical.sumEdit()->setText(QStringLiteral("1 234,56"));
     medical.okClicked();
     QCOMPARE(medical.result(), int(QDialog::Accepted));
     const QSqlRecord row = x.t.db().query(QStringLiteral("select * from med where id=9")).value(0);

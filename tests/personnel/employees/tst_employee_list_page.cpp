@@ -189,7 +189,7 @@ void TstEmployeeListPage::showingResetsFilters()
     filter->fromEdit()->setText(QStringLiteral("сто"));
     filter->okClicked();
     QCOMPARE(filter->result(), int(QDialog::Rejected));
-    QCOMPARE(x.desktop.lastText(), QStringLiteral("Неверное число: сто"));
+    QCOMPARE(x.desktop.lastText(), QStringLiteral("Введите число, например 1000,50"));
     filter->fromEdit()->setText(QStringLiteral("100"));
     filter->okClicked();
     QCOMPARE(filter->result(), int(QDialog::Accepted));
