@@ -12,6 +12,8 @@
 #include "goods/reference_book.h"
 #include "personnel/addresses/address_dialog.h"
 #include "personnel/employee_selection.h"
+#include "personnel/employees/employee_card.h"
+#include "personnel/employees/employee_list_page.h"
 #include "personnel/enterprise/branch_division_selection.h"
 #include "personnel/enterprise/division_selection.h"
 #include "personnel/enterprise/employer_list.h"
@@ -424,6 +426,14 @@ void MainWindow::wirePersonnel()
         [](BranchDivisionSelection &screen, Pick &pick) { screen.run(pick); });
     registerLazily<AddressDialog>(m_context, this, QStringLiteral("kladr_vvod"),
                                   [](AddressDialog &screen, Pick &pick) { screen.run(pick); });
+    // Employees: the card for every room ("kart") and the list page, which takes over the "Стаж на" field.
+    EmployeeCard::registerIn(m_context, this, [this] { return m_serviceDate->date(); });
+    m_employeeList = new EmployeeListPage(m_context, m_serviceDate, page(Employees));
+    static_cast<QVBoxLayout *>(page(Employees)->layout())->insertWidget(0, m_employeeList, 1);
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == Employees && m_session.AccessLevel != -1)
+            m_employeeList->showPage();
+    });
 }
 
 void MainWindow::wireReferenceBooks()

@@ -148,6 +148,7 @@ private:
     class SupplierBuyerReport *m_buyerReport = nullptr;
     class UnpostedReport *m_unpostedReport = nullptr;
     QDateEdit *m_serviceDate = nullptr;
+    class EmployeeListPage *m_employeeList = nullptr;
     QList<QPushButton *> m_settingsButtons;
     QSet<class QAction *> m_personnelRoutes; // personnel menu items whose screens are built
     bool m_loginShown = false;
