@@ -307,8 +307,15 @@ void TstBalancesScreen::sheetWithManyWarehouses()
 void TstBalancesScreen::noWarehouseColumnOnlyWithStock()
 {
     BalancesFixture f;
-    f.addBatch(f.addOperation(1, 0, QDate(2026, 1, 5)), f.screws, QStringLiteral("1"), QStringLiteral("1.00"),
-               0);
+    const Id receipt = f.addOperation(1, 0, QDate(2026, 1, 5));
+    const Id batch = f.addBatch(receipt, f.screws, QStringLiteral("0"), QStringLiteral("1.00"), 0);
+    // As an older database may hold it: a receipt line with no warehouse,
+    // which no path of the program writes any more.
+    f.t.db().exec(QStringLiteral("insert into obrt2 (id,idobrt,idoper,ttype,idsklad,idmol,idsklad2,idmol2,kolvo,"
+                                 "dat) values (gen_id(deti,1),") +
+                  sqlId(batch) + QLatin1Char(',') + sqlId(receipt) + QStringLiteral(",1,0,0,0,0,1,") +
+                  sqlDate(QDate(2026, 1, 5)) + QLatin1Char(')'));
+    stock::SetOi(f.t.db(), batch);
     f.form(QDate(2026, 1, 31));
     QCOMPARE(f.headings().mid(3), (QStringList{QString(), QStringLiteral("Склад А"),
                                                QStringLiteral("Склад Б"), QStringLiteral("Итого")}));
