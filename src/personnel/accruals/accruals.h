@@ -20,8 +20,8 @@ struct Filter
     Id division = 0;
     int kontur = 0;  // 0 all, 1 "Контур есть", 2 "Контур нет"
     int vysluga = 0; // 0 all, 1 used, 2 not used
-    QString fio;
-    QString divisionName;
+    QString fio{};
+    QString divisionName{};
 };
 
 // ZaprosNac: division order, or byEmployee for the FIO order (−9999).

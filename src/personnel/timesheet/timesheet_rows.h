@@ -20,8 +20,8 @@ struct Filter
 {
     Id branch = 0;   // tt.id, 0 = any
     Id division = 0; // pod.id, 0 = any
-    QString fio;
-    QString divisionName;
+    QString fio{};
+    QString divisionName{};
     int output = 0; // "[+] / [-]": 0 all, 1 only shown, 2 only not shown
     int sort = 0;   // 0 "Подразделение/ФИО", 1 "ФИО"
 };
