@@ -4,6 +4,8 @@
 #include "common/record_fields.h"
 #include "common/sql_literals.h"
 
+#include <QLocale>
+
 namespace accruals {
 
 QString listQuery(const Period &p, const Filter &f, bool byEmployee)
@@ -49,6 +51,16 @@ Totals totals(const DbRows &rows)
     }
     t.accrued = t.summa + t.summa2 + t.sdeln + t.procee + t.boln + t.otpusk;
     return t;
+}
+
+QString amountText(Money value, bool blankZero)
+{
+    if (value.isZero() && blankZero)
+        return {};
+    const QLocale locale;
+    const QString whole = locale.toString(qlonglong(value.abs().whole()));
+    return (value.isNegative() ? QStringLiteral("-") : QString()) + whole + locale.decimalPoint() +
+           QStringLiteral("%1").arg(value.fraction(), 2, 10, QLatin1Char('0'));
 }
 
 QString serviceText(const QDate &datstaj, const QDate &on)

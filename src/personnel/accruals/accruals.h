@@ -41,6 +41,10 @@ struct Totals
 };
 Totals totals(const DbRows &rows);
 
+// Amounts as the lists show them: thousands grouped by the locale, two
+// decimals ("28 660,71"); blank for zero when asked.
+QString amountText(Money value, bool blankZero = true);
+
 // "3 лет, 2 мес" from the hiring date to the date; empty without a hiring date.
 QString serviceText(const QDate &datstaj, const QDate &on);
 
