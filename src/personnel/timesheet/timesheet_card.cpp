@@ -222,7 +222,7 @@ void TimesheetCard::fill()
             continue;
         const QString weekday = NameDay(QDate(c.period.year, c.period.month, d));
         header->setText(QStringLiteral("%1 [%2]").arg(d).arg(weekday));
-        const bool weekend = weekday == QLatin1String("сб") || weekday == QLatin1String("вс");
+        const bool weekend = weekday == QStringLiteral("сб") || weekday == QStringLiteral("вс");
         header->setStyleSheet(weekend ? QStringLiteral("color: red;") : QString());
     }
     showTotals();

@@ -71,7 +71,7 @@ public:
                 return QColor(Qt::red).lighter(160);
             if (d > 0) {
                 const QString wd = NameDay(QDate(m_period.year, m_period.month, d));
-                if (wd == QLatin1String("сб") || wd == QLatin1String("вс"))
+                if (wd == QStringLiteral("сб") || wd == QStringLiteral("вс"))
                     return QColor(0xF0, 0xE0, 0xB0);
             }
             return {};
@@ -104,7 +104,7 @@ TimesheetCheckScreen::TimesheetCheckScreen(AppContext &, QWidget *parent) : QDia
     m_runDialog = [](TimesheetCheckScreen &s) { s.exec(); };
 }
 
-void TimesheetCheckScreen::show(const std::vector<ControlLine> &lines, const Period &p)
+void TimesheetCheckScreen::open(const std::vector<ControlLine> &lines, const Period &p)
 {
     m_model->setLines(lines, p);
     m_grid->setColumnWidth(0, 240);

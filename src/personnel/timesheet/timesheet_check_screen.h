@@ -22,7 +22,7 @@ class TimesheetCheckScreen final : public QDialog
 public:
     explicit TimesheetCheckScreen(AppContext &ctx, QWidget *parent = nullptr);
 
-    void show(const std::vector<timesheet::ControlLine> &lines, const Period &p);
+    void open(const std::vector<timesheet::ControlLine> &lines, const Period &p);
     void setDialogRunner(std::function<void(TimesheetCheckScreen &)> runner)
     {
         m_runDialog = std::move(runner);

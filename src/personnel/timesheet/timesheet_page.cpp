@@ -33,6 +33,12 @@ constexpr int kFirstDayColumn = 5;
 const QColor kDayBackground(0xFF, 0xFD, 0xE7);
 const QColor kWeekendBackground(0xF0, 0xE0, 0xB0);
 
+// Totals show 0 where day boxes stay blank.
+QString shownHours(Hours h)
+{
+    return h.isZero() ? QStringLiteral("0") : hoursText(h);
+}
+
 bool isWeekend(const Period &p, int d)
 {
     const int wd = QDate(p.year, p.month, d).dayOfWeek();
@@ -150,6 +156,13 @@ TimesheetCard *TimesheetPage::card()
     return m_card;
 }
 
+TimesheetCheckScreen *TimesheetPage::checkScreen()
+{
+    if (!m_check)
+        m_check = new TimesheetCheckScreen(m_ctx, window());
+    return m_check;
+}
+
 void TimesheetPage::setupWidgets()
 {
     auto *layout = new QVBoxLayout(this);
@@ -220,7 +233,7 @@ void TimesheetPage::setupWidgets()
                                 QStringLiteral("Удалить"), QStringLiteral("Договор")}) {
         QPushButton *b = button(text);
         actions->addWidget(b);
-        if (text != QLatin1String("Изменить"))
+        if (text != QStringLiteral("Изменить"))
             m_writeButtons << b;
     }
     m_lock = button(QStringLiteral("Закрыть / открыть период"),
@@ -238,9 +251,9 @@ void TimesheetPage::setupWidgets()
     m_grid->horizontalHeader()->setDefaultSectionSize(46);
     m_grid->setColumnWidth(0, 150);
     m_grid->setColumnWidth(1, 170);
-    m_grid->setColumnWidth(2, 60);
-    m_grid->setColumnWidth(3, 60);
-    m_grid->setColumnWidth(4, 80);
+    m_grid->setColumnWidth(2, 80);
+    m_grid->setColumnWidth(3, 80);
+    m_grid->setColumnWidth(4, 100);
     layout->addWidget(m_grid, 1);
 }
 
@@ -521,10 +534,7 @@ void TimesheetPage::runControl(bool wholePeriod)
         for (int r = 0; r < m_model->rowCount(); ++r)
             rows << m_model->row(r);
     }
-    const std::vector<ControlLine> lines = doubleWork(rows, m_period.days());
-    if (!m_check)
-        m_check = new TimesheetCheckScreen(m_ctx, window());
-    m_check->show(lines, m_period);
+    checkScreen()->open(doubleWork(rows, m_period.days()), m_period);
 }
 
 void TimesheetPage::controlCurrent()

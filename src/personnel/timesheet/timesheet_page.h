@@ -67,7 +67,7 @@ public:
     QPushButton *lockButton() const { return m_lock; }
     QPushButton *button(const QString &name) const;
     QLabel *closedLabel() const { return m_closedLabel; }
-    TimesheetCheckScreen *checkScreen() const { return m_check; }
+    TimesheetCheckScreen *checkScreen();
     TimesheetCard *card();
 
 private:
