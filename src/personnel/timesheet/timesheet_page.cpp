@@ -116,7 +116,7 @@ private:
         case 2:
             return QString::number(fields::amount(r, "dayotr").whole()) + QStringLiteral("д.");
         case 3:
-            return hoursText(fields::amount(r, "itogo")) + QStringLiteral("ч.");
+            return shownHours(fields::amount(r, "itogo")) + QStringLiteral("ч.");
         default:
             return QString::number(fields::amount(r, "dayotr1").whole()) + QStringLiteral("д.");
         }
@@ -132,7 +132,7 @@ private:
         case 1:
             return fields::text(r, "namett") + QLatin1Char('/') + fields::text(r, "namep");
         case 4:
-            return hoursText(fields::amount(r, "casotr1")) + QStringLiteral("ч.");
+            return shownHours(fields::amount(r, "casotr1")) + QStringLiteral("ч.");
         default:
             return {};
         }
