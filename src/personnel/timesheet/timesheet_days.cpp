@@ -70,26 +70,53 @@ Money byRate(Money rate, Hours hours, Money rateHours)
     return Money::fromCents(static_cast<qint64>(q));
 }
 
+namespace {
+
+// The contract runs on start: it began by then and has no end (empty or
+// before 2000) or ends on start or later.
+bool validOn(const QSqlRecord &r, const QDate &start)
+{
+    const QDate dat = fields::date(r, "dat");
+    const QDate end = fields::date(r, "datend");
+    if (!dat.isValid() || dat > start)
+        return false;
+    return !end.isValid() || end < QDate(2000, 1, 1) || end >= start;
+}
+
+Tariff tariffOf(const QSqlRecord &r)
+{
+    return {fields::amount(r, "tarif"), fields::amount(r, "tarif2"), fields::amount(r, "tarif3"),
+            fields::amount(r, "norma4")};
+}
+
+} // namespace
+
 ValidContract validContract(Db &db, Id idkart, Id idpod, const QDate &start)
 {
     ValidContract v;
-    const QDate openEnd(2000, 1, 1);
     db.forEach(QStringLiteral("select dat, datend, tarif, tarif2, tarif3, norma4 from dog where idkart=") +
                    sqlId(idkart) + QStringLiteral(" and idpod=") + sqlId(idpod) +
                    QStringLiteral(" order by dat, id"),
                [&](const QSqlRecord &r) {
-                   const QDate dat = fields::date(r, "dat");
-                   const QDate end = fields::date(r, "datend");
-                   if (!dat.isValid() || dat > start)
-                       return;
-                   const bool openEnded = !end.isValid() || end < openEnd;
-                   if (!openEnded && end < start)
+                   if (!validOn(r, start))
                        return;
                    v.found = true;
-                   v.tariff = {fields::amount(r, "tarif"), fields::amount(r, "tarif2"),
-                               fields::amount(r, "tarif3"), fields::amount(r, "norma4")};
+                   v.tariff = tariffOf(r);
                });
     return v;
+}
+
+std::map<std::pair<Id, Id>, Tariff> validContracts(Db &db, const QDate &start)
+{
+    std::map<std::pair<Id, Id>, Tariff> out;
+    db.forEach(QStringLiteral("select idkart, idpod, dat, datend, tarif, tarif2, tarif3, norma4 from dog"
+                              " where dat<=") +
+                   sqlDate(start) + QStringLiteral(" order by idkart, idpod, dat, id"),
+               [&](const QSqlRecord &r) {
+                   if (validOn(r, start))
+                       out[{fields::id(r, "idkart"), fields::id(r, "idpod")}] = tariffOf(r);
+               });
+    return out;
 }
 
 TariffCheck checkPair(Money cardAmount, Money cardHours, Money expectedAmount, Money expectedHours)

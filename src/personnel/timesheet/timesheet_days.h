@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -75,6 +76,8 @@ struct ValidContract
     Tariff tariff;
 };
 ValidContract validContract(Db &db, Id idkart, Id idpod, const QDate &start);
+// The same for every employee and division at once, in one query.
+std::map<std::pair<Id, Id>, Tariff> validContracts(Db &db, const QDate &start);
 
 // What the tariff check does with a card's pair against the contract's: keep
 // it (equal), fill it (both card values zero) or warn (differs).

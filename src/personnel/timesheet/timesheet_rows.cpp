@@ -41,8 +41,9 @@ QPair<QString, QString> dayText(const QSqlRecord &row, int d)
 QString listQuery(const Period &p, const Filter &f, bool periodOnly)
 {
     QString sql =
-        QStringLiteral("select p.id as idpod2, tt.id as idtt2, t.*, k.fio2, k.fam,k.im,k.ot,k.birthday,"
-                       " tt.name as namett, p.name as namep, o.name as nameorg") +
+        QStringLiteral(
+            "select p.id as idpod2, tt.id as idtt2, t.*, k.fio2, k.fam,k.im,k.ot,k.birthday, k.datstaj,"
+            " tt.name as namett, p.name as namep, o.name as nameorg") +
         kJoin + periodCondition(QStringLiteral("t"), p);
     if (!periodOnly) {
         if (f.branch > 0)
@@ -146,9 +147,21 @@ Card loadCard(Db &db, Id id)
         kJoin + QStringLiteral(" and t.id=") + sqlId(id));
     if (rows.isEmpty())
         throw DbError(QStringLiteral("Запись Табеля не найдена"));
-    const QSqlRecord &r = rows.first();
+    return cardFromRecord(rows.first());
+}
+
+std::vector<Card> loadMonth(Db &db, const Period &p)
+{
+    std::vector<Card> cards;
+    db.forEach(listQuery(p, Filter{}, true),
+               [&cards](const QSqlRecord &r) { cards.push_back(cardFromRecord(r)); });
+    return cards;
+}
+
+Card cardFromRecord(const QSqlRecord &r)
+{
     Card c;
-    c.id = id;
+    c.id = fields::id(r, "id");
     c.idkart = fields::id(r, "idkart");
     c.idpod = fields::id(r, "idpod");
     c.period = {r.value(QStringLiteral("mes")).toInt(), r.value(QStringLiteral("god")).toInt()};
@@ -189,28 +202,53 @@ void compute(Card &card)
 
 void saveCard(Db &db, Card &card)
 {
-    compute(card);
-    period::refuseIfClosed(db, card.period);
-    const auto whole = [](int n) { return sqlNum(Money::fromCents(qint64(n) * 100)); };
-    QString sql =
-        QStringLiteral("update tabel set tarif=") + sqlNum(card.tariff.tarif) + QStringLiteral(", tvyvod=") +
-        QString::number(card.tvyvod ? 1 : 0) + QStringLiteral(", tarif2=") + sqlNum(card.tariff.tarif2) +
-        QStringLiteral(", itogo=") + sqlNum(card.totals.hours) + QStringLiteral(", dayotr=") +
-        whole(card.totals.days) + QStringLiteral(", dayotr1=") + whole(card.totals.firstHalfDays) +
-        QStringLiteral(", casotr1=") + sqlNum(card.totals.firstHalfHours) + QStringLiteral(", doljn=") +
-        sqlText(card.doljn) + QStringLiteral(", plus=") + sqlNum(card.plus()) + QStringLiteral(", summa=") +
-        sqlNum(card.summa) + QStringLiteral(", summa2=") + sqlNum(card.summa2) + QStringLiteral(", norma4=") +
-        sqlNum(card.tariff.norma4) + QStringLiteral(", tarif3=") + sqlNum(card.tariff.tarif3);
-    const int monthDays = card.period.days();
-    for (int d = 1; d <= monthDays && d <= kMaxDays; ++d) {
-        const Day &day = card.days[d - 1];
-        const QString n = QString::number(d);
-        sql += QStringLiteral(", N%1=%2, KOD%1=%3, M%1=%4, DKOD%1=%5")
-                   .arg(n, sqlNum(day.n), sqlText(upperWin1251(day.kod.trimmed())), sqlNum(day.m),
-                        sqlText(upperWin1251(day.dkod.trimmed())));
+    std::vector<Card> one{card};
+    saveCards(db, one);
+    card = one.front();
+}
+
+void saveCards(Db &db, std::vector<Card> &cards)
+{
+    if (cards.empty())
+        return;
+    const Period p = cards.front().period;
+    const int monthDays = std::min(p.days(), kMaxDays);
+    QString sql = QStringLiteral("update tabel set tarif=?, tvyvod=?, tarif2=?, itogo=?, dayotr=?, dayotr1=?,"
+                                 " casotr1=?, doljn=?, plus=?, summa=?, summa2=?, norma4=?, tarif3=?");
+    for (int d = 1; d <= monthDays; ++d)
+        sql += QStringLiteral(", N%1=?, KOD%1=?, M%1=?, DKOD%1=?").arg(d);
+    sql += QStringLiteral(" where id=?");
+    period::refuseIfClosed(db, p);
+    DbStatement update = db.prepare(sql);
+    const auto whole = [](int n) { return Money::fromCents(qint64(n) * 100).toString(); };
+    for (Card &card : cards) {
+        if (!(card.period == p))
+            throw DbError(QStringLiteral("Карточки Табеля разных периодов"));
+        compute(card);
+        int i = 0;
+        update.bind(i++, card.tariff.tarif.toString());
+        update.bind(i++, card.tvyvod ? 1 : 0);
+        update.bind(i++, card.tariff.tarif2.toString());
+        update.bind(i++, card.totals.hours.toString());
+        update.bind(i++, whole(card.totals.days));
+        update.bind(i++, whole(card.totals.firstHalfDays));
+        update.bind(i++, card.totals.firstHalfHours.toString());
+        update.bind(i++, card.doljn.trimmed());
+        update.bind(i++, card.plus().toString());
+        update.bind(i++, card.summa.toString());
+        update.bind(i++, card.summa2.toString());
+        update.bind(i++, card.tariff.norma4.toString());
+        update.bind(i++, card.tariff.tarif3.toString());
+        for (int d = 1; d <= monthDays; ++d) {
+            const Day &day = card.days[d - 1];
+            update.bind(i++, day.n.toString());
+            update.bind(i++, upperWin1251(day.kod.trimmed()));
+            update.bind(i++, day.m.toString());
+            update.bind(i++, upperWin1251(day.dkod.trimmed()));
+        }
+        update.bind(i++, qlonglong(card.id));
+        update.exec();
     }
-    sql += QStringLiteral(" where id=") + sqlId(card.id);
-    db.exec(sql);
 }
 
 } // namespace timesheet

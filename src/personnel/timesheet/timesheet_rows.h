@@ -10,6 +10,8 @@
 #include <QSqlRecord>
 #include <QString>
 
+#include <vector>
+
 // The rows of the monthly timesheet (table tabel): the list with its filters,
 // adding, deleting, the fill from contracts and the timesheet card's reading
 // and saving. Every write refuses a closed period with its reason and leaves
@@ -80,10 +82,16 @@ struct Card
     Money plus() const { return summa + summa2 + others; }
 };
 Card loadCard(Db &db, Id id);
+// A card from a row of the list query or the card's own query.
+Card cardFromRecord(const QSqlRecord &r);
+// Every row of the month as cards, in one query.
+std::vector<Card> loadMonth(Db &db, const Period &p);
 // FSumma: days, hours, the automatic "Я" and both amounts, each rounded once.
 void compute(Card &card);
 // Writes what the card shows (computed first); days after the month's length
 // are not written. Refused for a closed period.
 void saveCard(Db &db, Card &card);
+// The same for many cards of one month through one prepared statement.
+void saveCards(Db &db, std::vector<Card> &cards);
 
 } // namespace timesheet
