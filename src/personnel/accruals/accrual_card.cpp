@@ -150,9 +150,9 @@ void AccrualCard::fill(const QString &fio, const QString &place)
     m_dayotr->setText(timesheet::hoursText(m_card.dayotr));
     m_itogo->setText(timesheet::hoursText(m_card.itogo));
     m_tarif->setText(amountText(m_card.tariff.tarif, false) + QStringLiteral(" / ") +
-                     timesheet::hoursText(m_card.tariff.tarif2));
+                     amountText(m_card.tariff.tarif2, false));
     m_service->setText(amountText(m_card.tariff.tarif3, false) + QStringLiteral(" / ") +
-                       timesheet::hoursText(m_card.tariff.norma4));
+                       amountText(m_card.tariff.norma4, false));
     const Amounts &a = m_card.amounts;
     m_sdelt->setText(a.sdelt.toString());
     m_sdelk->setText(a.sdelk.toString());
