@@ -117,12 +117,13 @@ void saveCard(Db &db, Card &card)
     a.recompute();
     period::refuseIfClosed(db, card.period);
     db.exec(QStringLiteral("update tabel set procee=") + sqlNum(a.procee) + QStringLiteral(", boln=") +
-            sqlNum(a.boln) + QStringLiteral(", otpusk=") + sqlNum(a.otpusk) + QStringLiteral(", plus=") +
-            sqlNum(a.plus) + QStringLiteral(", avans=") + sqlNum(a.avans) + QStringLiteral(", gsm=") +
-            sqlNum(a.gsm) + QStringLiteral(", tekvyp=") + sqlNum(a.tekvyp) + QStringLiteral(", nalog=") +
-            sqlNum(a.nalog) + QStringLiteral(", minus=") + sqlNum(a.minus) + QStringLiteral(", sdelt=") +
-            sqlNum(a.sdelt) + QStringLiteral(", sdelk=") + sqlNum(a.sdelk) + QStringLiteral(", sdeln=") +
-            sqlNum(a.sdeln) + QStringLiteral(" where id=") + sqlId(card.id));
+            sqlNum(a.boln) + QStringLiteral(", otpusk=") + sqlNum(a.otpusk) +
+            QStringLiteral(", plus=coalesce(summa,0)+coalesce(summa2,0)+") +
+            sqlNum(a.plus - a.summa - a.summa2) + QStringLiteral(", avans=") + sqlNum(a.avans) +
+            QStringLiteral(", gsm=") + sqlNum(a.gsm) + QStringLiteral(", tekvyp=") + sqlNum(a.tekvyp) +
+            QStringLiteral(", nalog=") + sqlNum(a.nalog) + QStringLiteral(", minus=") + sqlNum(a.minus) +
+            QStringLiteral(", sdelt=") + sqlNum(a.sdelt) + QStringLiteral(", sdelk=") + sqlNum(a.sdelk) +
+            QStringLiteral(", sdeln=") + sqlNum(a.sdeln) + QStringLiteral(" where id=") + sqlId(card.id));
 }
 
 } // namespace accruals

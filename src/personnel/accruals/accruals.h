@@ -72,7 +72,8 @@ struct Card
 };
 Card loadCard(Db &db, Id id);
 // Writes the card's amounts (recomputed first); summa and summa2 belong to
-// the timesheet and are not written. Refused for a closed period.
+// the timesheet and are not written: plus takes them as the row holds them
+// when it is written. Refused for a closed period.
 void saveCard(Db &db, Card &card);
 
 inline const QString kDuplicateMessage = QStringLiteral(

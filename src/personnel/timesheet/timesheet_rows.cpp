@@ -213,8 +213,11 @@ void saveCards(Db &db, std::vector<Card> &cards)
         return;
     const Period p = cards.front().period;
     const int monthDays = std::min(p.days(), kMaxDays);
-    QString sql = QStringLiteral("update tabel set tarif=?, tvyvod=?, tarif2=?, itogo=?, dayotr=?, dayotr1=?,"
-                                 " casotr1=?, doljn=?, plus=?, summa=?, summa2=?, norma4=?, tarif3=?");
+    QString sql =
+        QStringLiteral("update tabel set tarif=?, tvyvod=?, tarif2=?, itogo=?, dayotr=?, dayotr1=?,"
+                       " casotr1=?, doljn=?,"
+                       " plus=cast(? as numeric(18,2))+coalesce(sdeln,0)+coalesce(procee,0)"
+                       "+coalesce(boln,0)+coalesce(otpusk,0), summa=?, summa2=?, norma4=?, tarif3=?");
     for (int d = 1; d <= monthDays; ++d)
         sql += QStringLiteral(", N%1=?, KOD%1=?, M%1=?, DKOD%1=?").arg(d);
     sql += QStringLiteral(" where id=?");
@@ -234,7 +237,8 @@ void saveCards(Db &db, std::vector<Card> &cards)
         update.bind(i++, whole(card.totals.firstHalfDays));
         update.bind(i++, card.totals.firstHalfHours.toString());
         update.bind(i++, card.doljn.trimmed());
-        update.bind(i++, card.plus().toString());
+        // The other accruals are the row's own at this moment: the accrual card may have changed them.
+        update.bind(i++, (card.summa + card.summa2).toString());
         update.bind(i++, card.summa.toString());
         update.bind(i++, card.summa2.toString());
         update.bind(i++, card.tariff.norma4.toString());

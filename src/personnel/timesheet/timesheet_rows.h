@@ -89,7 +89,8 @@ std::vector<Card> loadMonth(Db &db, const Period &p);
 // FSumma: days, hours, the automatic "Я" and both amounts, each rounded once.
 void compute(Card &card);
 // Writes what the card shows (computed first); days after the month's length
-// are not written. Refused for a closed period.
+// are not written, and plus adds the row's other accruals as they stand when
+// it is written. Refused for a closed period.
 void saveCard(Db &db, Card &card);
 // The same for many cards of one month through one prepared statement.
 void saveCards(Db &db, std::vector<Card> &cards);

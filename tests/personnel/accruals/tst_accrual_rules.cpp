@@ -103,7 +103,8 @@ void TstAccrualRules::cardKeepsTimesheetSums()
     Fixture f;
     const Id id = f.addTabel(101, 11, kMarch, QStringLiteral("summa=3482.14, summa2=580.36, plus=4062.50"));
     Card card = loadCard(f.t.db(), id);
-    // What the card holds of them is only shown: another desk's timesheet save wins.
+    // What the card holds of them is only shown: another desk's timesheet save meanwhile stays, and
+    // the total accrued adds what the row holds.
     f.t.db().exec(QStringLiteral("update tabel set summa=3500, summa2=600 where id=") + sqlId(id));
     card.amounts.procee = *Money::parse(QStringLiteral("10,25"));
     saveCard(f.t.db(), card);
@@ -112,7 +113,7 @@ void TstAccrualRules::cardKeepsTimesheetSums()
     QCOMPARE(fields::amount(r, "summa"), cents(350000));
     QCOMPARE(fields::amount(r, "summa2"), cents(60000));
     QCOMPARE(fields::amount(r, "procee"), cents(1025));
-    QCOMPARE(fields::amount(r, "plus"), cents(348214 + 58036 + 1025));
+    QCOMPARE(fields::amount(r, "plus"), cents(350000 + 60000 + 1025));
 }
 
 void TstAccrualRules::closedPeriodRefusesTheCard()

@@ -34,6 +34,7 @@ private slots:
     void amountsRoundOncePerRow();
     void cardSavesWhatItShows();
     void februaryCardWritesNoDayAfterTheMonth();
+    void cardTotalTakesTheRowsOtherAccruals();
     void fillTakesContracts_data();
     void fillTakesContracts();
     void fillAddsOneRowPerDivisionOnce();
@@ -55,6 +56,8 @@ const Period kFebruary{2, 2026};
 
 struct Fixture : StaffFixture
 {
+    QSqlRecord row(Id id) const { return committedRow(QStringLiteral("tabel"), id); }
+
     Fixture()
     {
         addStandardPlaces();
@@ -227,6 +230,25 @@ void TstTimesheetRules::februaryCardWritesNoDayAfterTheMonth()
     QCOMPARE(fields::amount(r, "N30"), Money::fromCents(500));
     QVERIFY(r.value(QStringLiteral("KOD31")).isNull());
     QCOMPARE(fields::amount(r, "itogo"), Money::fromCents(2800));
+}
+
+void TstTimesheetRules::cardTotalTakesTheRowsOtherAccruals()
+{
+    Fixture f;
+    const Id id = f.addTabel(101, 11, kMarch, QStringLiteral("procee=100, tarif=10, tarif2=1"));
+    f.t.db().commit();
+    Card card = loadCard(f.t.db(), id);
+    // The accrual card saves on another desk while this card is open.
+    const std::unique_ptr<Db> other = f.t.openSecond();
+    other->exec(QStringLiteral("update tabel set procee=250.25, sdeln=500 where id=") + sqlId(id));
+    other->commit();
+    card.days[0].n = Money::fromCents(800);
+    saveCard(f.t.db(), card);
+    f.t.db().commit();
+    const QSqlRecord r = f.row(id);
+    QCOMPARE(fields::amount(r, "summa"), Money::fromCents(8000));
+    QCOMPARE(fields::amount(r, "procee"), Money::fromCents(25025));
+    QCOMPARE(fields::amount(r, "plus"), Money::fromCents(8000 + 25025 + 50000));
 }
 
 void TstTimesheetRules::fillTakesContracts_data()
