@@ -137,6 +137,7 @@ void AccrualsPage::setupWidgets()
         m_month->addItem(MonthName(m));
     m_year = combo(QStringLiteral("Год"), period::yearItems());
     m_year->setEditable(true);
+    m_year->setInsertPolicy(QComboBox::NoInsert);
     m_kontur = combo(QStringLiteral("Контур"), {QStringLiteral("Выводить всех"),
                                                 QStringLiteral("Контур есть"), QStringLiteral("Контур нет")});
     m_vysluga = combo(QStringLiteral("Выслуга"),
@@ -327,7 +328,7 @@ void AccrualsPage::showTotals(const Totals &t)
     const Money values[] = {t.summa, t.summa2, t.sdeln, t.procee, t.boln, t.otpusk, t.accrued};
     for (int i = 0; i < 7; ++i)
         m_totals.at(i)->setText(amountText(values[i], false));
-    m_totals.at(7)->setText(timesheet::hoursText(t.itogo));
+    m_totals.at(7)->setText(t.itogo.isZero() ? QStringLiteral("0") : timesheet::hoursText(t.itogo));
 }
 
 void AccrualsPage::apply(Id keepId)

@@ -178,6 +178,7 @@ void TimesheetPage::setupWidgets()
         m_month->addItem(MonthName(m));
     m_year = combo(QStringLiteral("Год"), period::yearItems());
     m_year->setEditable(true);
+    m_year->setInsertPolicy(QComboBox::NoInsert);
     m_output = combo(QStringLiteral("Выводить"), {QStringLiteral("Все"), QStringLiteral("Только Выводить"),
                                                   QStringLiteral("Только Не выводить")});
     m_sort =

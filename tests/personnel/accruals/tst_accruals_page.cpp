@@ -244,7 +244,7 @@ void TstAccrualsPage::totalsFollowTheList()
     QCOMPARE(f.page.grid()->rowCount(), 0);
     for (int i = 0; i < 7; ++i)
         QCOMPARE(f.page.total(i)->text(), QStringLiteral("0,00"));
-    QCOMPARE(f.page.total(7)->text(), QString());
+    QCOMPARE(f.page.total(7)->text(), QStringLiteral("0"));
 }
 
 void TstAccrualsPage::transferGoesThroughTheExchange()
