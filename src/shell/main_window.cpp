@@ -246,12 +246,13 @@ void MainWindow::registerScreens()
         {1, "oper_postupl"}, {2, "oper"}, {3, "oper"}, {4, "oper_prodaj"}};
     for (const auto &[ttype, screen] : editors) {
         const QString name = QString::fromLatin1(screen);
-        m_journal->setEditorOpener(ttype, [this, name](Id operId) {
+        m_journal->setEditorOpener(ttype, [this, name](Id operId, bool created) {
             if (!m_screens.has(name))
                 return;
             Pick pick;
             pick.screen = name;
             pick.currentId = operId;
+            pick.created = created;
             m_screens.open(pick);
         });
     }
