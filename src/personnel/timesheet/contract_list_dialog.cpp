@@ -74,7 +74,7 @@ ContractListDialog::ContractListDialog(AppContext &ctx, QWidget *parent) : QDial
     m_runDialog = [](ContractListDialog &d) { d.exec(); };
 }
 
-void ContractListDialog::show(Id idkart, const QString &fio)
+void ContractListDialog::open(Id idkart, const QString &fio)
 {
     setWindowTitle(QStringLiteral("Договоры сотрудника ") + fio);
     const bool loaded = runAction(m_ctx.db, m_ctx.desktop, [&] {

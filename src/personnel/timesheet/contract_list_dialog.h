@@ -16,7 +16,8 @@ class ContractListDialog final : public QDialog
 public:
     explicit ContractListDialog(AppContext &ctx, QWidget *parent = nullptr);
 
-    void show(Id idkart, const QString &fio);
+    // Lists the employee's contracts and shows them modally.
+    void open(Id idkart, const QString &fio);
     void setDialogRunner(std::function<void(ContractListDialog &)> runner)
     {
         m_runDialog = std::move(runner);

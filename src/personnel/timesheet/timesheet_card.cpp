@@ -337,7 +337,7 @@ void TimesheetCard::showContracts()
 {
     if (!m_contracts)
         m_contracts = new ContractListDialog(m_ctx, this);
-    m_contracts->show(m_card.idkart, m_card.fio());
+    m_contracts->open(m_card.idkart, m_card.fio());
 }
 
 void TimesheetCard::okClicked()

@@ -1,5 +1,6 @@
 #include "common/list_grid.h"
 #include "common/record_fields.h"
+#include "personnel/timesheet/contract_list_dialog.h"
 #include "personnel/timesheet/timesheet_card.h"
 #include "personnel/timesheet/timesheet_check_screen.h"
 #include "personnel/timesheet/timesheet_page.h"
@@ -486,6 +487,20 @@ void TstTimesheetPage::grabScreens()
         screen.hide();
     });
     f.page.controlAll();
+    f.addDog(101, 11, QDate(2024, 1, 1), QDate(2025, 12, 31), QStringLiteral("20000"), QStringLiteral("168"));
+    f.addDog(101, 11, QDate(2026, 1, 1), QDate(), QStringLiteral("30000"), QStringLiteral("168"));
+    ContractListDialog contracts(f.ctx);
+    QStringList starts;
+    contracts.setDialogRunner([&](ContractListDialog &dialog) {
+        QCOMPARE(dialog.objectName(), QStringLiteral("TForm50"));
+        starts = AppFixture::column(dialog.grid()->model(), 3);
+        dialog.resize(900, 240);
+        dialog.show();
+        QVERIFY(dialog.grab().save(folder + QStringLiteral("/contract_list.png")));
+        dialog.hide();
+    });
+    contracts.open(101, QStringLiteral("Иванов Иван Петрович"));
+    QCOMPARE(starts, (QStringList{QStringLiteral("01.01.2026"), QStringLiteral("01.01.2024")}));
 }
 
 QTEST_MAIN(TstTimesheetPage)
