@@ -8,6 +8,8 @@ bash scripts/build.sh
 if [ "$(id -u)" -eq 0 ]; then
     bash scripts/firebird-server.sh start
     trap 'bash scripts/firebird-server.sh stop' EXIT
+    # The server is up: a test of several desks that skips now is a failure.
+    export TEVO_SERVER_REQUIRED=1
 else
     echo "not root: the Firebird server tests will be skipped"
 fi

@@ -5,6 +5,7 @@
 #include "common/sql_literals.h"
 #include "common/text_case.h"
 #include "personnel/employee_short_card.h"
+#include "personnel/employees/employee_records.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 
@@ -225,13 +226,7 @@ void EmployeeSelection::editRecord()
 
 QString EmployeeSelection::referenceMessage(Id id)
 {
-    const QString kartId = sqlId(id);
-    if (m_ctx.db.exists(QStringLiteral("select first 1 1 from obrt2 where idmol=") + kartId +
-                        QStringLiteral(" or idmol2=") + kartId))
-        return QStringLiteral("У данного сотрудника имеются ссылки на МОЛ");
-    if (m_ctx.db.exists(QStringLiteral("select first 1 1 from oper where prodavec=") + kartId))
-        return QStringLiteral("У данного сотрудника имеются ссылки продажу товара (Продавец)");
-    return {};
+    return employee_records::deleteRefusal(m_ctx.db, id, employee_records::DeletePlace::Directory);
 }
 
 void EmployeeSelection::deleteRecord()

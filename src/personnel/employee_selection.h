@@ -91,7 +91,8 @@ private:
     bool realEmployeeCurrent() const;
     // Shows the card for the employee; its work stays only when it is saved.
     void runCard(Id id, CardScope &scope);
-    // The warning that refuses deleting an employee still named by movement lines or sales; empty when none.
+    // The warning that refuses deleting an employee still in use (movement lines, sales, timesheet,
+    // contracts); empty when none.
     QString referenceMessage(Id id);
 
     AppContext &m_ctx;

@@ -159,8 +159,8 @@ private:
             return row.namek.toLower();
         if (col == NameT && row.level == sales_report::Line)
             return row.namet.mid(40, 100);
-        if (col == NameT && row.level == sales_report::Item && !row.kodt.isEmpty())
-            return QStringLiteral(" ") + row.kodt + QStringLiteral(" ") + row.kodt5;
+        if (col == NameT && row.level == sales_report::Item)
+            return sales_report::codeLine(row);
         if ((col == Cena || col == Cenap) && row.level == sales_report::Item && m_report.options.detailed)
             return QStringLiteral("(средняя)");
         return QString();

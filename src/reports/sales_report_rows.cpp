@@ -416,11 +416,6 @@ QVariant number(Money value)
     return value.toDouble();
 }
 
-QString codeLine(const Row &row)
-{
-    return QStringLiteral(" ") + row.kodt + QStringLiteral(" ") + row.kodt5;
-}
-
 void fillHeading(XlsxSheet &sheet, const Options &o, const QString &a3, const QString &b3)
 {
     sheet.setText(1, 1, sheetTitle(o));
@@ -439,7 +434,7 @@ QVariantList tableValues(const Row &row)
     QString b = row.namet;
     if (row.level == Line)
         a = row.namep + QLatin1Char('\n') + row.namek.toLower();
-    else if (row.level == Item && !row.kodt.isEmpty())
+    else if (!codeLine(row).isEmpty())
         b += QLatin1Char('\n') + codeLine(row);
     return {text(a),
             text(b),
@@ -620,6 +615,13 @@ void fillListSheet(XlsxSheet &sheet, const Report &report, const QString &wordin
     const int sumColumns[6] = {9, 10, 11, 13, 14, 15};
     for (int i = 0; i < 6; ++i)
         sheet.setNumber(row, sumColumns[i], sums[i].toDouble());
+}
+
+QString codeLine(const Row &row)
+{
+    if (row.level != Item || (row.kodt.isEmpty() && row.kodt5.isEmpty()))
+        return {};
+    return QStringLiteral(" ") + row.kodt + QStringLiteral(" ") + row.kodt5;
 }
 
 } // namespace sales_report

@@ -126,4 +126,8 @@ void fillTableSheet(XlsxSheet &sheet, const Report &report);
 // then the sums of the amount columns.
 void fillListSheet(XlsxSheet &sheet, const Report &report, const QString &wording = QString());
 
+// An item row's second line: " " + code + " " + manufacturer, when it has
+// either; empty otherwise and on other rows.
+QString codeLine(const Row &row);
+
 } // namespace sales_report

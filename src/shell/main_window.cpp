@@ -11,7 +11,13 @@
 #include "goods/goods_catalogue.h"
 #include "goods/reference_book.h"
 #include "personnel/accruals/accruals_page.h"
+#include "personnel/addresses/address_dialog.h"
 #include "personnel/employee_selection.h"
+#include "personnel/employees/employee_card.h"
+#include "personnel/employees/employee_list_page.h"
+#include "personnel/enterprise/branch_division_selection.h"
+#include "personnel/enterprise/division_selection.h"
+#include "personnel/enterprise/employer_list.h"
 #include "personnel/person_picker.h"
 #include "personnel/timesheet/timesheet_page.h"
 #include "platform/db.h"
@@ -408,6 +414,28 @@ void MainWindow::wireExchange()
 
 void MainWindow::wirePersonnel()
 {
+    // The enterprise tree: closing the employers commits and leads to the employees.
+    addPersonnelRoute("Настройки", "Работодатели", [this] {
+        if (!m_employers)
+            m_employers = new EmployerList(m_context, this);
+        m_employers->run();
+        m_pages->setCurrentIndex(Employees);
+    });
+    registerLazily<DivisionSelection>(m_context, this, QStringLiteral("vyborPod"),
+                                      [](DivisionSelection &screen, Pick &pick) { screen.run(pick); });
+    registerLazily<BranchDivisionSelection>(
+        m_context, this, QStringLiteral("VyborTt_Pod"),
+        [](BranchDivisionSelection &screen, Pick &pick) { screen.run(pick); });
+    registerLazily<AddressDialog>(m_context, this, QStringLiteral("kladr_vvod"),
+                                  [](AddressDialog &screen, Pick &pick) { screen.run(pick); });
+    // Employees: the card for every room ("kart") and the list page, which takes over the "Стаж на" field.
+    EmployeeCard::registerIn(m_context, this, [this] { return m_serviceDate->date(); });
+    m_employeeList = new EmployeeListPage(m_context, m_serviceDate, page(Employees));
+    static_cast<QVBoxLayout *>(page(Employees)->layout())->insertWidget(0, m_employeeList, 1);
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == Employees && m_session.AccessLevel != -1)
+            m_employeeList->showPage();
+    });
     // Timesheet and accruals: the two pages, the control menu and the shared period.
     m_timesheetPage = new TimesheetPage(m_context, page(Timesheet));
     static_cast<QVBoxLayout *>(page(Timesheet)->layout())->insertWidget(0, m_timesheetPage, 1);

@@ -123,6 +123,7 @@ private:
     class GoodsCatalogue *m_catalogue = nullptr;
     class GoodsCard *m_goodsCard = nullptr;
     class BarcodeSearch *m_barcodeLookup = nullptr;
+    class EmployerList *m_employers = nullptr;
     ProgressWindow *m_wait = nullptr;
     QTabWidget *m_pages = nullptr;
     QLabel *m_status = nullptr;
@@ -146,6 +147,7 @@ private:
     class SupplierBuyerReport *m_buyerReport = nullptr;
     class UnpostedReport *m_unpostedReport = nullptr;
     QDateEdit *m_serviceDate = nullptr;
+    class EmployeeListPage *m_employeeList = nullptr;
     QList<QPushButton *> m_settingsButtons;
     QSet<class QAction *> m_personnelRoutes; // personnel menu items whose screens are built
     bool m_loginShown = false;

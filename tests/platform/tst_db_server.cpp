@@ -2,6 +2,8 @@
 #include "platform/db.h"
 #include "test_db.h"
 
+#include "server_required.h"
+
 #include <QTest>
 #include <QThread>
 
@@ -35,7 +37,7 @@ const QString kServer = ServerTestDb::server();
 void TstDbServer::initTestCase()
 {
     if (!m_server.available())
-        QSKIP(qPrintable(m_server.skipReason()));
+        SKIP_WITHOUT_SERVER(m_server.skipReason());
     m_path = m_server.path();
 }
 

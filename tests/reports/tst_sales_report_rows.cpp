@@ -11,6 +11,8 @@ class TstRepProdajRows : public QObject
     Q_OBJECT
 
 private slots:
+    void itemSecondLine_data();
+    void itemSecondLine();
     void februaryInDetail();
     void februaryCondensed();
     void threeAtTenWithVat();
@@ -678,6 +680,46 @@ void TstRepProdajRows::quantityText()
     QFETCH(QString, quantity);
     QFETCH(QString, text);
     QCOMPARE(sales_report::quantityText(*Money::parse(quantity)), text);
+}
+
+// The item row's second line on the screen and the sheet: code and
+// manufacturer whenever either is there.
+void TstRepProdajRows::itemSecondLine_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("maker");
+    QTest::addColumn<QString>("line");
+    const int item = int(sales_report::Item);
+    QTest::newRow("code and maker") << item << "4600000000008"
+                                    << "Северсталь"
+                                    << " 4600000000008 Северсталь";
+    QTest::newRow("maker without code") << item << ""
+                                        << "Северсталь"
+                                        << "  Северсталь";
+    QTest::newRow("code without maker") << item << "KRA5"
+                                        << ""
+                                        << " KRA5 ";
+    QTest::newRow("neither") << item << ""
+                             << ""
+                             << "";
+    QTest::newRow("not an item row") << int(sales_report::Line) << "KRA5"
+                                     << "Северсталь"
+                                     << "";
+}
+
+void TstRepProdajRows::itemSecondLine()
+{
+    QFETCH(int, level);
+    QFETCH(QString, code);
+    QFETCH(QString, maker);
+    QFETCH(QString, line);
+    sales_report::Row row;
+    row.level = sales_report::Level(level);
+    row.namet = QStringLiteral("Гвозди");
+    row.kodt = code;
+    row.kodt5 = maker;
+    QCOMPARE(sales_report::codeLine(row), line);
 }
 
 QTEST_GUILESS_MAIN(TstRepProdajRows)

@@ -1,3 +1,5 @@
+#include "server_required.h"
+
 #include <QProcess>
 #include <QTest>
 
@@ -22,7 +24,7 @@ void TstManyDesks::fourDesksForThreeSeconds()
     const QString output = QString::fromUtf8(run.readAll());
     constexpr int kNoServer = 4;
     if (run.exitCode() == kNoServer)
-        QSKIP(qPrintable(output.trimmed()));
+        SKIP_WITHOUT_SERVER(output.trimmed());
     QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, qPrintable(output));
     QVERIFY2(output.contains(QStringLiteral("stock check: clean")), qPrintable(output));
     QVERIFY2(output.contains(QStringLiteral("exactly the reported lines are stored: yes")),

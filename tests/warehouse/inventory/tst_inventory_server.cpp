@@ -5,6 +5,8 @@
 #include "warehouse/journal/operations.h"
 #include "warehouse/stock/batch_stock.h"
 
+#include "server_required.h"
+
 #include <QTest>
 #include <QThread>
 
@@ -28,7 +30,7 @@ private:
 void TstInventoryServer::initTestCase()
 {
     if (!m_server.available())
-        QSKIP(qPrintable(m_server.skipReason()));
+        SKIP_WITHOUT_SERVER(m_server.skipReason());
 }
 
 namespace {

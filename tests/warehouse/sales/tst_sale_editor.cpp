@@ -316,8 +316,7 @@ void TstSaleEditor::barcodeWithoutWarehouseFindsNothing()
     m_f->quantities << m("1");
     m_f->editor.addByBarcode();
     QCOMPARE(m_f->asked.first().caption2, QStringLiteral("Гвозди 100 мм\nГруппа: Гвозди"));
-    QCOMPARE(m_f->desktop.lastText(),
-             QStringLiteral("Количество для продажи превышает остатки на складе  = 0,00"));
+    QCOMPARE(m_f->desktop.lastText(), QStringLiteral("Количество для продажи превышает остатки = 0,00"));
     QCOMPARE(m_f->editor.lineCount(), 0);
 }
 

@@ -166,7 +166,8 @@ void TstObrt2::kinds()
 }
 
 // Receiving the rest of the batch commits the line, the batch's balances and
-// the receipt's received state together.
+// the receipt's received state together. (Moving it to another warehouse or
+// person is refused here: four units have already left Склад А.)
 void TstObrt2::receiptLineSaved()
 {
     QCOMPARE(f->committedRow(QStringLiteral("oper"), f->receipt).value("oprix").toInt(), 0);
@@ -174,24 +175,21 @@ void TstObrt2::receiptLineSaved()
         QCOMPARE(c.quantityEdit()->text(), QStringLiteral("6"));
         QCOMPARE(c.warehouseEdit()->text(), QStringLiteral("Склад А"));
         c.quantityEdit()->setText(QStringLiteral("10"));
-        c.chooseWarehouse();
-        c.chooseMol();
         c.documentEdit()->setText(QStringLiteral("ТН-7"));
         c.noteEdit()->setText(QStringLiteral("остаток партии"));
         c.dateEdit()->setDate(QDate(2026, 1, 16));
-        QVERIFY(c.okClicked());
+        QVERIFY2(c.okClicked(), qPrintable(f->desktop.lastText()));
     });
     QVERIFY(saved);
-    QCOMPARE(f->card.warehouse(), B);
+    QCOMPARE(f->card.warehouse(), A);
     const QSqlRecord line = f->line(f->receiptLine);
     QCOMPARE(Money::fromDouble(line.value("kolvo").toDouble()), m("10"));
-    QCOMPARE(line.value("idsklad").toDouble(), B);
-    QCOMPARE(line.value("idmol").toDouble(), Q);
+    QCOMPARE(line.value("idsklad").toDouble(), A);
+    QCOMPARE(line.value("idmol").toDouble(), P);
     QCOMPARE(line.value("dokum").toString(), QStringLiteral("ТН-7"));
     QCOMPARE(line.value("note").toString(), QStringLiteral("остаток партии"));
     QCOMPARE(line.value("dat").toDate(), QDate(2026, 1, 16));
-    QCOMPARE(Money::fromDouble(f->foi(B).value("plus").toDouble()), m("10"));
-    QCOMPARE(Money::fromDouble(f->foi(A).value("plus").toDouble()), Money());
+    QCOMPARE(Money::fromDouble(f->foi(A).value("plus").toDouble()), m("10"));
     const QSqlRecord oper = f->committedRow(QStringLiteral("oper"), f->receipt);
     QCOMPARE(oper.value("oprix").toInt(), 1);
     QCOMPARE(Money::fromDouble(oper.value("summa").toDouble()), m("60"));

@@ -6,6 +6,8 @@
 #include "warehouse/journal/operations.h"
 #include "warehouse/stock/stock_check.h"
 
+#include "server_required.h"
+
 #include <QTest>
 #include <QThread>
 
@@ -36,7 +38,7 @@ private:
 void TstStockServer::initTestCase()
 {
     if (!m_server.available())
-        QSKIP(qPrintable(m_server.skipReason()));
+        SKIP_WITHOUT_SERVER(m_server.skipReason());
     auto db = m_server.open();
     m_saleOper = operations::newOperation(*db, 4, 0, 0, QDate(2026, 3, 1));
     db->commit();

@@ -1,0 +1,2 @@
+# The employee list export.
+list(APPEND forms сотрудники.xlsx)
