@@ -10,6 +10,7 @@
 #include "goods/goods_card.h"
 #include "goods/goods_catalogue.h"
 #include "goods/reference_book.h"
+#include "personnel/accruals/accruals_page.h"
 #include "personnel/addresses/address_dialog.h"
 #include "personnel/employee_selection.h"
 #include "personnel/employees/employee_card.h"
@@ -18,6 +19,7 @@
 #include "personnel/enterprise/division_selection.h"
 #include "personnel/enterprise/employer_list.h"
 #include "personnel/person_picker.h"
+#include "personnel/timesheet/timesheet_page.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 #include "reports/sales_report.h"
@@ -434,6 +436,26 @@ void MainWindow::wirePersonnel()
         if (index == Employees && m_session.AccessLevel != -1)
             m_employeeList->showPage();
     });
+    // Timesheet and accruals: the two pages, the control menu and the shared period.
+    m_timesheetPage = new TimesheetPage(m_context, page(Timesheet));
+    static_cast<QVBoxLayout *>(page(Timesheet)->layout())->insertWidget(0, m_timesheetPage, 1);
+    m_accrualsPage = new AccrualsPage(m_context, page(Accruals));
+    static_cast<QVBoxLayout *>(page(Accruals)->layout())->insertWidget(0, m_accrualsPage, 1);
+    m_accrualsPage->setPeriodSource([this] { return m_timesheetPage->period(); });
+    const QList<QAction *> control =
+        pageButton(Timesheet, QStringLiteral("Контроль"))->findChild<QMenu *>()->actions();
+    control.at(0)->setEnabled(true);
+    connect(control.at(0), &QAction::triggered, m_timesheetPage, &TimesheetPage::controlCurrent);
+    control.at(1)->setEnabled(true);
+    connect(control.at(1), &QAction::triggered, m_timesheetPage, &TimesheetPage::controlAll);
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_session.AccessLevel == -1 || !m_session.PersonnelModule)
+            return;
+        if (index == Timesheet)
+            m_timesheetPage->showPage();
+        if (index == Accruals)
+            m_accrualsPage->showPage();
+    });
 }
 
 void MainWindow::wireReferenceBooks()
@@ -581,11 +603,6 @@ void MainWindow::setupPages()
     m_status->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
     statusBar()->addWidget(m_status, 1);
 
-    m_timesheetYear = new QSpinBox(page(Timesheet));
-    m_timesheetYear->setRange(2000, 2100);
-    m_timesheetMonth = new QComboBox(page(Timesheet));
-    m_accrualsYear = new QSpinBox(page(Accruals));
-    m_accrualsYear->setRange(2000, 2100);
     m_serviceDate = new QDateEdit(page(Employees));
     for (QDateEdit *date : {m_serviceDate}) {
         date->setCalendarPopup(true);
@@ -594,9 +611,6 @@ void MainWindow::setupPages()
     const auto addField = [this](Page p, QWidget *field) {
         static_cast<QVBoxLayout *>(page(p)->layout())->addWidget(field, 0, Qt::AlignLeft);
     };
-    addField(Timesheet, m_timesheetYear);
-    addField(Timesheet, m_timesheetMonth);
-    addField(Accruals, m_accrualsYear);
     m_journal = new JournalPage(m_context, page(Journal));
     static_cast<QVBoxLayout *>(page(Journal)->layout())->addWidget(m_journal, 1);
     connect(m_journal, &JournalPage::exitRequested, this, &QWidget::close);
@@ -802,30 +816,12 @@ bool MainWindow::afterLogin()
 
 void MainWindow::readPeriod()
 {
-    m_timesheetMonth->clear();
-    for (int m = 1; m <= 12; ++m)
-        m_timesheetMonth->addItem(m_session.MonthName.value(m));
-    const DbRows rows = m_db.query(QStringLiteral("select * from config"));
-    if (!rows.isEmpty()) {
-        const int year = rows.first().value(QStringLiteral("god")).toInt();
-        m_timesheetYear->setValue(year);
-        m_accrualsYear->setValue(year);
-        m_timesheetMonth->setCurrentIndex(rows.first().value(QStringLiteral("mes")).toInt() - 1);
-        return;
-    }
-    m_timesheetYear->setValue(2019);
-    m_accrualsYear->setValue(2019);
-    m_timesheetMonth->setCurrentIndex(0);
-    m_db.exec(QStringLiteral("insert into config (mes,god) values (1,2019)"));
-    savePeriod();
+    m_timesheetPage->readPeriod();
 }
 
 void MainWindow::savePeriod()
 {
-    m_db.exec(QStringLiteral("update config set mes=%1, god=%2")
-                  .arg(m_timesheetMonth->currentIndex() + 1)
-                  .arg(m_timesheetYear->value()));
-    m_db.commit();
+    m_timesheetPage->savePeriod();
 }
 
 void MainWindow::hidePage(Page p)

@@ -127,9 +127,8 @@ private:
     ProgressWindow *m_wait = nullptr;
     QTabWidget *m_pages = nullptr;
     QLabel *m_status = nullptr;
-    QSpinBox *m_timesheetYear = nullptr;
-    QComboBox *m_timesheetMonth = nullptr;
-    QSpinBox *m_accrualsYear = nullptr;
+    class TimesheetPage *m_timesheetPage = nullptr;
+    class AccrualsPage *m_accrualsPage = nullptr;
     class JournalPage *m_journal = nullptr;
     class GoodsCardsPage *m_goodsCards = nullptr;
     class BatchSelection *m_batchSelection = nullptr;
