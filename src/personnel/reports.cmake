@@ -1,0 +1,6 @@
+# Personnel reports: the rows of every member of the employee tab's "Отчеты" menu and their screen.
+target_sources(tevo_rules PRIVATE
+    personnel/reports/report_table.cpp personnel/reports/report_table.h
+    personnel/reports/personnel_reports.cpp personnel/reports/personnel_reports.h
+    personnel/reports/report_builders.h
+    personnel/reports/staff_reports.cpp)
