@@ -4,3 +4,6 @@ target_sources(tevo_rules PRIVATE
     personnel/reports/personnel_reports.cpp personnel/reports/personnel_reports.h
     personnel/reports/report_builders.h
     personnel/reports/staff_reports.cpp)
+target_sources(tevo_screens PRIVATE
+    personnel/reports/personnel_report_screen.cpp personnel/reports/personnel_report_screen.h
+    personnel/reports/column_chooser.cpp personnel/reports/column_chooser.h)
