@@ -2,6 +2,7 @@
 
 #include "app/cli_documents.h"
 #include "app/cli_exchange.h"
+#include "app/cli_personnel_reports.h"
 #include "app/cli_prices.h"
 #include "app/cli_reports.h"
 #include "app/cli_stock_reports.h"
@@ -151,8 +152,13 @@ QString reportUsage(const QCommandLineParser &parser, const Options &o, const cl
     if (const QString why = cli_reports::usage(parser, co, reportRequest(parser, o), parser.isSet(o.report));
         !why.isEmpty())
         return why;
+    if (const QString why = cli_personnel_reports::usage(parser, reportRequest(parser, o), parser.isSet(o.report));
+        !why.isEmpty())
+        return why;
     if (const QString why = periodUsage(parser, o); !why.isEmpty())
         return why;
+    if (parser.isSet(o.report) && cli_personnel_reports::handles(parser.value(o.report)))
+        return QString();
     if (parser.isSet(o.report) && cli_reports::handles(parser.value(o.report))) {
         for (const QCommandLineOption *option : {&o.condensed, &o.returns}) {
             if (parser.isSet(*option))
@@ -249,6 +255,8 @@ int runOnDatabase(const QCommandLineParser &parser, const Options &o, const cli_
         status = cli_stock::run(db, parser, report, xlsx, templatePath, out, err);
     else if (cli_prices::isPriceList(report))
         status = cli_prices::run(db, parser, templatePath(prices::kPriceListTemplate), xlsx, out, err);
+    else if (cli_personnel_reports::handles(report))
+        status = cli_personnel_reports::run(db, parser, reportRequest(parser, o), templatePath, out, err);
     else if (cli_reports::handles(report))
         status = cli_reports::run(db, parser, co, reportRequest(parser, o), templatePath, out, err);
     else if (!report.isEmpty())
@@ -275,6 +283,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     cli_exchange::addOptions(parser);
     parser.addOptions(cli_stock::options());
     parser.addOptions(cli_prices::options());
+    parser.addOptions(cli_personnel_reports::options());
     const cli_reports::Options co;
     parser.addOptions(co.all());
     const auto usage = [&](const QString &why) {

@@ -7,3 +7,4 @@ target_sources(tevo_rules PRIVATE
 target_sources(tevo_screens PRIVATE
     personnel/reports/personnel_report_screen.cpp personnel/reports/personnel_report_screen.h
     personnel/reports/column_chooser.cpp personnel/reports/column_chooser.h)
+target_sources(tevo_rules PRIVATE app/cli_personnel_reports.cpp app/cli_personnel_reports.h)
