@@ -238,17 +238,18 @@ Table medical(Db &db, const Options &o, bool policies)
     }
     t.headerCells = {{QStringLiteral("A2"), policies ? QStringLiteral("по медицинским полисам")
                                                      : QStringLiteral("по медицинским книжкам")}};
-    const QString kindCondition =
-        policies ? QStringLiteral("typemed=1") : QStringLiteral("coalesce(typemed,0)<>1");
+    const auto kindCondition = [policies](const char *alias) {
+        return policies ? QStringLiteral("%1.typemed=1").arg(QLatin1String(alias))
+                        : QStringLiteral("coalesce(%1.typemed,0)<>1").arg(QLatin1String(alias));
+    };
     const QString filters =
         fioCondition(o.fio, QStringLiteral("k.fio2")) + staffCondition(o.staff) + igCondition(o.ig);
     if (o.documents == NoDocument) {
         // Employees without any record of the kind; dates and archive do not matter.
-        const QString sql =
-            QStringLiteral("select k.fam,k.im,k.ot,k.datstaj from kart k where k.id<>0"
-                           "\nand not exists (select 1 from med m where m.idkart=k.id and m.") +
-            kindCondition + QStringLiteral(")") + filters +
-            QStringLiteral("\norder by k.fam,k.im, k.ot, k.id");
+        const QString sql = QStringLiteral("select k.fam,k.im,k.ot,k.datstaj from kart k where k.id<>0"
+                                           "\nand not exists (select 1 from med m where m.idkart=k.id and ") +
+                            kindCondition("m") + QStringLiteral(")") + filters +
+                            QStringLiteral("\norder by k.fam,k.im, k.ot, k.id");
         db.forEach(sql, [&](const QSqlRecord &r) {
             const QDate hired = realDate(fields::date(r, "datstaj"));
             t.rows.push_back({recordName(r), hired, serviceText(hired, o.today)});
@@ -257,8 +258,8 @@ Table medical(Db &db, const Options &o, bool policies)
     }
     QString sql =
         QStringLiteral("select k.fam,k.im,k.ot,k.datstaj, d.* from kart k, med d where k.id=d.idkart"
-                       "\nand d.") +
-        kindCondition;
+                       "\nand ") +
+        kindCondition("d");
     if (o.documents == Expired)
         sql += QStringLiteral("\nand d.datend<=") + sqlDate(o.onDate);
     sql += archiveCondition(o.archive, QStringLiteral("d")) + filters;
