@@ -111,3 +111,5 @@ inline const QString kTemplate = QStringLiteral("собеседование.xlsx
 void fillBook(XlsxBook &book, const QVector<QSqlRecord> &rows, const Filter &filter);
 
 } // namespace candidates
+
+Q_DECLARE_METATYPE(candidates::Filter)
