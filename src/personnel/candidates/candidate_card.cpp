@@ -3,6 +3,7 @@
 #include "common/action.h"
 #include "common/screen_registry.h"
 #include "common/session.h"
+#include "common/sql_literals.h"
 #include "personnel/candidates/date_field.h"
 #include "platform/desktop.h"
 #include "widgets/attached_files.h"
@@ -138,22 +139,20 @@ void CandidateCard::setupFields()
 
 Id CandidateCard::openNew()
 {
-    std::unique_ptr<CardScope> scope;
+    CardScope scope(m_ctx.db);
     Id id = 0;
-    if (!runAction(m_ctx.db, m_ctx.desktop, [&] {
-            scope = std::make_unique<CardScope>(m_ctx.db);
-            id = candidates::add(m_ctx.db);
-        }))
+    if (!runAction(m_ctx.db, m_ctx.desktop, [&] { id = candidates::add(m_ctx.db); })) {
+        scope.cancel();
         return 0;
+    }
     if (run(id)) {
-        scope->keep();
+        scope.keep();
         return id;
     }
+    scope.cancel();
     // A file attached meanwhile committed the row: it goes with its files.
     runAction(m_ctx.db, m_ctx.desktop, [&] {
-        scope->cancel();
-        if (m_ctx.db.exists(QStringLiteral("select first 1 id from kandidat where id=") +
-                            QString::number(id))) {
+        if (m_ctx.db.exists(QStringLiteral("select first 1 id from kandidat where id=") + sqlId(id))) {
             candidates::remove(m_ctx.db, id);
             m_ctx.db.commit();
         }
@@ -163,14 +162,12 @@ Id CandidateCard::openNew()
 
 bool CandidateCard::open(Id id)
 {
-    std::unique_ptr<CardScope> scope;
-    if (!runAction(m_ctx.db, m_ctx.desktop, [&] { scope = std::make_unique<CardScope>(m_ctx.db); }))
-        return false;
+    CardScope scope(m_ctx.db);
     if (run(id)) {
-        scope->keep();
+        scope.keep();
         return true;
     }
-    runAction(m_ctx.db, m_ctx.desktop, [&] { scope->cancel(); });
+    scope.cancel();
     return false;
 }
 
@@ -246,9 +243,9 @@ bool CandidateCard::confirm()
     const candidates::Card c = card();
     if (const QString why = candidates::refusal(c); !why.isEmpty()) {
         // The dates only take the focus; text the database cannot hold is told.
-        if (why == QLatin1String("Дата собеседования"))
+        if (why == QStringLiteral("Дата собеседования"))
             m_dat->setFocus();
-        else if (why == QLatin1String("Дата рождения"))
+        else if (why == QStringLiteral("Дата рождения"))
             m_birthday->setFocus();
         else
             m_ctx.desktop.warn({why});
