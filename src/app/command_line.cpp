@@ -50,9 +50,10 @@ struct Options
     // The sales report into a sheet.
     QCommandLineOption report{
         QStringLiteral("report"),
-        QStringLiteral("С --db: отчет NAME (sales — отчет по продажам; sellers, settlements, suppliers, "
-                       "buyers, unposted — отчеты по контрагентам) в файл --xlsx; "
-                       "шаблон берется из FORM_EXCEL текущей папки или папки программы."),
+        QStringLiteral(
+            "С --db: отчет NAME (sales — отчет по продажам; sellers, settlements, suppliers, "
+            "buyers, unposted — отчеты по контрагентам; personnel-* — кадровые отчеты) в файл --xlsx; "
+            "шаблон берется из FORM_EXCEL текущей папки или папки программы."),
         QStringLiteral("NAME")};
     QCommandLineOption from{QStringLiteral("from"), QStringLiteral("С --report: начало периода."),
                             QStringLiteral("DD.MM.YYYY")};
@@ -152,7 +153,8 @@ QString reportUsage(const QCommandLineParser &parser, const Options &o, const cl
     if (const QString why = cli_reports::usage(parser, co, reportRequest(parser, o), parser.isSet(o.report));
         !why.isEmpty())
         return why;
-    if (const QString why = cli_personnel_reports::usage(parser, reportRequest(parser, o), parser.isSet(o.report));
+    if (const QString why =
+            cli_personnel_reports::usage(parser, reportRequest(parser, o), parser.isSet(o.report));
         !why.isEmpty())
         return why;
     if (const QString why = periodUsage(parser, o); !why.isEmpty())

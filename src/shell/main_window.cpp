@@ -10,8 +10,10 @@
 #include "goods/goods_card.h"
 #include "goods/goods_catalogue.h"
 #include "goods/reference_book.h"
+#include "personnel/candidates/candidates_page.h"
 #include "personnel/employee_selection.h"
 #include "personnel/person_picker.h"
+#include "personnel/reports/personnel_report_screen.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 #include "reports/sales_report.h"
@@ -52,8 +54,6 @@
 #include "warehouse/stock/yearly_sheet_screen.h"
 #include "warehouse/transfers/transfer_editor.h"
 #include "widgets/progress_window.h"
-#include "personnel/candidates/candidates_page.h"
-#include "personnel/reports/personnel_report_screen.h"
 #include "widgets/reference_list_dialog.h"
 
 #include <QCloseEvent>
