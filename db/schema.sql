@@ -770,7 +770,6 @@ INSERT INTO sobstv (id, name, name2) VALUES (0, '', '');
 INSERT INTO oplata (id, name, name2) VALUES (0, '', '');
 INSERT INTO post (id, name, name2) VALUES (0, '', '');
 INSERT INTO kart (id, fam, im, ot, fio2, doljnost, idpod, tuvoln, nday) VALUES (0, '', '', '', '', '', 0, 0, 28);
-INSERT INTO sprkand (id, ttype, name, name2) VALUES (0, 0, '<..>', '<..>');
 
 -- The default payment kinds of new sales (1946) and new receipts (1947).
 INSERT INTO oplata (id, name, name2) VALUES (1946, 'Наличный расчет', 'НАЛИЧНЫЙ РАСЧЕТ');

@@ -153,7 +153,7 @@ QString fullName(const QSqlRecord &r)
 
 Id add(Db &db)
 {
-    // The "none" row both references start from; databases made before it existed get it here.
+    // The "none" row ("<..>") both references start from, made by the first add.
     if (!db.exists(QStringLiteral("select first 1 id from sprkand where id=0")))
         db.exec(QStringLiteral("insert into sprkand (id,ttype,name,name2) values (0,0,'<..>','<..>')"));
     const Id id = db.newId(QStringLiteral("kart"));

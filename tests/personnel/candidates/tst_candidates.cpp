@@ -134,10 +134,11 @@ void TstCandidates::description()
 void TstCandidates::addedCandidateIsListedWithNoneReferences()
 {
     CandidatesData f;
-    // A database made before the "none" row existed gets it on the first add.
-    f.t.db().exec(QStringLiteral("delete from sprkand where id=0"));
+    // The "none" row is made by the first add, and only once.
     const Id id = candidates::add(f.t.db());
     QVERIFY(id > 2);
+    QVERIFY(candidates::add(f.t.db()) > id);
+    QCOMPARE(f.t.db().scalar(QStringLiteral("select count(*) from sprkand where id=0")).toInt(), 1);
     candidates::Card card;
     QVERIFY(candidates::load(f.t.db(), id, card));
     QCOMPARE(card.vacancyName, QStringLiteral("<..>"));
@@ -146,6 +147,7 @@ void TstCandidates::addedCandidateIsListedWithNoneReferences()
     card.birthday = QDate(1990, 1, 1);
     card.fam = QStringLiteral("Новиков");
     candidates::save(f.t.db(), card);
+    // The other new row has no interview date yet, so no range lists it.
     QCOMPARE(names(candidates::list(f.t.db(), march())), QStringList{QStringLiteral("Новиков")});
     QCOMPARE(f.t.db().scalar(QStringLiteral("select count(*) from sprkand where ttype=1")).toInt(), 0);
 }
