@@ -3,6 +3,7 @@
 #include "app/cli_documents.h"
 #include "app/cli_exchange.h"
 #include "app/cli_kladr.h"
+#include "app/cli_personnel_reports.h"
 #include "app/cli_prices.h"
 #include "app/cli_reports.h"
 #include "app/cli_stock_reports.h"
@@ -50,9 +51,10 @@ struct Options
     // The sales report into a sheet.
     QCommandLineOption report{
         QStringLiteral("report"),
-        QStringLiteral("С --db: отчет NAME (sales — отчет по продажам; sellers, settlements, suppliers, "
-                       "buyers, unposted — отчеты по контрагентам) в файл --xlsx; "
-                       "шаблон берется из FORM_EXCEL текущей папки или папки программы."),
+        QStringLiteral(
+            "С --db: отчет NAME (sales — отчет по продажам; sellers, settlements, suppliers, "
+            "buyers, unposted — отчеты по контрагентам; personnel-* — кадровые отчеты) в файл --xlsx; "
+            "шаблон берется из FORM_EXCEL текущей папки или папки программы."),
         QStringLiteral("NAME")};
     QCommandLineOption from{QStringLiteral("from"), QStringLiteral("С --report: начало периода."),
                             QStringLiteral("DD.MM.YYYY")};
@@ -158,8 +160,14 @@ QString reportUsage(const QCommandLineParser &parser, const Options &o, const cl
     if (const QString why = cli_reports::usage(parser, co, reportRequest(parser, o), parser.isSet(o.report));
         !why.isEmpty())
         return why;
+    if (const QString why =
+            cli_personnel_reports::usage(parser, reportRequest(parser, o), parser.isSet(o.report));
+        !why.isEmpty())
+        return why;
     if (const QString why = periodUsage(parser, o); !why.isEmpty())
         return why;
+    if (parser.isSet(o.report) && cli_personnel_reports::handles(parser.value(o.report)))
+        return QString();
     if (parser.isSet(o.report) && cli_reports::handles(parser.value(o.report))) {
         for (const QCommandLineOption *option : {&o.condensed, &o.returns}) {
             if (parser.isSet(*option))
@@ -256,6 +264,8 @@ int runOnDatabase(const QCommandLineParser &parser, const Options &o, const cli_
         status = cli_stock::run(db, parser, report, xlsx, templatePath, out, err);
     else if (cli_prices::isPriceList(report))
         status = cli_prices::run(db, parser, templatePath(prices::kPriceListTemplate), xlsx, out, err);
+    else if (cli_personnel_reports::handles(report))
+        status = cli_personnel_reports::run(db, parser, reportRequest(parser, o), templatePath, out, err);
     else if (cli_reports::handles(report))
         status = cli_reports::run(db, parser, co, reportRequest(parser, o), templatePath, out, err);
     else if (!report.isEmpty())
@@ -282,6 +292,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     cli_exchange::addOptions(parser);
     parser.addOptions(cli_stock::options());
     parser.addOptions(cli_prices::options());
+    parser.addOptions(cli_personnel_reports::options());
     const cli_reports::Options co;
     parser.addOptions(co.all());
     parser.addOptions(cli_kladr::options());

@@ -12,6 +12,7 @@
 #include "goods/reference_book.h"
 #include "personnel/accruals/accruals_page.h"
 #include "personnel/addresses/address_dialog.h"
+#include "personnel/candidates/candidates_page.h"
 #include "personnel/employee_selection.h"
 #include "personnel/employees/employee_card.h"
 #include "personnel/employees/employee_list_page.h"
@@ -20,6 +21,7 @@
 #include "personnel/enterprise/employer_list.h"
 #include "personnel/person_picker.h"
 #include "personnel/timesheet/timesheet_page.h"
+#include "personnel/reports/personnel_report_screen.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 #include "reports/sales_report.h"
@@ -60,6 +62,7 @@
 #include "warehouse/stock/yearly_sheet_screen.h"
 #include "warehouse/transfers/transfer_editor.h"
 #include "widgets/progress_window.h"
+#include "widgets/reference_list_dialog.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -414,6 +417,41 @@ void MainWindow::wireExchange()
 
 void MainWindow::wirePersonnel()
 {
+    // Candidates: the tab "Собеседование" and the candidates' reference book its screens pick from.
+    registerLazily<ReferenceListDialog>(m_context, this, QStringLiteral("spr_edit2"),
+                                        [](ReferenceListDialog &dialog, Pick &pick) { dialog.run(pick); });
+    m_candidates = new CandidatesPage(m_context, page(Interviews));
+    static_cast<QVBoxLayout *>(page(Interviews)->layout())->insertWidget(0, m_candidates, 1);
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == Interviews && m_session.AccessLevel != -1)
+            m_candidates->showPage();
+    });
+    // The personnel reports of the employee tab's "Отчеты" menu; the vacation reports come later.
+    using personnel_reports::Kind;
+    const std::pair<const char *, Kind> reports[] = {{"Дети", Kind::Children},
+                                                     {"Медицинские книжки", Kind::MedicalBooks},
+                                                     {"Патент контроль оплаты", Kind::Patents},
+                                                     {"Патент таблица", Kind::PatentTable},
+                                                     {"Медицинские полисы", Kind::MedicalPolicies},
+                                                     {"Уволенные статистика", Kind::Dismissed},
+                                                     {"Кадровые отчеты", Kind::Staff},
+                                                     {"Журнал изменения тарифов", Kind::TariffJournal},
+                                                     {"Приказы прием / увольнение", Kind::Orders},
+                                                     {"Отчет по дням рождения", Kind::Birthdays}};
+    const QMenu *menu = pageButton(Employees, QStringLiteral("Отчеты"))->findChild<QMenu *>();
+    for (QAction *action : menu->actions()) {
+        for (const auto &[text, kind] : reports) {
+            if (action->text() != QString::fromUtf8(text))
+                continue;
+            action->setEnabled(true);
+            connect(action, &QAction::triggered, this, [this, kind] {
+                PersonnelReportScreen *&screen = m_personnelReports[int(kind)];
+                if (!screen)
+                    screen = new PersonnelReportScreen(m_context, kind, this);
+                screen->open();
+            });
+        }
+    }
     // The enterprise tree: closing the employers commits and leads to the employees.
     addPersonnelRoute("Настройки", "Работодатели", [this] {
         if (!m_employers)

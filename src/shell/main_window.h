@@ -3,6 +3,7 @@
 #include "common/screen_registry.h"
 
 #include <QMainWindow>
+#include <QHash>
 #include <QSet>
 
 #include <functional>
@@ -138,6 +139,8 @@ private:
     class PlaceBalancesScreen *m_placeBalances = nullptr;
     class YearlySheetScreen *m_yearlySheet = nullptr;
     class MovementScreen *m_movement = nullptr;
+    class CandidatesPage *m_candidates = nullptr;
+    QHash<int, class PersonnelReportScreen *> m_personnelReports;
     class SalesReport *m_salesReport = nullptr;
     class CashRegisterExport *m_cashExport = nullptr;
     class GoodsImportScreen *m_goodsImport = nullptr;
