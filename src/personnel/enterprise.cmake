@@ -1,6 +1,7 @@
 # Enterprise tree: employers, branches and divisions, their screens and pickers.
 target_sources(tevo_rules PRIVATE
     personnel/enterprise/enterprise_tree.cpp personnel/enterprise/enterprise_tree.h
+    personnel/enterprise/unit_picks.cpp personnel/enterprise/unit_picks.h
 )
 target_sources(tevo_screens PRIVATE
     personnel/enterprise/employer_list.cpp personnel/enterprise/employer_list.h

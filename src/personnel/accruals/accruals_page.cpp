@@ -10,6 +10,7 @@
 #include "common/sql_literals.h"
 #include "personnel/accruals/accrual_card.h"
 #include "personnel/timesheet/timesheet_rows.h"
+#include "personnel/enterprise/unit_picks.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 #include "widgets/grid_delegate.h"
@@ -351,20 +352,6 @@ bool AccrualsPage::refuseClosed()
     return closed;
 }
 
-namespace {
-
-bool openPicker(AppContext &ctx, Pick &pick)
-{
-    if (!ctx.screens.has(pick.screen)) {
-        ctx.desktop.warn({QStringLiteral("Экран выбора \"%1\" недоступен").arg(pick.screen)});
-        return false;
-    }
-    ctx.screens.open(pick);
-    return pick.chosen;
-}
-
-} // namespace
-
 void AccrualsPage::addRow()
 {
     if (refuseClosed())
@@ -372,12 +359,12 @@ void AccrualsPage::addRow()
     Pick employee;
     employee.screen = QStringLiteral("VybKart");
     employee.mode = 1;
-    if (!openPicker(m_ctx, employee) || employee.id <= 0)
+    if (!unit_picks::open(m_ctx, employee) || employee.id <= 0)
         return;
     Pick division;
     division.screen = QStringLiteral("vyborPod");
     division.currentId = m_division;
-    if (!openPicker(m_ctx, division) || division.id <= 0)
+    if (!unit_picks::open(m_ctx, division) || division.id <= 0)
         return;
     Id keep = 0;
     runAction(m_ctx.db, m_ctx.desktop, [&] {
@@ -470,14 +457,10 @@ void AccrualsPage::statementByEmployee()
 
 void AccrualsPage::chooseBranch()
 {
-    Pick pick;
-    pick.screen = QStringLiteral("VyborTt_Pod");
-    pick.mode = 1;
-    pick.currentId = m_branch;
-    if (!openPicker(m_ctx, pick))
+    QString name;
+    if (!unit_picks::chooseBranch(m_ctx, m_branch, m_branch, name))
         return;
-    m_branch = pick.id;
-    m_branchName->setText(pick.name);
+    m_branchName->setText(name);
     m_division = 0;
     m_divisionPicked->clear();
     apply();
@@ -485,20 +468,13 @@ void AccrualsPage::chooseBranch()
 
 void AccrualsPage::chooseDivision()
 {
-    if (m_branch <= 0) {
-        m_ctx.desktop.info({QStringLiteral("Для фильтра по Подразделениям без выбора Торговой точки "
-                                           "воспользуйтесь текстовым фильтром")});
-        m_divisionName->setFocus();
+    QString name;
+    if (!unit_picks::chooseDivision(m_ctx, m_branch, m_division, name)) {
+        if (m_branch <= 0)
+            m_divisionName->setFocus();
         return;
     }
-    Pick pick;
-    pick.screen = QStringLiteral("VyborTt_Pod");
-    pick.mode = 2;
-    pick.currentId = m_branch;
-    if (!openPicker(m_ctx, pick))
-        return;
-    m_division = pick.id;
-    m_divisionPicked->setText(pick.name);
+    m_divisionPicked->setText(name);
     apply();
 }
 

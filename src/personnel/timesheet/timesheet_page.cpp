@@ -12,6 +12,7 @@
 #include "personnel/timesheet/timesheet_check_screen.h"
 #include "personnel/timesheet/timesheet_control.h"
 #include "personnel/timesheet/timesheet_sheet.h"
+#include "personnel/enterprise/unit_picks.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 #include "widgets/grid_delegate.h"
@@ -404,21 +405,6 @@ void TimesheetPage::apply(Id keepId)
     });
 }
 
-namespace {
-
-// A picker another room builds; told plainly when it is not part of the program yet.
-bool openPicker(AppContext &ctx, Pick &pick)
-{
-    if (!ctx.screens.has(pick.screen)) {
-        ctx.desktop.warn({QStringLiteral("Экран выбора \"%1\" недоступен").arg(pick.screen)});
-        return false;
-    }
-    ctx.screens.open(pick);
-    return pick.chosen;
-}
-
-} // namespace
-
 void TimesheetPage::addRow()
 {
     if (refuseClosed())
@@ -428,12 +414,12 @@ void TimesheetPage::addRow()
     Pick employee;
     employee.screen = QStringLiteral("VybKart");
     employee.mode = 1;
-    if (!openPicker(m_ctx, employee) || employee.id <= 0)
+    if (!unit_picks::open(m_ctx, employee) || employee.id <= 0)
         return;
     Pick division;
     division.screen = QStringLiteral("vyborPod");
     division.currentId = m_division;
-    if (!openPicker(m_ctx, division) || division.id <= 0)
+    if (!unit_picks::open(m_ctx, division) || division.id <= 0)
         return;
     Id keep = 0;
     runAction(m_ctx.db, m_ctx.desktop, [&] {
@@ -570,14 +556,10 @@ void TimesheetPage::exportSheet()
 
 void TimesheetPage::chooseBranch()
 {
-    Pick pick;
-    pick.screen = QStringLiteral("VyborTt_Pod");
-    pick.mode = 1;
-    pick.currentId = m_branch;
-    if (!openPicker(m_ctx, pick))
+    QString name;
+    if (!unit_picks::chooseBranch(m_ctx, m_branch, m_branch, name))
         return;
-    m_branch = pick.id;
-    m_branchName->setText(pick.name);
+    m_branchName->setText(name);
     m_division = 0;
     m_divisionPicked->clear();
     apply();
@@ -585,20 +567,13 @@ void TimesheetPage::chooseBranch()
 
 void TimesheetPage::chooseDivision()
 {
-    if (m_branch <= 0) {
-        m_ctx.desktop.info({QStringLiteral("Для фильтра по Подразделениям без выбора Торговой точки "
-                                           "воспользуйтесь текстовым фильтром")});
-        m_divisionName->setFocus();
+    QString name;
+    if (!unit_picks::chooseDivision(m_ctx, m_branch, m_division, name)) {
+        if (m_branch <= 0)
+            m_divisionName->setFocus();
         return;
     }
-    Pick pick;
-    pick.screen = QStringLiteral("VyborTt_Pod");
-    pick.mode = 2;
-    pick.currentId = m_branch;
-    if (!openPicker(m_ctx, pick))
-        return;
-    m_division = pick.id;
-    m_divisionPicked->setText(pick.name);
+    m_divisionPicked->setText(name);
     apply();
 }
 
