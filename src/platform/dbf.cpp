@@ -51,6 +51,33 @@ int cp866ByteOf(char32_t codePoint)
     return -1;
 }
 
+// The library asks for "NAME.dbf" or "NAME.DBF" only; a folder written on
+// Windows holds any case ("Kart2.Dbf"), so a name not found as asked is
+// looked up without regard to case.
+SAFile (*defaultOpen)(const char *, const char *) = nullptr;
+
+SAFile openAnyCase(const char *filename, const char *access)
+{
+    SAFile file = defaultOpen(filename, access);
+    if (file != nullptr || access[0] != 'r')
+        return file;
+    const QFileInfo info(QFile::decodeName(filename));
+    const QString found = DbfTable::findFile(info.absolutePath(), info.fileName());
+    return found.isEmpty() ? nullptr : defaultOpen(QFile::encodeName(found).constData(), access);
+}
+
+SAHooks *anyCaseHooks()
+{
+    static SAHooks hooks = [] {
+        SAHooks h;
+        SASetupDefaultHooks(&h);
+        defaultOpen = h.FOpen;
+        h.FOpen = openAnyCase;
+        return h;
+    }();
+    return &hooks;
+}
+
 } // namespace
 
 DbfTable::~DbfTable()
@@ -76,9 +103,9 @@ bool DbfTable::open(const QString &path)
         m_error = QStringLiteral("Файл не найден: ") + path;
         return false;
     }
-    DBFHandle handle = DBFOpen(QFile::encodeName(path).constData(), "rb+");
+    DBFHandle handle = DBFOpenLL(QFile::encodeName(path).constData(), "rb+", anyCaseHooks());
     if (handle == nullptr)
-        handle = DBFOpen(QFile::encodeName(path).constData(), "rb");
+        handle = DBFOpenLL(QFile::encodeName(path).constData(), "rb", anyCaseHooks());
     if (handle == nullptr) {
         m_error = QStringLiteral("Не удалось открыть таблицу dBase: ") + path;
         return false;

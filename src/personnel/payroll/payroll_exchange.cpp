@@ -61,8 +61,9 @@ QString hoursText(Money hours)
 
 QString fullName(const QSqlRecord &r)
 {
-    return QStringList{fields::text(r, "fam"), fields::text(r, "im"), fields::text(r, "ot")}.join(
-        QLatin1Char(' '));
+    return QStringList{fields::text(r, "fam"), fields::text(r, "im"), fields::text(r, "ot")}
+        .join(QLatin1Char(' '))
+        .trimmed();
 }
 
 } // namespace
@@ -178,8 +179,8 @@ void Exchange::check(Table &table, const Values &values, const QString &who)
 int Exchange::append(Table &table, const Values &values, const QString &who)
 {
     check(table, values, who);
-    if (m_beforeAppend)
-        m_beforeAppend(table.name);
+    if (m_appendHook)
+        m_appendHook(table.name, false);
     const int record = table.dbf.appendRecord();
     if (record < 0)
         throw Stop{{table.dbf.errorString()}};
@@ -190,6 +191,8 @@ int Exchange::append(Table &table, const Values &values, const QString &who)
     table.dbf.flush();
     if (table.keyField >= 0)
         table.remember(table.keyAt(record), record);
+    if (m_appendHook)
+        m_appendHook(table.name, true);
     const QStringList indexes = indexFilesOf(table.path);
     if (!indexes.isEmpty()) {
         const QString notice =
@@ -294,7 +297,8 @@ bool Exchange::ensureCompanion(Table &kart2, Id nls, const QString &mobile, cons
 bool Exchange::newCardIn(Table &kart, const QString &fam, const QString &im, const QString &ot,
                          const QDate &birthday, Id employee, Id reuse, bool commit)
 {
-    const QString who = QStringList{fam.trimmed(), im.trimmed(), ot.trimmed()}.join(QLatin1Char(' '));
+    const QString who =
+        QStringList{fam.trimmed(), im.trimmed(), ot.trimmed()}.join(QLatin1Char(' ')).trimmed();
     const QStringList codes = defaultDeductionCodes(m_folder);
     // A link left by a stopped run keeps its number while no other card took it.
     const Id nls = reuse > 0 && kart.find(reuse) < 0 ? reuse : kart.maxKey + 1;
@@ -423,7 +427,8 @@ bool Exchange::updateService(Id employee)
         for (const QSqlRecord &d : contracts) {
             const Id link = fields::id(d, "nls");
             int record = staj->find(link);
-            if (record < 0) {
+            const bool fresh = record < 0;
+            if (fresh) {
                 const Id idpn3 = link > 0 ? link : staj->maxKey + 1;
                 if (idpn3 != link) {
                     m_db.exec(QStringLiteral("update dog set nls=") + sqlId(idpn3) +
@@ -446,7 +451,7 @@ bool Exchange::updateService(Id employee)
                 {"NDOG", fields::text(d, "num")},
                 {"DOLJNOST", fields::text(d, "doljn")},
                 {"POD", fields::text(d, "name2") + QLatin1Char('/') + fields::text(d, "name3")}};
-            if (edit(*staj, record, values, who))
+            if (edit(*staj, record, values, who) && !fresh)
                 m_outcome.changed << QStringLiteral("%1: стаж %2, договор %3 %4")
                                          .arg(staj->name)
                                          .arg(staj->keyAt(record))
@@ -605,7 +610,8 @@ bool Exchange::transfer(const Transfer &kind, int month, int year)
                      target->dbf.readInt(record, wm) != month || target->dbf.readInt(record, wg) != year ||
                      codeKey(target->dbf.readNumberText(record, kod)) != codeKey(codes[k - 1])))
                     record = -1;
-                if (record < 0) {
+                const bool fresh = record < 0;
+                if (fresh) {
                     const Id id = link > 0 && target->find(link) < 0 ? link : target->maxKey + 1;
                     if (id != link) {
                         m_db.exec(QStringLiteral("update tabel set ") + linkColumn + QLatin1Char('=') +
@@ -625,7 +631,7 @@ bool Exchange::transfer(const Transfer &kind, int month, int year)
                 if (kind.amounts.size() == 6 && k <= 2)
                     note = hoursText(fields::amount(row, "itogo")) + QStringLiteral("ч. ") + place;
                 const Money amount = fields::amount(row, kind.amounts[k - 1]);
-                if (edit(*target, record, {{"KR", amount.toString()}, {"NOTE", note}}, who))
+                if (edit(*target, record, {{"KR", amount.toString()}, {"NOTE", note}}, who) && !fresh)
                     m_outcome.changed << QStringLiteral("%1: запись %2, код %3, %4, сумма %5")
                                              .arg(target->name)
                                              .arg(target->keyAt(record))

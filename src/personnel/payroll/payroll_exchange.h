@@ -99,9 +99,13 @@ public:
     void finish();
     const Outcome &outcome() const { return m_outcome; }
 
-    // Called before every record is appended (table file name); a test
+    // Called just before every record is appended (written false) and just
+    // after it is on disk (written true), with the table's file name; a test
     // throws from it to stop a run half way.
-    void setBeforeAppend(std::function<void(const QString &)> hook) { m_beforeAppend = std::move(hook); }
+    void setAppendHook(std::function<void(const QString &, bool written)> hook)
+    {
+        m_appendHook = std::move(hook);
+    }
 
     struct Table;
 
@@ -122,7 +126,7 @@ private:
     QString m_folder;
     Outcome m_outcome;
     QStringList m_indexNotices;
-    std::function<void(const QString &)> m_beforeAppend;
+    std::function<void(const QString &, bool)> m_appendHook;
 };
 
 } // namespace payroll
