@@ -10,3 +10,7 @@ target_sources(tevo_rules PRIVATE
 )
 # The command line's payroll exchange verb.
 target_sources(tevo_rules PRIVATE app/cli_payroll.cpp app/cli_payroll.h)
+target_sources(tevo_screens PRIVATE
+    personnel/payroll/payroll_folder_dialog.cpp personnel/payroll/payroll_folder_dialog.h
+    personnel/payroll/transfer_codes_screen.cpp personnel/payroll/transfer_codes_screen.h
+)

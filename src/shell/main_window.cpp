@@ -11,6 +11,9 @@
 #include "goods/goods_catalogue.h"
 #include "goods/reference_book.h"
 #include "personnel/employee_selection.h"
+#include "personnel/payroll/payroll_exchange.h"
+#include "personnel/payroll/payroll_folder_dialog.h"
+#include "personnel/payroll/transfer_codes_screen.h"
 #include "personnel/person_picker.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
@@ -403,7 +406,31 @@ void MainWindow::wireExchange()
     });
 }
 
-void MainWindow::wirePersonnel() {}
+void MainWindow::wirePersonnel()
+{
+    // Payroll program exchange: the folder dialog runs the exchange operations too.
+    PayrollFolderDialog::registerIn(m_context, this);
+    TransferCodesScreen::registerIn(m_context, this);
+    const auto sinchron = [this](int mode) {
+        Pick pick;
+        pick.screen = QStringLiteral("sinchron");
+        pick.mode = mode;
+        m_screens.open(pick);
+    };
+    addPersonnelRoute("Сервис", "Синхронизация с TEVO Заработная плата и Кадры",
+                      [sinchron] { sinchron(payroll::FolderDialog); });
+    addPersonnelRoute("Сервис", "Сверка карточек Сотрудников (синхронизация с TEVO ЗПиК) ",
+                      [sinchron] { sinchron(payroll::Reconciliation); });
+    addPersonnelRoute("Настройки", "Коды переноса начисленйи в TEVO Заработная плата и Кадры", [this] {
+        Pick pick;
+        pick.screen = QStringLiteral("kodperenos");
+        m_screens.open(pick);
+        if (pick.chosen) {
+            m_db.commit();
+            m_pages->setCurrentIndex(Employees);
+        }
+    });
+}
 
 void MainWindow::wireReferenceBooks()
 {

@@ -36,11 +36,12 @@ namespace payroll {
 enum SinchronMode {
     FolderDialog = 1,
     Divisions = 2,
-    Accruals = 3,       // pick.kind: the period
-    Payments = 4,       // pick.kind: the period
-    NewCard = 5,        // pick.currentId: the employee; the link is committed
-    CardAndService = 6, // pick.currentId: the employee
-    ContractRemoval = 7 // pick.currentId: the contract's nls
+    Accruals = 3,        // pick.kind: the period
+    Payments = 4,        // pick.kind: the period
+    NewCard = 5,         // pick.currentId: the employee; the link is committed
+    CardAndService = 6,  // pick.currentId: the employee
+    ContractRemoval = 7, // pick.currentId: the contract's nls
+    Reconciliation = 8   // the sheet of the cards that differ
 };
 
 // What happened, for the screens (each warning one message box, its lines

@@ -16,10 +16,17 @@ void fillReconciliation(XlsxSheet &sheet, const QVector<ReconciliationRow> &rows
                         QStringLiteral("ID kart.NLS"), QStringLiteral("Примечание")});
     int line = 2;
     for (const ReconciliationRow &row : rows) {
-        const auto date = [](const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(QString()); };
-        sheet.setRowValues(line++, 1,
-                           {row.fam, row.im, row.ot, date(row.birthday), row.payrollFam, row.payrollIm,
-                            row.payrollOt, date(row.payrollBirthday), double(row.nls), row.note});
+        const QVariantList values{row.fam,         row.im,        row.ot,        row.birthday,
+                                  row.payrollFam,  row.payrollIm, row.payrollOt, row.payrollBirthday,
+                                  double(row.nls), row.note};
+        // What is missing stays an empty cell.
+        for (int col = 0; col < values.size(); ++col) {
+            const QVariant &v = values[col];
+            if ((v.typeId() == QMetaType::QString && !v.toString().isEmpty()) ||
+                (v.typeId() == QMetaType::QDate && v.toDate().isValid()) || v.typeId() == QMetaType::Double)
+                sheet.setValue(line, col + 1, v);
+        }
+        ++line;
     }
     sheet.autoFitColumns(1, 10);
 }

@@ -11,7 +11,15 @@ namespace {
 // The column holds ten characters.
 constexpr int kCodeWidth = 10;
 
+const char *const kCaptions[10] = {"По тарифу", "Выслуга", "Прочее", "Сдельные",        "Больничные",
+                                   "Отпускные", "Аванс",   "ГСМ",    "Текущие выплаты", "Налог"};
+
 } // namespace
+
+QString transferCodeCaption(int index)
+{
+    return index >= 0 && index < 10 ? QString::fromUtf8(kCaptions[index]) : QString();
+}
 
 TransferCodes readTransferCodes(Db &db)
 {
@@ -30,12 +38,12 @@ QString saveTransferCodes(Db &db, const TransferCodes &codes)
 {
     QStringList columns;
     QStringList values;
-    const auto take = [&](const QString &column, const QString &text) -> QString {
+    const auto take = [&](const QString &column, int index, const QString &text) -> QString {
         const std::optional<Money> value =
             text.trimmed().isEmpty() ? std::optional<Money>(Money()) : Money::parse(text);
         if (!value || value->toString().size() > kCodeWidth)
-            return QStringLiteral("Код %1 должен быть числом не длиннее %2 знаков: %3")
-                .arg(column)
+            return QStringLiteral("Код \"%1\" должен быть числом не длиннее %2 знаков: %3")
+                .arg(transferCodeCaption(index))
                 .arg(kCodeWidth)
                 .arg(text.trimmed());
         columns << column;
@@ -43,11 +51,12 @@ QString saveTransferCodes(Db &db, const TransferCodes &codes)
         return QString();
     };
     for (int k = 0; k < 6; ++k) {
-        if (const QString why = take(QStringLiteral("kod%1").arg(k + 1), codes.kod[k]); !why.isEmpty())
+        if (const QString why = take(QStringLiteral("kod%1").arg(k + 1), k, codes.kod[k]); !why.isEmpty())
             return why;
     }
     for (int k = 0; k < 4; ++k) {
-        if (const QString why = take(QStringLiteral("vkod%1").arg(k + 1), codes.vkod[k]); !why.isEmpty())
+        if (const QString why = take(QStringLiteral("vkod%1").arg(k + 1), 6 + k, codes.vkod[k]);
+            !why.isEmpty())
             return why;
     }
     DbStatement update = db.prepare(QStringLiteral("update config set ") +

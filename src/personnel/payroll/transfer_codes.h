@@ -15,6 +15,9 @@ struct TransferCodes
     QString vkod[4];
 };
 
+// The caption of code index (0..5 kod1..kod6, 6..9 vkod1..vkod4) on the screen.
+QString transferCodeCaption(int index);
+
 TransferCodes readTransferCodes(Db &db);
 // Each code is a number, kept with two decimals; an empty field is 0.
 // Returns why the codes cannot be saved (nothing written), or an empty text

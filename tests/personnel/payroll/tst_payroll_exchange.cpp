@@ -499,7 +499,7 @@ private slots:
 
         codes.vkod[2] = QStringLiteral("abc");
         QCOMPARE(payroll::saveTransferCodes(f.t.db(), codes),
-                 QStringLiteral("Код vkod3 должен быть числом не длиннее 10 знаков: abc"));
+                 QStringLiteral("Код \"Текущие выплаты\" должен быть числом не длиннее 10 знаков: abc"));
         QCOMPARE(payroll::readTransferCodes(f.t.db()).vkod[2], QStringLiteral("0.00"));
     }
 
