@@ -78,6 +78,43 @@ SAHooks *anyCaseHooks()
     return &hooks;
 }
 
+// A decimal text ("-12.5", "7,25", "3") as the field's fixed-point digits.
+std::optional<QByteArray> fixedPoint(QString text, int decimals)
+{
+    text = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+    bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative || text.startsWith(QLatin1Char('+')))
+        text.remove(0, 1);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? text : text.left(point);
+    QString fraction = point < 0 ? QString() : text.mid(point + 1);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    for (const QString &digits : {whole, fraction}) {
+        for (const QChar c : digits) {
+            if (!c.isDigit() || c.unicode() > '9')
+                return std::nullopt;
+        }
+    }
+    // Digits beyond the field's decimals must be zeros: nothing is rounded away silently.
+    if (fraction.size() > decimals) {
+        for (qsizetype i = decimals; i < fraction.size(); ++i) {
+            if (fraction[i] != QLatin1Char('0'))
+                return std::nullopt;
+        }
+        fraction.truncate(decimals);
+    }
+    fraction = fraction.leftJustified(decimals, QLatin1Char('0'));
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    if (whole == QLatin1String("0") && fraction.count(QLatin1Char('0')) == fraction.size())
+        negative = false;
+    QString result = (negative ? QStringLiteral("-") : QString()) + whole;
+    if (decimals > 0)
+        result += QLatin1Char('.') + fraction;
+    return result.toLatin1();
+}
+
 } // namespace
 
 DbfTable::~DbfTable()
@@ -277,43 +314,6 @@ std::optional<char32_t> DbfTable::firstUnfit(const QString &text) const
     return std::nullopt;
 }
 
-// A decimal text ("-12.5", "7,25", "3") as the field's fixed-point digits.
-static std::optional<QByteArray> fixedPoint(QString text, int decimals)
-{
-    text = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
-    bool negative = text.startsWith(QLatin1Char('-'));
-    if (negative || text.startsWith(QLatin1Char('+')))
-        text.remove(0, 1);
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    QString whole = point < 0 ? text : text.left(point);
-    QString fraction = point < 0 ? QString() : text.mid(point + 1);
-    if (whole.isEmpty())
-        whole = QStringLiteral("0");
-    for (const QString &digits : {whole, fraction}) {
-        for (const QChar c : digits) {
-            if (!c.isDigit() || c.unicode() > '9')
-                return std::nullopt;
-        }
-    }
-    // Digits beyond the field's decimals must be zeros: nothing is rounded away silently.
-    if (fraction.size() > decimals) {
-        for (qsizetype i = decimals; i < fraction.size(); ++i) {
-            if (fraction[i] != QLatin1Char('0'))
-                return std::nullopt;
-        }
-        fraction.truncate(decimals);
-    }
-    fraction = fraction.leftJustified(decimals, QLatin1Char('0'));
-    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
-        whole.remove(0, 1);
-    if (whole == QLatin1String("0") && fraction.count(QLatin1Char('0')) == fraction.size())
-        negative = false;
-    QString result = (negative ? QStringLiteral("-") : QString()) + whole;
-    if (decimals > 0)
-        result += QLatin1Char('.') + fraction;
-    return result.toLatin1();
-}
-
 bool DbfTable::formatValue(int field, const QVariant &value, QByteArray &bytes)
 {
     const int width = fieldWidth(field);
@@ -353,6 +353,12 @@ bool DbfTable::formatValue(int field, const QVariant &value, QByteArray &bytes)
         return true;
     }
     }
+}
+
+bool DbfTable::canWrite(int field, const QVariant &value)
+{
+    QByteArray bytes;
+    return formatValue(field, value, bytes);
 }
 
 int DbfTable::writeValue(int record, int field, const QVariant &value)

@@ -64,6 +64,8 @@ public:
     // the same, -1 on failure with errorString() saying why: a character the
     // table's code page cannot hold, a number too wide for the field.
     int writeValue(int record, int field, const QVariant &value);
+    // Whether writeValue would take the value, without writing it.
+    bool canWrite(int field, const QVariant &value);
     // Writes the header and the current record to disk, so another program
     // sees every record written so far.
     bool flush();

@@ -25,6 +25,7 @@ struct Stop
     QStringList lines;
 };
 
+const QString kNotMoved = QStringLiteral("Не перенесено в TEVO Заработная плата и Кадры.");
 const QString kCardTableMissing =
     QStringLiteral("Ошибка синхронизации с основной базой Картотека сотрудников");
 
@@ -163,16 +164,23 @@ void Exchange::check(Table &table, const Values &values, const QString &who)
         const int f = table.field(name);
         if (f < 0)
             throw Stop{{QStringLiteral("В таблице %1 нет поля %2").arg(table.name, QLatin1String(name))}};
-        if (table.dbf.fieldType(f) != 'C')
-            continue;
-        if (const std::optional<char32_t> bad = table.dbf.firstUnfit(value.toString())) {
-            const QString codePage = table.dbf.codePage() == DbfTable::CodePage::Cp1251
-                                         ? QStringLiteral("1251")
-                                         : QStringLiteral("866");
-            throw Stop{{QStringLiteral("Сотрудник %1 не перенесен в TEVO Заработная плата и Кадры:").arg(who),
-                        QStringLiteral("символ \"%1\" поля %2 нельзя записать в таблицу %3 (кодировка %4).")
-                            .arg(QString::fromUcs4(&*bad, 1), QLatin1String(name), table.name, codePage)}};
+        if (table.dbf.fieldType(f) == 'C') {
+            if (const std::optional<char32_t> bad = table.dbf.firstUnfit(value.toString())) {
+                const QString codePage = table.dbf.codePage() == DbfTable::CodePage::Cp1251
+                                             ? QStringLiteral("1251")
+                                             : QStringLiteral("866");
+                throw Stop{
+                    {who + QLatin1Char(':'),
+                     QStringLiteral("символ \"%1\" поля %2 нельзя записать в таблицу %3 (кодировка %4).")
+                         .arg(QString::fromUcs4(&*bad, 1), QLatin1String(name), table.name, codePage),
+                     kNotMoved}};
+            }
         }
+        if (!table.dbf.canWrite(f, value))
+            throw Stop{{who + QLatin1Char(':'),
+                        table.name + QStringLiteral(", поле ") + QLatin1String(name) + QStringLiteral(": ") +
+                            table.dbf.errorString(),
+                        kNotMoved}};
     }
 }
 

@@ -100,11 +100,12 @@ private slots:
 
         // The two employees that cannot go are told by name, the others go.
         QCOMPARE(outcome.warnings.size(), 2);
-        QCOMPARE(outcome.warnings[0],
-                 (QStringList{
-                     QStringLiteral("Сотрудник Ђорђевић Милан не перенесен в TEVO Заработная плата и Кадры:"),
-                     QStringLiteral(
-                         "символ \"Ђ\" поля FAM нельзя записать в таблицу KART.DBF (кодировка 866).")}));
+        QCOMPARE(
+            outcome.warnings[0],
+            (QStringList{
+                QStringLiteral("Ђорђевић Милан:"),
+                QStringLiteral("символ \"Ђ\" поля FAM нельзя записать в таблицу KART.DBF (кодировка 866)."),
+                QStringLiteral("Не перенесено в TEVO Заработная плата и Кадры.")}));
         QCOMPARE(outcome.warnings[1],
                  (QStringList{QStringLiteral("Ошибка поиска в основной базе сотрудника"),
                               QStringLiteral("КУЗНЕЦОВ ОЛЕГ ОЛЕГОВИЧ"), QStringLiteral("Д.рожд.=07.07.1975"),
