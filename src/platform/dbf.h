@@ -30,7 +30,8 @@ public:
     CodePage codePage() const { return m_codePage; }
 
     // Only before the first record is written.
-    bool addField(const QString &name, FieldType type, int width, int decimals = 0);
+    // Dates and logicals take their fixed widths (8, 1) whatever width says.
+    bool addField(const QString &name, FieldType type, int width = 0, int decimals = 0);
     int fieldIndex(const QString &name) const; // -1 when there is none
     int recordCount() const;
 
