@@ -656,29 +656,30 @@ bool Exchange::transfer(const Transfer &kind, int month, int year)
 
 void Exchange::pushEmployees()
 {
-    try {
-        auto kart = open(QStringLiteral("kart.dbf"), "NLS");
-        if (!kart)
-            throw Stop{{kCardTableMissing}};
-        const DbRows employees =
-            m_db.query(QStringLiteral("select * from kart where id>0 order by fam,im,ot,id"));
-        for (const QSqlRecord &r : employees) {
-            const Id id = fields::id(r, "id");
+    if (!hasCardTable()) {
+        m_outcome.warnings << QStringList{kCardTableMissing};
+        return;
+    }
+    const DbRows employees =
+        m_db.query(QStringLiteral("select * from kart where id>0 order by fam,im,ot,id"));
+    for (const QSqlRecord &r : employees) {
+        const Id id = fields::id(r, "id");
+        try {
+            // The card table is open only while a card is added, so the
+            // update below reads what is on disk through a handle of its own.
+            auto kart = open(QStringLiteral("kart.dbf"), "NLS");
+            if (!kart)
+                throw Stop{{kCardTableMissing}};
             const Id nls = fields::id(r, "nls");
-            if (kart->find(nls) < 0) {
-                try {
-                    newCardIn(*kart, fields::text(r, "fam"), fields::text(r, "im"), fields::text(r, "ot"),
-                              fields::date(r, "birthday"), id, nls, true);
-                } catch (const Stop &stop) {
-                    m_outcome.warnings << stop.lines;
-                    continue;
-                }
-            }
-            if (updateCard(id))
-                updateService(id);
+            if (kart->find(nls) < 0)
+                newCardIn(*kart, fields::text(r, "fam"), fields::text(r, "im"), fields::text(r, "ot"),
+                          fields::date(r, "birthday"), id, nls, true);
+        } catch (const Stop &stop) {
+            m_outcome.warnings << stop.lines;
+            continue;
         }
-    } catch (const Stop &stop) {
-        m_outcome.warnings << stop.lines;
+        if (updateCard(id))
+            updateService(id);
     }
 }
 
