@@ -2,6 +2,7 @@
 
 #include "app/cli_documents.h"
 #include "app/cli_exchange.h"
+#include "app/cli_kladr.h"
 #include "app/cli_payroll.h"
 #include "app/cli_prices.h"
 #include "app/cli_reports.h"
@@ -103,9 +104,15 @@ int checkStock(Db &db, QTextStream &out, QTextStream &err)
     for (const stock::BatchDifference &d : check.differences)
         out << QStringLiteral("Партия %1: %2").arg(sqlId(d.batch), d.what.join(QStringLiteral("; ")))
             << Qt::endl;
-    out << QStringLiteral("Партий проверено: %1, с расхождениями: %2")
+    // Below zero is a warning only: a sale of goods not yet received makes one on purpose.
+    for (const stock::NegativePlace &n : check.negatives)
+        out << QStringLiteral("Предупреждение: партия %1, склад %2 %3: остаток %4")
+                   .arg(sqlId(n.batch), sqlId(n.warehouse), n.warehouseName, n.oi.shortText())
+            << Qt::endl;
+    out << QStringLiteral("Партий проверено: %1, с расхождениями: %2, с отрицательным остатком: %3")
                .arg(check.batches)
                .arg(check.differences.size())
+               .arg(check.negatives.size())
         << Qt::endl;
     return check.differences.empty() ? 0 : 1;
 }
@@ -281,6 +288,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     parser.addOptions(cli_prices::options());
     const cli_reports::Options co;
     parser.addOptions(co.all());
+    parser.addOptions(cli_kladr::options());
     const auto usage = [&](const QString &why) {
         // The one reason, not the whole help text.
         err << (why.isEmpty() ? QStringLiteral("Неверные аргументы.") : why) << Qt::endl
@@ -301,7 +309,8 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     const int commands = int(parser.isSet(o.createDb)) + int(parser.isSet(o.createKladr)) +
                          int(parser.isSet(o.checkStock)) + int(parser.isSet(o.recomputeStock)) +
                          int(parser.isSet(o.report)) + int(cli_documents::requested(parser)) +
-                         cli_exchange::commandCount(parser) + cli_payroll::commandCount(parser);
+                         cli_exchange::commandCount(parser) + int(cli_kladr::requested(parser)) +
+                         cli_payroll::commandCount(parser);
     const bool onDatabase = !creating && commands > 0;
     if (commands > 1)
         return usage(QStringLiteral("Укажите одну команду."));
@@ -315,6 +324,10 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         return usage(why);
     if (const QString why = cli_payroll::usageProblem(parser); !why.isEmpty())
         return usage(why);
+    if (const QString why = cli_kladr::usage(parser); !why.isEmpty())
+        return usage(why);
+    if (cli_kladr::requested(parser))
+        return cli_kladr::run(parser, out, err);
     if (onDatabase && !parser.isSet(o.db))
         return usage(QStringLiteral("Укажите базу данных: --db PATH."));
     if (!creating && !onDatabase)

@@ -85,6 +85,16 @@ QString Money::toString() const
            QLatin1Char('.') + QString::number(magnitude % 100).rightJustified(2, QLatin1Char('0'));
 }
 
+QString Money::shortText() const
+{
+    QString s = toString();
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    return s;
+}
+
 Money Money::times(Money factor) const
 {
     return Money(divideRounded(__int128(m_cents) * factor.m_cents, 100));

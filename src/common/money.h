@@ -31,6 +31,8 @@ public:
     double toDouble() const { return double(m_cents) / 100.0; }
     // "-1234.50": a point and two decimals, no grouping.
     QString toString() const;
+    // "8", "8.5", "-3": no trailing zeros, for quantities in messages.
+    QString shortText() const;
     constexpr qint64 whole() const { return m_cents / 100; } // towards zero
     constexpr int fraction() const { return int((m_cents < 0 ? -m_cents : m_cents) % 100); }
 

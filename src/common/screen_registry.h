@@ -90,6 +90,7 @@ struct Pick
     int mode = 1;   // the picker's own mode numbers (1 = select for the reference screen)
     int kind = 0;   // group kind, goods kind and the like
     Id currentId = 0;
+    bool created = false; // an editor's operation was made for this opening: giving up removes it
     QString nameToFind;
     bool restricted = false; // the goods card: opened for looking only
     bool readOnly = false;   // the receipt card: the batch's quantity, price, VAT and note locked

@@ -1,2 +1,4 @@
 # Addresses: the nine-part text and the classifier.
-target_sources(tevo_rules PRIVATE personnel/address.cpp personnel/address.h)
+target_sources(tevo_rules PRIVATE
+    personnel/address.cpp personnel/address.h
+)

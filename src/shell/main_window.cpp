@@ -10,7 +10,11 @@
 #include "goods/goods_card.h"
 #include "goods/goods_catalogue.h"
 #include "goods/reference_book.h"
+#include "personnel/addresses/address_dialog.h"
 #include "personnel/employee_selection.h"
+#include "personnel/enterprise/branch_division_selection.h"
+#include "personnel/enterprise/division_selection.h"
+#include "personnel/enterprise/employer_list.h"
 #include "personnel/payroll/payroll_exchange.h"
 #include "personnel/payroll/payroll_folder_dialog.h"
 #include "personnel/payroll/transfer_codes_screen.h"
@@ -247,12 +251,13 @@ void MainWindow::registerScreens()
         {1, "oper_postupl"}, {2, "oper"}, {3, "oper"}, {4, "oper_prodaj"}};
     for (const auto &[ttype, screen] : editors) {
         const QString name = QString::fromLatin1(screen);
-        m_journal->setEditorOpener(ttype, [this, name](Id operId) {
+        m_journal->setEditorOpener(ttype, [this, name](Id operId, bool created) {
             if (!m_screens.has(name))
                 return;
             Pick pick;
             pick.screen = name;
             pick.currentId = operId;
+            pick.created = created;
             m_screens.open(pick);
         });
     }
@@ -408,6 +413,21 @@ void MainWindow::wireExchange()
 
 void MainWindow::wirePersonnel()
 {
+    // The enterprise tree: closing the employers commits and leads to the employees.
+    addPersonnelRoute("Настройки", "Работодатели", [this] {
+        if (!m_employers)
+            m_employers = new EmployerList(m_context, this);
+        m_employers->run();
+        m_pages->setCurrentIndex(Employees);
+    });
+    registerLazily<DivisionSelection>(m_context, this, QStringLiteral("vyborPod"),
+                                      [](DivisionSelection &screen, Pick &pick) { screen.run(pick); });
+    registerLazily<BranchDivisionSelection>(
+        m_context, this, QStringLiteral("VyborTt_Pod"),
+        [](BranchDivisionSelection &screen, Pick &pick) { screen.run(pick); });
+    registerLazily<AddressDialog>(m_context, this, QStringLiteral("kladr_vvod"),
+                                  [](AddressDialog &screen, Pick &pick) { screen.run(pick); });
+
     // Payroll program exchange: the folder dialog runs the exchange operations too.
     PayrollFolderDialog::registerIn(m_context, this);
     TransferCodesScreen::registerIn(m_context, this);

@@ -123,6 +123,7 @@ private:
     class GoodsCatalogue *m_catalogue = nullptr;
     class GoodsCard *m_goodsCard = nullptr;
     class BarcodeSearch *m_barcodeLookup = nullptr;
+    class EmployerList *m_employers = nullptr;
     ProgressWindow *m_wait = nullptr;
     QTabWidget *m_pages = nullptr;
     QLabel *m_status = nullptr;

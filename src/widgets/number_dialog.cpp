@@ -1,5 +1,7 @@
 #include "widgets/number_dialog.h"
 
+#include "common/amount_input.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +25,10 @@ NumberDialog::NumberDialog(QWidget *parent) : QDialog(parent)
     setNumberInput(m_field);
     m_maxLabel = new QLabel(this);
     m_maxLabel->setObjectName(QStringLiteral("Label3"));
+    m_refusal = new QLabel(this);
+    m_refusal->setObjectName(QStringLiteral("refusal"));
+    m_refusal->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_refusal->setVisible(false);
 
     auto *ok = new QPushButton(QStringLiteral("Ok !"), this);
     ok->setDefault(true);
@@ -42,6 +48,7 @@ NumberDialog::NumberDialog(QWidget *parent) : QDialog(parent)
     layout->addWidget(m_caption);
     layout->addWidget(m_caption2);
     layout->addLayout(valueRow);
+    layout->addWidget(m_refusal);
     layout->addLayout(buttons);
     setMinimumWidth(360);
     setValue(1);
@@ -49,7 +56,7 @@ NumberDialog::NumberDialog(QWidget *parent) : QDialog(parent)
 
 void NumberDialog::setNumberInput(QLineEdit *field)
 {
-    static const QRegularExpression number(QStringLiteral("^\\d*([.,]\\d*)?$"));
+    static const QRegularExpression number(amount_input::pattern());
     field->setValidator(new QRegularExpressionValidator(number, field));
     field->setAlignment(Qt::AlignRight);
 }
@@ -71,10 +78,7 @@ QString NumberDialog::numberText(double value)
 
 std::optional<Money> NumberDialog::acceptable(const QString &text)
 {
-    const std::optional<Money> number = Money::parse(text);
-    if (!number || number->isNegative())
-        return std::nullopt;
-    return number;
+    return amount_input::read(text).value;
 }
 
 void NumberDialog::setMaximum(double maximum)
@@ -117,11 +121,18 @@ void NumberDialog::showEvent(QShowEvent *event)
 
 bool NumberDialog::confirm()
 {
-    const std::optional<Money> number = acceptable(m_field->text());
-    if (!number || (m_maximum && *number > *m_maximum)) {
+    const amount_input::Reading number = amount_input::read(m_field->text());
+    QString refusal = number.refusal;
+    if (number.value && m_maximum && *number.value > *m_maximum)
+        refusal = QStringLiteral("Значение больше допустимого: ") + numberText(*m_maximum);
+    if (!refusal.isEmpty()) {
+        // Said in the dialog itself; the focus stays in the field.
+        m_refusal->setText(refusal);
+        m_refusal->setVisible(true);
         m_field->setFocus();
         return false;
     }
+    m_refusal->setVisible(false);
     m_confirmed = true;
     accept();
     return true;

@@ -25,6 +25,8 @@ public:
     QLabel *caption() const { return m_caption; }
     QLabel *caption2() const { return m_caption2; }
     QLabel *maxLabel() const { return m_maxLabel; }
+    // Why the typed text was refused, shown under the field.
+    QLabel *refusalLabel() const { return m_refusal; }
     QLineEdit *field() const { return m_field; }
 
     void setMaximum(double maximum);
@@ -57,6 +59,7 @@ private:
     QLabel *m_caption = nullptr;
     QLabel *m_caption2 = nullptr;
     QLabel *m_maxLabel = nullptr;
+    QLabel *m_refusal = nullptr;
     QLineEdit *m_field = nullptr;
     std::optional<Money> m_maximum;
     bool m_confirmed = false;

@@ -108,8 +108,9 @@ void TstInputDialogs::maximumRefusal_data()
     QTest::newRow("computed maximum equal") << 0.7 - 0.4 << QStringLiteral("0.3") << true;
     QTest::newRow("computed maximum above") << 0.7 - 0.4 << QStringLiteral("0.31") << false;
     QTest::newRow("sum of balances equal") << 0.1 + 0.2 << QStringLiteral("0,3") << true;
-    QTest::newRow("third decimal rounds to the maximum") << 2.75 << QStringLiteral("2.754") << true;
-    QTest::newRow("third decimal rounds above") << 2.75 << QStringLiteral("2.755") << false;
+    // A third decimal is refused, never rounded away.
+    QTest::newRow("third decimal under the maximum") << 2.75 << QStringLiteral("2.704") << false;
+    QTest::newRow("third decimal without maximum") << -1.0 << QStringLiteral("1.555") << false;
     QTest::newRow("negative under a maximum") << 5.0 << QStringLiteral("-1") << false;
     QTest::newRow("negative without maximum") << -1.0 << QStringLiteral("-0.01") << false;
     QTest::newRow("zero") << -1.0 << QStringLiteral("0") << true;
@@ -132,6 +133,8 @@ void TstInputDialogs::maximumRefusal()
     QCOMPARE(dialog.isVisible(), !accepted);
     if (!accepted) {
         QVERIFY(dialog.field()->hasFocus());
+        QVERIFY(!dialog.refusalLabel()->isHidden());
+        QVERIFY(!dialog.refusalLabel()->text().isEmpty());
         // The button refuses the same way as Enter.
         QTest::mouseClick(button(&dialog, QStringLiteral("Ok !")), Qt::LeftButton);
         QVERIFY(!dialog.confirmed());

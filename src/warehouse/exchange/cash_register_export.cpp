@@ -189,7 +189,7 @@ void CashRegisterExport::removeClicked()
 {
     const int row = m_grid->currentIndex().row();
     if (!listUsable() || m_list.rows().isEmpty() || row < 0 ||
-        !m_ctx.desktop.ask({QStringLiteral("Удалить товар из списка на выгрузку ?")}))
+        !m_ctx.desktop.askDestructive({QStringLiteral("Удалить товар из списка на выгрузку ?")}))
         return;
     m_list.removeAt(row);
     if (!save())
@@ -200,7 +200,7 @@ void CashRegisterExport::removeClicked()
 void CashRegisterExport::clearClicked()
 {
     if (!listUsable() || m_list.rows().isEmpty() ||
-        !m_ctx.desktop.ask({QStringLiteral("Очистить список для выгрузки ?")}))
+        !m_ctx.desktop.askDestructive({QStringLiteral("Очистить список для выгрузки ?")}))
         return;
     m_list.clear();
     if (!save())

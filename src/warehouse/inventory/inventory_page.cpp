@@ -336,7 +336,7 @@ void InventoryPage::deleteCurrent()
     const Id id = currentId();
     if (id == 0)
         return;
-    if (!m_ctx.desktop.ask({QStringLiteral("Удалить запись об инвентаризации")}, true))
+    if (!m_ctx.desktop.askDestructive({QStringLiteral("Удалить запись об инвентаризации")}))
         return;
     runAction(m_ctx.db, m_ctx.desktop, [this, id] { inventory::remove(m_ctx.db, id); });
     load(0);

@@ -86,8 +86,8 @@ bool NumberingDialog::save()
 
 bool NumberingDialog::cancel()
 {
-    if (!m_ctx.desktop.ask({QStringLiteral("Выйти без сохранения. Все изменения в карточке будут утеряны.")},
-                           true))
+    if (!m_ctx.desktop.askDestructive(
+            {QStringLiteral("Выйти без сохранения. Все изменения в карточке будут утеряны.")}))
         return false;
     // Nothing is pending here ("Ok !" writes and commits in one action), so
     // giving up touches no transaction: a caller's own work stays as it is.

@@ -1,9 +1,11 @@
 #include "warehouse/journal/journal.h"
 
+#include "common/action.h"
 #include "common/numtools.h"
 #include "common/report_sheet.h"
 #include "common/sql_literals.h"
 #include "platform/db.h"
+#include "platform/desktop.h"
 #include "warehouse/journal/operations.h"
 #include "warehouse/stock/batch_stock.h"
 
@@ -415,6 +417,67 @@ bool deleteOperation(Db &db, Id operId)
     db.exec(QStringLiteral("delete from obrt where idoper=") + id);
     db.exec(QStringLiteral("delete from obrt2 where idoper=") + id);
     return true;
+}
+
+bool discardOperation(Db &db, Id operId)
+{
+    if (!stock::lockOperation(db, operId))
+        return true;
+    const QString id = sqlId(operId);
+    std::vector<Id> drawnOn;
+    db.forEach(QStringLiteral("select distinct idobrt from obrt2 where idoper=") + id +
+                   QStringLiteral(" and idobrt not in (select b.id from obrt b where b.idoper=") + id +
+                   QStringLiteral(") order by 1"),
+               [&drawnOn](const QSqlRecord &r) { drawnOn.push_back(toId(r.value(0))); });
+    std::vector<Id> own;
+    db.forEach(QStringLiteral("select id from obrt where idoper=") + id + QStringLiteral(" order by id"),
+               [&own](const QSqlRecord &r) { own.push_back(toId(r.value(0))); });
+    // Every batch touched is locked, in id order, before anything is looked at.
+    std::vector<Id> all = drawnOn;
+    all.insert(all.end(), own.begin(), own.end());
+    std::sort(all.begin(), all.end());
+    for (const Id batch : all)
+        stock::lockBatch(db, batch);
+    const bool usedElsewhere =
+        db.exists(
+            QStringLiteral("select first 1 l.id from obrt2 l, obrt b where l.idobrt=b.id and b.idoper=") +
+            id + QStringLiteral(" and l.idoper<>") + id) ||
+        db.exists(
+            QStringLiteral("select first 1 r.id from obrt2 r, obrt2 s where r.idprodaj=s.id and s.idoper=") +
+            id + QStringLiteral(" and r.idoper<>") + id);
+    if (usedElsewhere) {
+        db.rollback();
+        return false;
+    }
+    db.exec(QStringLiteral("delete from obrt2 where idoper=") + id);
+    db.exec(QStringLiteral("delete from oboplata where idoper=") + id);
+    for (const Id batch : own)
+        db.exec(QStringLiteral("delete from foi where idobrt=") + sqlId(batch));
+    db.exec(QStringLiteral("delete from obrt where idoper=") + id);
+    db.exec(QStringLiteral("delete from oper where id=") + id);
+    for (const Id batch : drawnOn)
+        stock::recomputeLocked(db, batch);
+    db.commit();
+    return true;
+}
+
+bool giveUpOperation(Db &db, Desktop &desktop, Id operId, bool created)
+{
+    if (!created)
+        return desktop.askDestructive(
+            {QStringLiteral("Выйти без сохранения. Изменения операции будут утеряны."),
+             QStringLiteral("Строки, уже записанные в операцию, сохраняются.")});
+    if (!desktop.askDestructive({QStringLiteral("Выйти без сохранения. Новая операция будет удалена"),
+                                 QStringLiteral("вместе со всеми её строками.")}))
+        return false;
+    bool removed = false;
+    if (!runAction(db, desktop, [&] { removed = discardOperation(db, operId); }))
+        return false;
+    if (!removed)
+        desktop.warn({QStringLiteral("Удаление невозможно: товар этой операции уже выдан со склада "
+                                     "или возвращен другой операцией"),
+                      QStringLiteral("Сохраните операцию.")});
+    return removed;
 }
 
 void bindWarehouses(Db &db, const Filter &filter, const std::function<void(int percent)> &progress)

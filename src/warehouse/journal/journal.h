@@ -138,6 +138,17 @@ bool hasLines(Db &db, Id operId);
 // (nothing deleted) when it has batches or lines.
 bool deleteOperation(Db &db, Id operId);
 
+// Removes an operation made when its editor opened, with its lines, batches
+// and payments, recomputing every batch its lines drew on, as one committed
+// step. False (nothing removed) when another operation already draws on its
+// batches or returns its sold lines.
+bool discardOperation(Db &db, Id operId);
+
+// The editors' "Отмена": asks what is lost (a new operation is removed with
+// its lines; an older one keeps the lines already written and loses only the
+// header's changes) and removes a new one. True when the editor may close.
+bool giveUpOperation(Db &db, class Desktop &desktop, Id operId, bool created);
+
 // Sets the header warehouses of every listed operation from its lines,
 // reporting the share done in percent.
 void bindWarehouses(Db &db, const Filter &filter, const std::function<void(int percent)> &progress);

@@ -588,10 +588,10 @@ void JournalPage::resetIdFilter()
     apply();
 }
 
-void JournalPage::openEditor(Id operId, int ttype)
+void JournalPage::openEditor(Id operId, int ttype, bool created)
 {
     if (ttype >= 1 && ttype <= 4 && m_editors[ttype])
-        m_editors[ttype](operId);
+        m_editors[ttype](operId, created);
 }
 
 void JournalPage::addOperation()
@@ -612,7 +612,7 @@ void JournalPage::addOperation()
     Id id = 0;
     if (!(m_kind == journal::Returns ? createReturn(id) : createOperation(id)))
         return;
-    openEditor(id, journal::ttypeOf(m_kind));
+    openEditor(id, journal::ttypeOf(m_kind), true);
     resetFilters();
     refresh(id);
 }

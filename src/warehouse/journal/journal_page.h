@@ -61,7 +61,8 @@ public:
 
     // Opens an operation of the kind in its editor (ttype 1 receipts, 2 and 3
     // write-offs and transfers, 4 sales and returns).
-    using EditorOpener = std::function<void(Id operId)>;
+    // created: the operation was just made by "Добавить операцию".
+    using EditorOpener = std::function<void(Id operId, bool created)>;
     void setEditorOpener(int ttype, EditorOpener opener);
     // Adds the return line for the chosen sold line to a new return: asks the
     // quantity and writes the line; false when the user gave it up.
@@ -122,7 +123,7 @@ private:
     void load(Id keepId);
     void showKind();
     void updateRoutes();
-    void openEditor(Id operId, int ttype);
+    void openEditor(Id operId, int ttype, bool created = false);
     bool createOperation(Id &id);
     bool createReturn(Id &id);
     FilterRequest filterRequest() const;

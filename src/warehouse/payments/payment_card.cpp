@@ -1,6 +1,7 @@
 #include "warehouse/payments/payment_card.h"
 
 #include "common/action.h"
+#include "common/amount_input.h"
 #include "common/lazy_screen.h"
 #include "common/report_sheet.h"
 #include "common/session.h"
@@ -237,10 +238,11 @@ payments::Payment PaymentCard::shown() const
 
 bool PaymentCard::amountAccepted()
 {
-    const std::optional<Money> amount = Money::parse(m_amount->text());
-    if (amount && *amount > Money())
+    const amount_input::Reading amount = amount_input::read(m_amount->text(), true);
+    if (amount.value && *amount.value > Money())
         return true;
-    m_ctx.desktop.warn({QStringLiteral("Сумма оплаты должна быть больше нуля")});
+    m_ctx.desktop.warn(
+        {amount.value ? QStringLiteral("Сумма оплаты должна быть больше нуля") : amount.refusal});
     m_amount->setFocus();
     return false;
 }

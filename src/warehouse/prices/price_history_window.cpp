@@ -69,7 +69,7 @@ void PriceHistoryWindow::deleteRow()
     const int row = m_grid->currentIndex().row();
     if (m_model->rowCount() == 0 || row < 0)
         return;
-    if (!m_ctx.desktop.ask({QStringLiteral("Удалить запись ?")}))
+    if (!m_ctx.desktop.askDestructive({QStringLiteral("Удалить запись ?")}))
         return;
     const Id id = m_model->rows().at(size_t(row)).id;
     runAction(m_ctx.db, m_ctx.desktop, [&] {

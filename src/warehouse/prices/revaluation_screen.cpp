@@ -341,7 +341,7 @@ void RevaluationScreen::deleteHistoryRow()
     const int row = m_historyGrid->currentIndex().row();
     if (m_history->rowCount() == 0 || row < 0)
         return;
-    if (!m_ctx.desktop.ask({QStringLiteral("Удалить запись ?")}))
+    if (!m_ctx.desktop.askDestructive({QStringLiteral("Удалить запись ?")}))
         return;
     const Id id = m_history->rows().at(size_t(row)).id;
     runAction(m_ctx.db, m_ctx.desktop, [&] {

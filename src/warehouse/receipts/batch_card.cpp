@@ -716,7 +716,8 @@ bool BatchCard::okClicked()
 
 void BatchCard::cancelClicked()
 {
-    if (!m_ctx.desktop.ask({QStringLiteral("Выйти без сохранения. Все изменения в карточке будут утеряны.")}))
+    if (!m_ctx.desktop.askDestructive(
+            {QStringLiteral("Выйти без сохранения. Все изменения в карточке будут утеряны.")}))
         return;
     m_saved = false;
     QDialog::reject();

@@ -1,4 +1,5 @@
 #include "warehouse/receipts/receipt_editor.h"
+#include "warehouse/journal/journal.h"
 
 #include "common/action.h"
 #include "common/lazy_screen.h"
@@ -204,7 +205,7 @@ void ReceiptEditor::registerIn(AppContext &ctx, QWidget *parent)
 {
     registerLazily<ReceiptEditor>(ctx, parent, QStringLiteral("oper_postupl"),
                                   [](ReceiptEditor &screen, Pick &pick) {
-                                      pick.chosen = screen.run(pick.currentId);
+                                      pick.chosen = screen.run(pick.currentId, pick.created);
                                       pick.id = pick.currentId;
                                   });
 }
@@ -348,9 +349,10 @@ QPushButton *ReceiptEditor::button(const QString &text) const
     return nullptr;
 }
 
-bool ReceiptEditor::run(Id operId)
+bool ReceiptEditor::run(Id operId, bool created)
 {
     m_saved = false;
+    m_created = created;
     CardScope scope(m_ctx.db);
     if (runAction(m_ctx.db, m_ctx.desktop, [this, operId] { prepare(operId); }))
         m_runDialog(*this);
@@ -708,7 +710,7 @@ bool ReceiptEditor::okClicked()
 
 void ReceiptEditor::cancelClicked()
 {
-    if (!m_ctx.desktop.ask({QStringLiteral("Выйти без сохранения. Все изменения в карточке будут утеряны.")}))
+    if (!journal::giveUpOperation(m_ctx.db, m_ctx.desktop, m_header.id, m_created))
         return;
     m_saved = false;
     QDialog::reject();

@@ -40,7 +40,8 @@ public:
     static void registerIn(AppContext &ctx, QWidget *parent);
 
     // Opens the editor modally; true when it was saved.
-    bool run(Id operId);
+    // created: the operation was made for this opening, so giving up removes it.
+    bool run(Id operId, bool created = false);
 
     // The opening steps of run without showing the editor.
     void prepare(Id operId);
@@ -108,6 +109,7 @@ private:
     receipts::Totals m_totals;
     std::vector<receipts::Batch> m_lines;
     bool m_saved = false;
+    bool m_created = false;
 
     QLineEdit *m_id = nullptr;
     QDateEdit *m_date = nullptr;

@@ -517,13 +517,37 @@ CardLine readCardLine(Db &db, Id lineId)
 
 void saveCardLine(Db &db, const CardLine &l)
 {
+    if ((l.ttype == stock::Receipt || l.ttype == stock::Transfer) && l.idsklad == 0)
+        throw DbError(QStringLiteral("Не указан склад, куда пришел товар"));
     const auto write = [&] {
+        // Read under the batch's lock: what the line held before, and every
+        // place it touches, old and new.
+        const CardLine old = readCardLine(db, l.id);
+        const std::pair<Id, Id> places[] = {{old.idsklad, old.idmol},
+                                            {l.idsklad, l.idmol},
+                                            {old.idsklad2, old.idmol2},
+                                            {l.idsklad2, l.idmol2}};
+        Money before[4];
+        for (int i = 0; i < 4; ++i)
+            before[i] = stock::placeBalance(db, l.idobrt, places[i].first, places[i].second);
         db.exec(QStringLiteral("update obrt2 set note=") + sqlText(l.note) + QStringLiteral(", dokum=") +
                 sqlText(l.dokum) + QStringLiteral(", dat=") + sqlDate(l.dat) + QStringLiteral(", kolvo=") +
                 sqlNum(l.kolvo) + QStringLiteral(", idmol=") + sqlId(l.idmol) + QStringLiteral(", idsklad=") +
                 sqlId(l.idsklad) + QStringLiteral(", idmol2=") + sqlId(l.idmol2) +
                 QStringLiteral(", idsklad2=") + sqlId(l.idsklad2) + QStringLiteral(" where id=") +
                 sqlId(l.id));
+        // A place the change would take below zero is refused: its goods have already left.
+        for (int i = 0; i < 4; ++i) {
+            const Money after = stock::placeBalance(db, l.idobrt, places[i].first, places[i].second);
+            if (after < Money() && after < before[i])
+                throw DbError(QStringList{
+                    QStringLiteral("Изменение невозможно: остаток на складе стал бы "
+                                   "отрицательным (") +
+                        after.shortText() + QLatin1Char(')'),
+                    QStringLiteral("Уже выдано со склада: ") +
+                        stock::issuedFrom(db, l.idobrt, places[i].first, places[i].second).shortText()}
+                                  .join(QLatin1Char('\n')));
+        }
     };
     // Only receipt lines change what a receipt has received.
     if (l.ttype == stock::Receipt)

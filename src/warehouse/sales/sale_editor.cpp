@@ -1,4 +1,5 @@
 #include "warehouse/sales/sale_editor.h"
+#include "warehouse/journal/journal.h"
 
 #include "common/action.h"
 #include "common/lazy_screen.h"
@@ -208,7 +209,7 @@ void SaleEditor::registerIn(AppContext &ctx, QWidget *parent)
 {
     registerLazily<SaleEditor>(ctx, parent, QStringLiteral("oper_prodaj"),
                                [](SaleEditor &screen, Pick &pick) {
-                                   pick.chosen = screen.run(pick.currentId);
+                                   pick.chosen = screen.run(pick.currentId, pick.created);
                                    pick.id = pick.currentId;
                                });
 }
@@ -445,9 +446,10 @@ QWidget *SaleEditor::control(const QString &name) const
     return nullptr;
 }
 
-bool SaleEditor::run(Id operId)
+bool SaleEditor::run(Id operId, bool created)
 {
     m_saved = false;
+    m_created = created;
     CardScope scope(m_ctx.db);
     if (runAction(m_ctx.db, m_ctx.desktop, [this, operId] { prepare(operId); }))
         m_runDialog(*this);
@@ -1047,7 +1049,7 @@ bool SaleEditor::okClicked()
 
 void SaleEditor::cancelClicked()
 {
-    if (!m_ctx.desktop.ask({QStringLiteral("Выйти без сохранения. Все изменения в карточке будут утеряны.")}))
+    if (!journal::giveUpOperation(m_ctx.db, m_ctx.desktop, m_header.id, m_created))
         return;
     m_saved = false;
     QDialog::reject();

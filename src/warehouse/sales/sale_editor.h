@@ -38,7 +38,8 @@ public:
     static sale_lines::AskQuantity quantityDialog(QWidget *parent);
 
     // Opens the editor modally; true when it was saved.
-    bool run(Id operId);
+    // created: the operation was made for this opening, so giving up removes it.
+    bool run(Id operId, bool created = false);
 
     // The opening steps of run without showing the editor.
     void prepare(Id operId);
@@ -139,6 +140,7 @@ private:
     LineAmounts m_totals;
     std::vector<sale_lines::Line> m_lines;
     bool m_saved = false;
+    bool m_created = false;
     sale_lines::AskQuantity m_ask;
 
     QLineEdit *m_id = nullptr;

@@ -234,7 +234,11 @@ QStringList message(const Outcome &outcome, const QString &warehouse)
     case Result::NotPositive:
         return {QStringLiteral("Количество должно быть больше нуля")};
     case Result::Shortage:
-        return {QStringLiteral("Количество для продажи превышает остатки на складе ") + warehouse +
+        // Without a warehouse name the sentence ends before it, not with a gap.
+        return {(warehouse.trimmed().isEmpty()
+                     ? QStringLiteral("Количество для продажи превышает остатки")
+                     : QStringLiteral("Количество для продажи превышает остатки на складе ") +
+                           warehouse.trimmed()) +
                 QStringLiteral(" = ") + quantityText(outcome.available)};
     case Result::NoPseudoBatch:
         return {QStringLiteral("Не найдена карточка услуги")};

@@ -191,8 +191,19 @@ Money placeBalance(Db &db, Id batchId, Id idsklad, Id idmol)
                   sqlId(batchId)));
 }
 
+Money issuedFrom(Db &db, Id batchId, Id idsklad, Id idmol)
+{
+    return money(db.scalar(QStringLiteral("select coalesce(sum(kolvo), 0) from obrt2 where ttype in (2,3,4) "
+                                          "and idsklad2=%1 and idmol2=%2 and idobrt=%3")
+                               .arg(sqlId(idsklad), sqlId(idmol), sqlId(batchId))));
+}
+
 LineOutcome addLine(Db &db, const Line &line)
 {
+    // Goods that arrive arrive somewhere: a line with no gaining warehouse
+    // would be stock no balance shows under any warehouse.
+    if ((line.ttype == Receipt || line.ttype == Transfer) && line.idsklad == 0)
+        throw DbError(QStringLiteral("Не указан склад, куда пришел товар"));
     LineOutcome outcome;
     const bool issue = (line.ttype == WriteOff || line.ttype == Transfer || line.ttype == Sale) &&
                        line.kolvo > Money() && line.checkBalance;

@@ -138,6 +138,8 @@ void deleteLine(Db &db, Id lineId);
 
 // What the batch holds in one warehouse with one responsible person.
 Money placeBalance(Db &db, Id batchId, Id idsklad, Id idmol);
+// What has left that place by write-offs, transfers and sales.
+Money issuedFrom(Db &db, Id batchId, Id idsklad, Id idmol);
 
 // Runs a change of a batch's lines as one committed step (lock, change,
 // recompute, commit), retrying on a conflict when the transaction held

@@ -224,7 +224,8 @@ bool MovementCard::okClicked()
 
 void MovementCard::cancelClicked()
 {
-    if (!m_ctx.desktop.ask({QStringLiteral("Выйти без сохранения. Все изменения в карточке будут утеряны.")}))
+    if (!m_ctx.desktop.askDestructive(
+            {QStringLiteral("Выйти без сохранения. Все изменения в карточке будут утеряны.")}))
         return;
     m_saved = false;
     QDialog::reject();

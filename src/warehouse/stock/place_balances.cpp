@@ -75,12 +75,7 @@ QString modelText(const PlaceBalanceRow &r)
 
 QString quantityText(Money value)
 {
-    QString s = value.toString();
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    return s;
+    return value.shortText();
 }
 
 } // namespace

@@ -256,7 +256,15 @@ StockCheck run(Db &db, const Progress &progress, bool repair)
 
 StockCheck checkStock(Db &db, const Progress &progress)
 {
-    return run(db, progress, false);
+    StockCheck check = run(db, progress, false);
+    db.forEach(QStringLiteral("select f.idobrt, f.idsklad, s.name, f.oi from foi f left join sklad s on "
+                              "s.id=f.idsklad where f.oi<0 order by f.idobrt, f.idsklad"),
+               [&check](const QSqlRecord &r) {
+                   check.negatives.push_back({toId(r.value(0)), toId(r.value(1)),
+                                              r.value(2).toString().trimmed(),
+                                              Money::fromVariant(r.value(3))});
+               });
+    return check;
 }
 
 StockCheck recomputeStock(Db &db, const Progress &progress)

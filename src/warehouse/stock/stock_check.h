@@ -22,10 +22,22 @@ struct BatchDifference
     QStringList what; // "obrt.plus 10.00 ≠ 12.00", "foi склад 3: oi 1.00 ≠ 0.00", ...
 };
 
+// A warehouse whose stored balance of a batch is below zero: not a fault of
+// the stored stock (a sale of goods not yet received makes one on purpose),
+// but worth a look.
+struct NegativePlace
+{
+    Id batch = 0;
+    Id warehouse = 0;
+    QString warehouseName;
+    Money oi;
+};
+
 struct StockCheck
 {
     qint64 batches = 0;
     std::vector<BatchDifference> differences;
+    std::vector<NegativePlace> negatives; // filled by the check, after any rewrite
 };
 
 // Told how many batches of how many are done, now and then.

@@ -1,4 +1,5 @@
 #include "warehouse/transfers/transfer_editor.h"
+#include "warehouse/journal/journal.h"
 
 #include "common/action.h"
 #include "common/lazy_screen.h"
@@ -186,7 +187,7 @@ void TransferEditor::registerIn(AppContext &ctx, QWidget *parent)
 {
     registerLazily<TransferEditor>(ctx, parent, QStringLiteral("oper"),
                                    [](TransferEditor &screen, Pick &pick) {
-                                       pick.chosen = screen.run(pick.currentId);
+                                       pick.chosen = screen.run(pick.currentId, pick.created);
                                        pick.id = pick.currentId;
                                    });
 }
@@ -316,9 +317,10 @@ QPushButton *TransferEditor::button(const QString &text) const
     return nullptr;
 }
 
-bool TransferEditor::run(Id operId)
+bool TransferEditor::run(Id operId, bool created)
 {
     m_saved = false;
+    m_created = created;
     CardScope scope(m_ctx.db);
     if (runAction(m_ctx.db, m_ctx.desktop, [this, operId] { prepare(operId); }))
         m_runDialog(*this);
@@ -638,7 +640,7 @@ bool TransferEditor::okClicked()
 
 void TransferEditor::cancelClicked()
 {
-    if (!m_ctx.desktop.ask({QStringLiteral("Выйти без сохранения. Все изменения в карточке будут утеряны.")}))
+    if (!journal::giveUpOperation(m_ctx.db, m_ctx.desktop, m_header.id, m_created))
         return;
     m_saved = false;
     QDialog::reject();

@@ -38,7 +38,8 @@ public:
     static void registerIn(AppContext &ctx, QWidget *parent);
 
     // Opens the card modally; true when it was saved.
-    bool run(Id operId);
+    // created: the operation was made for this opening, so giving up removes it.
+    bool run(Id operId, bool created = false);
 
     // The opening steps of run without showing the card.
     void prepare(Id operId);
@@ -101,6 +102,7 @@ private:
     transfers::Header m_header;
     std::vector<transfers::Line> m_lines;
     bool m_saved = false;
+    bool m_created = false;
 
     QLineEdit *m_id = nullptr;
     QLineEdit *m_kind = nullptr;

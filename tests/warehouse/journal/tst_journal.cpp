@@ -41,6 +41,8 @@ private slots:
     void deleteRefused_data();
     void deleteRefused();
     void deleteEmptyOperation();
+    void discardNewOperationWithItsLines();
+    void discardRefusedWhenItsGoodsLeft();
     void bindWarehousesFromLines();
     void exportReadBack();
     void exportHeading_data();
@@ -648,7 +650,7 @@ void TstJournal::deleteRefused()
         id = f.ids["A"];
     } else {
         id = f.header(1, 0, kDay);
-        f.addBatch(id, f.ids["gvozd"],
+        f.addBatch(id, f.ids[QStringLiteral("gvozd")],
                    situation == QLatin1String("batch") ? QStringLiteral("0") : QStringLiteral("5"),
                    QStringLiteral("10"), 1);
     }
@@ -675,12 +677,63 @@ void TstJournal::deleteEmptyOperation()
     QCOMPARE(f.committedCount(QStringLiteral("select id from oper where id=") + sqlId(other)), 1);
 }
 
+// A new operation given up in its editor goes with its lines, and the
+// batches it drew on hold again what they held before.
+void TstJournal::discardNewOperationWithItsLines()
+{
+    JournalFixture f;
+    const auto held = [&f](Id batch) {
+        return Money::fromVariant(
+            f.committed(QStringLiteral("select sum(oi) from foi where idobrt=") + sqlId(batch)).value(0));
+    };
+    const Money before = held(f.gvozdBatch);
+    const Id sale = f.header(4, 0, kDay);
+    f.addLine(f.gvozdBatch, sale, stock::Sale, QStringLiteral("3"), 0, 1);
+    stock::SetOi(f.t.db(), f.gvozdBatch);
+    QCOMPARE(held(f.gvozdBatch), before - Money::fromCents(300));
+    f.t.db().exec(QStringLiteral("insert into oboplata (id, idoper, summa) values (77001, ") + sqlId(sale) +
+                  QStringLiteral(", 10)"));
+    const Id receipt = f.header(1, 0, kDay, QStringLiteral("idsklad=1"));
+    const Id batch =
+        f.addBatch(receipt, f.ids[QStringLiteral("gvozd")], QStringLiteral("4"), QStringLiteral("5"), 1);
+    f.t.db().commit();
+
+    for (const Id id : {sale, receipt})
+        QVERIFY(journal::discardOperation(f.t.db(), id));
+    for (const QString &sql : {QStringLiteral("select id from oper where id in (%1, %2)"),
+                               QStringLiteral("select id from obrt2 where idoper in (%1, %2)"),
+                               QStringLiteral("select id from obrt where idoper in (%1, %2)"),
+                               QStringLiteral("select id from oboplata where idoper in (%1, %2)")})
+        QCOMPARE(f.committedCount(sql.arg(sqlId(sale), sqlId(receipt))), 0);
+    QCOMPARE(f.committedCount(QStringLiteral("select idobrt from foi where idobrt=") + sqlId(batch)), 0);
+    QCOMPARE(held(f.gvozdBatch), before);
+}
+
+void TstJournal::discardRefusedWhenItsGoodsLeft()
+{
+    JournalFixture f;
+    const Id receipt = f.header(1, 0, kDay, QStringLiteral("idsklad=1"));
+    const Id batch =
+        f.addBatch(receipt, f.ids[QStringLiteral("gvozd")], QStringLiteral("4"), QStringLiteral("5"), 1);
+    const Id sale = f.header(4, 0, kDay);
+    f.addLine(batch, sale, stock::Sale, QStringLiteral("1"), 0, 1);
+    f.t.db().commit();
+    QVERIFY(!journal::discardOperation(f.t.db(), receipt));
+    QCOMPARE(f.committedCount(QStringLiteral("select id from oper where id=") + sqlId(receipt)), 1);
+    QCOMPARE(f.committedCount(QStringLiteral("select id from obrt where id=") + sqlId(batch)), 1);
+    // Nothing is left locked: another desk may change the batch at once.
+    auto other = f.t.openSecond();
+    other->exec(QStringLiteral("update obrt set note='x' where id=") + sqlId(batch));
+    other->commit();
+}
+
 void TstJournal::bindWarehousesFromLines()
 {
     JournalFixture f;
     // Headers as an old database had them: lines in place, no header warehouse.
     const Id receipt = f.header(1, 0, kDay, QStringLiteral("idsklad=0"));
-    const Id batch = f.addBatch(receipt, f.ids["gvozd"], QStringLiteral("10"), QStringLiteral("5"), 3);
+    const Id batch =
+        f.addBatch(receipt, f.ids[QStringLiteral("gvozd")], QStringLiteral("10"), QStringLiteral("5"), 3);
     const Id sale = f.header(4, 0, kDay, QStringLiteral("idsklad2=0"));
     f.addLine(batch, sale, stock::Sale, QStringLiteral("1"), 0, 3);
     QList<int> progress;

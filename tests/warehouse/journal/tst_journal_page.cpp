@@ -190,7 +190,10 @@ void TstJournalPage::addRefusedUnderAFilterThenAllowed()
     PageFixture f;
     auto page = f.page();
     double opened = 0;
-    page->setEditorOpener(1, [&opened](Id id) { opened = id; });
+    page->setEditorOpener(1, [&opened](Id id, bool created) {
+        opened = id;
+        QVERIFY(created); // made by "Добавить операцию": giving up removes it
+    });
     filterScreen(*page)->setDialogRunner(
         [](FilterScreen &s) { s.nameEdit()->setText(QStringLiteral("гвоздь")); });
     page->openFilter();
@@ -300,7 +303,10 @@ void TstJournalPage::editOpensTheEditorOfTheKind()
     auto page = f.page();
     QList<std::pair<int, double>> opened;
     for (int ttype = 1; ttype <= 4; ++ttype)
-        page->setEditorOpener(ttype, [&opened, ttype](Id id) { opened.append({ttype, id}); });
+        page->setEditorOpener(ttype, [&opened, ttype](Id id, bool created) {
+            QVERIFY(!created);
+            opened.append({ttype, id});
+        });
     page->button(QStringLiteral("Списание товара"))->click();
     page->editOperation();
     page->button(QStringLiteral("Перемещение товара"))->click();

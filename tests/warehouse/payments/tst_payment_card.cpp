@@ -342,16 +342,23 @@ void TstPaymentCard::documentDateOnLeavingPaymentDate()
 void TstPaymentCard::amountRefused_data()
 {
     QTest::addColumn<QString>("amount");
-    QTest::newRow("zero") << QStringLiteral("0");
-    QTest::newRow("zero kopecks") << QStringLiteral("0,00");
-    QTest::newRow("below zero") << QStringLiteral("-5");
-    QTest::newRow("empty") << QString();
-    QTest::newRow("not a number") << QStringLiteral("сто");
+    QTest::addColumn<QString>("message");
+    const QString positive = QStringLiteral("Сумма оплаты должна быть больше нуля");
+    const QString number = QStringLiteral("Введите число, например 1000,50");
+    QTest::newRow("zero") << QStringLiteral("0") << positive;
+    QTest::newRow("zero kopecks") << QStringLiteral("0,00") << positive;
+    QTest::newRow("below zero") << QStringLiteral("-5") << positive;
+    QTest::newRow("empty") << QString() << number;
+    QTest::newRow("not a number") << QStringLiteral("сто") << number;
+    QTest::newRow("letters before digits") << QStringLiteral("-abc1000.555") << number;
+    QTest::newRow("three decimals") << QStringLiteral("1000.555")
+                                    << QStringLiteral("Допускается не более двух знаков после запятой");
 }
 
 void TstPaymentCard::amountRefused()
 {
     QFETCH(QString, amount);
+    QFETCH(QString, message);
     Fixture f;
     const Id id = f.pay(payments::Income, "10.00");
     f.desktop.answer(true);
@@ -364,7 +371,7 @@ void TstPaymentCard::amountRefused()
     });
     QVERIFY(!pick.chosen);
     QCOMPARE(f.desktop.messages().first().kind, ScriptedDesktop::Kind::Warning);
-    QCOMPARE(f.desktop.messages().first().text, QStringLiteral("Сумма оплаты должна быть больше нуля"));
+    QCOMPARE(f.desktop.messages().first().text, message);
     QCOMPARE(f.committedPayment(id).value(QStringLiteral("summa")).toDouble(), 10.0);
     QVERIFY(f.kindPicks.isEmpty());
 }

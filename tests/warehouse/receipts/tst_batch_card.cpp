@@ -49,6 +49,9 @@ private slots:
     void noGoodsRefused();
     void cancelAsks();
     void movementCardCancelKeepsTheNewBatch();
+    void receiptLineNeedsAWarehouse();
+    void receiptCutBelowWhatLeftRefused_data();
+    void receiptCutBelowWhatLeftRefused();
     void lookAtTheCard();
 };
 
@@ -548,6 +551,69 @@ void TstBatchCard::movementCardCancelKeepsTheNewBatch()
     QCOMPARE(f->committedLines(), 0);
     QCOMPARE(f->batchRow().value("id").toDouble(), f->batch);
     QCOMPARE(Money::fromDouble(f->batchRow().value("cena").toDouble()), m("3"));
+}
+
+// With no warehouse in the receipt's header the new line proposes none; it
+// cannot be kept so, and given up it leaves nothing.
+void TstBatchCard::receiptLineNeedsAWarehouse()
+{
+    f->onMovementCard([](MovementCard &c) {
+        QCOMPARE(c.warehouseEdit()->text(), QString());
+        QVERIFY(!c.okClicked());
+        QCOMPARE(f->desktop.lastText(), QStringLiteral("Не указан склад, куда пришел товар"));
+        f->desktop.answer(true);
+        c.cancelClicked();
+    });
+    f->card.setDialogRunner([](BatchCard &c) {
+        c.addLine();
+        QCOMPARE(c.lineCount(), 0);
+        f->desktop.answer(true);
+        c.cancelClicked();
+    });
+    QVERIFY(!f->card.run(f->batch, true, 0));
+    QCOMPARE(f->committedLines(), 0);
+}
+
+// A receipt line whose goods have partly left cannot be cut, moved or given
+// to another person below what left; within it, the change is kept.
+void TstBatchCard::receiptCutBelowWhatLeftRefused_data()
+{
+    QTest::addColumn<QString>("kolvo");
+    QTest::addColumn<bool>("otherWarehouse");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("cut below the sold 8") << "5" << false << true;
+    QTest::newRow("cut to exactly the sold 8") << "8" << false << false;
+    QTest::newRow("moved to another warehouse") << "10" << true << true;
+}
+
+void TstBatchCard::receiptCutBelowWhatLeftRefused()
+{
+    QFETCH(QString, kolvo);
+    QFETCH(bool, otherWarehouse);
+    QFETCH(bool, refused);
+    const double received = f->line(stock::Receipt, QStringLiteral("10"), A, P);
+    f->line(stock::Sale, QStringLiteral("8"), 0, 0, A, P);
+    f->onMovementCard([&](MovementCard &c) {
+        c.quantityEdit()->setText(kolvo);
+        if (otherWarehouse)
+            c.chooseWarehouse();
+        QCOMPARE(c.okClicked(), !refused);
+        if (refused) {
+            QVERIFY(f->desktop.lastText().endsWith(QStringLiteral("Уже выдано со склада: 8")));
+            f->desktop.answer(true);
+            c.cancelClicked();
+        }
+    });
+    f->open([&](BatchCard &c) {
+        QVERIFY(c.selectLine(received));
+        c.editLine();
+        f->desktop.answer(true);
+        c.cancelClicked();
+    });
+    const QSqlRecord line = f->committedRow(QStringLiteral("obrt2"), Id(received));
+    QCOMPARE(Money::fromVariant(line.value("kolvo")), refused ? m("10") : *Money::parse(kolvo));
+    QCOMPARE(toId(line.value("idsklad")), A);
+    QVERIFY(Money::fromVariant(f->batchRow().value("oi")) >= Money());
 }
 
 void TstBatchCard::lookAtTheCard()

@@ -617,8 +617,10 @@ void TstReceiptEditor::cancelDropsHeaderChanges()
         closeWithoutSaving(e);
     });
     QVERIFY(!saved);
-    QCOMPARE(f->desktop.lastText(),
-             QStringLiteral("Выйти без сохранения. Все изменения в карточке будут утеряны."));
+    // An operation that existed before keeps its lines; the question says so and defaults to "Нет".
+    QCOMPARE(f->desktop.lastText(), QStringLiteral("Выйти без сохранения. Изменения операции будут утеряны.\n"
+                                                   "Строки, уже записанные в операцию, сохраняются."));
+    QVERIFY(f->desktop.messages().last().defaultNo);
     QCOMPARE(f->header().value("note").toString(), QString());
     QCOMPARE(f->header().value("idsklad").toDouble(), A);
 }

@@ -48,6 +48,7 @@ private slots:
     void dateBefore1910IsRefused();
     void invoiceNumbers();
     void cancelKeepsCommittedLines();
+    void newSaleGivenUpIsRemoved();
     void lookAtASaleAndAReturn();
 
 private:
@@ -315,8 +316,7 @@ void TstSaleEditor::barcodeWithoutWarehouseFindsNothing()
     m_f->quantities << m("1");
     m_f->editor.addByBarcode();
     QCOMPARE(m_f->asked.first().caption2, QStringLiteral("Гвозди 100 мм\nГруппа: Гвозди"));
-    QCOMPARE(m_f->desktop.lastText(),
-             QStringLiteral("Количество для продажи превышает остатки на складе  = 0,00"));
+    QCOMPARE(m_f->desktop.lastText(), QStringLiteral("Количество для продажи превышает остатки = 0,00"));
     QCOMPARE(m_f->editor.lineCount(), 0);
 }
 
@@ -425,7 +425,7 @@ void TstSaleEditor::journalStartsAReturn()
         return std::optional<Money>(m("2"));
     }));
     double opened = 0;
-    page.setEditorOpener(4, [&](Id id) {
+    page.setEditorOpener(4, [&](Id id, bool) {
         opened = id;
         m_f->editor.run(id);
     });
@@ -613,6 +613,34 @@ void TstSaleEditor::cancelKeepsCommittedLines()
     QCOMPARE(r.value(QStringLiteral("note")).toString(), QString());
     QCOMPARE(Money::fromDouble(r.value(QStringLiteral("summa")).toDouble()), m("24"));
     QCOMPARE(m_f->lineQuantities(sale), QVector<Money>{m("2")});
+}
+
+// Made by "Добавить операцию" and given up: the sale and its lines go, the
+// batch holds again what it held; answered "Нет", nothing is touched.
+void TstSaleEditor::newSaleGivenUpIsRemoved()
+{
+    const Id batch = m_f->received("5", QDate(2026, 1, 10));
+    m_f->chosenBatch = batch;
+    const Id sale = m_f->newSale();
+    m_f->editor.setDialogRunner([this](SaleEditor &e) {
+        m_f->quantities << m("2");
+        e.addGoods();
+        m_f->desktop.answer(false);
+        e.cancelClicked();
+        QVERIFY(m_f->desktop.messages().last().defaultNo);
+        QCOMPARE(m_f->lineQuantities(e.header().id), QVector<Money>{m("2")});
+        m_f->desktop.answer(true);
+        e.cancelClicked();
+    });
+    QVERIFY(!m_f->editor.run(sale, true));
+    QCOMPARE(m_f->desktop.lastText(), QStringLiteral("Выйти без сохранения. Новая операция будет удалена\n"
+                                                     "вместе со всеми её строками."));
+    QCOMPARE(m_f->committedCount(QStringLiteral("select id from oper where id=") + sqlId(sale)), 0);
+    QCOMPARE(m_f->committedCount(QStringLiteral("select id from obrt2 where idoper=") + sqlId(sale)), 0);
+    QCOMPARE(
+        Money::fromVariant(
+            m_f->committed(QStringLiteral("select sum(oi) from foi where idobrt=") + sqlId(batch)).value(0)),
+        m("5"));
 }
 
 void TstSaleEditor::lookAtASaleAndAReturn()

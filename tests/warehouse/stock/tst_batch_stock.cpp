@@ -441,7 +441,8 @@ void TstStock::balancesAgreeFromEitherSide()
     const double batch = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
     const double second = f.addBatch(f.addOperation(1, 0, QDate(2026, 2, 1)), f.goods, "4", "6.00", B);
     f.addLine(batch, f.addOperation(4, 0, QDate(2026, 2, 10)), stock::Sale, "3", 0, A, QDate(2026, 2, 10));
-    f.addLine(batch, f.addOperation(3, 0, QDate(2026, 2, 20)), stock::Transfer, "2", B, A, QDate(2026, 2, 20));
+    f.addLine(batch, f.addOperation(3, 0, QDate(2026, 2, 20)), stock::Transfer, "2", B, A,
+              QDate(2026, 2, 20));
     f.addLine(second, f.addOperation(2, 0, QDate(2026, 3, 1)), stock::WriteOff, "1", 0, B, QDate(2026, 3, 1));
     // A line without a date counts in the stored balances but on no date.
     f.addLine(batch, f.addOperation(4, 0), stock::Sale, "1", 0, A, QDate());
@@ -496,6 +497,18 @@ void TstStock::checkAndRecomputeFromTheCommandLine()
     compareFoi(f.foi(batch, B), "0", "0", "0", "3", "0", "3");
     out.clear();
     QCOMPARE(run("--check-stock", out), 0);
+    QVERIFY2(out.contains(QStringLiteral("с отрицательным остатком: 0")), qPrintable(out));
+
+    // Sold beyond what warehouse B holds: the stored stock agrees with its
+    // lines, so the check passes, warning of the place below zero.
+    f.addLine(batch, f.addOperation(4), stock::Sale, "5", 0, B);
+    out.clear();
+    QCOMPARE(run("--check-stock", out), 0);
+    QVERIFY2(out.contains(QStringLiteral("Предупреждение: партия %1, склад %2").arg(sqlId(batch), sqlId(B))),
+             qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("остаток -2")), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("с расхождениями: 0, с отрицательным остатком: 1")),
+             qPrintable(out));
 }
 
 QTEST_GUILESS_MAIN(TstStock)

@@ -543,9 +543,10 @@ void TstOper::cancelTakesBackTheCardsWork()
         f->desktop.answer(true);
         c.cancelClicked();
     }));
-    QCOMPARE(f->desktop.texts().count(
-                 QStringLiteral("Выйти без сохранения. Все изменения в карточке будут утеряны.")),
-             2);
+    QCOMPARE(
+        f->desktop.texts().count(QStringLiteral("Выйти без сохранения. Изменения операции будут утеряны.\n"
+                                                "Строки, уже записанные в операцию, сохраняются.")),
+        2);
     QCOMPARE(f->t.db().scalar(QStringLiteral("select note from oper where id=") + sqlId(oper)).toString(),
              QString());
     QCOMPARE(f->t.db().scalar(QStringLiteral("select numdok from oper where id=") + sqlId(oper)).toString(),

@@ -1,0 +1,3 @@
+tevo_rules_test(tst_address_classifier personnel/addresses/tst_address_classifier.cpp personnel/addresses/kladr_fixture.h)
+tevo_rules_test(tst_kladr_import personnel/addresses/tst_kladr_import.cpp personnel/addresses/kladr_fixture.h)
+tevo_test(tst_address_dialog personnel/addresses/tst_address_dialog.cpp personnel/addresses/kladr_fixture.h)

@@ -1,0 +1,3 @@
+tevo_rules_test(tst_enterprise_tree personnel/enterprise/tst_enterprise_tree.cpp)
+tevo_test(tst_enterprise_screens personnel/enterprise/tst_enterprise_screens.cpp)
+tevo_test(tst_enterprise_route personnel/enterprise/tst_enterprise_route.cpp)
