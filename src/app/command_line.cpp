@@ -4,6 +4,7 @@
 #include "app/cli_exchange.h"
 #include "app/cli_kladr.h"
 #include "app/cli_personnel_reports.h"
+#include "app/cli_payroll.h"
 #include "app/cli_prices.h"
 #include "app/cli_reports.h"
 #include "app/cli_stock_reports.h"
@@ -260,6 +261,8 @@ int runOnDatabase(const QCommandLineParser &parser, const Options &o, const cli_
         status = cli_documents::run(db, parser, xlsx, templatePath, out, err);
     else if (cli_exchange::commandCount(parser) > 0)
         status = cli_exchange::run(db, parser, out, err);
+    else if (cli_payroll::commandCount(parser) > 0)
+        status = cli_payroll::run(db, parser, out, err);
     else if (cli_stock::handles(report))
         status = cli_stock::run(db, parser, report, xlsx, templatePath, out, err);
     else if (cli_prices::isPriceList(report))
@@ -290,6 +293,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     parser.addOptions({o.report, o.from, o.to, o.condensed, o.returns, o.xlsx});
     parser.addOptions(cli_documents::options());
     cli_exchange::addOptions(parser);
+    cli_payroll::addOptions(parser);
     parser.addOptions(cli_stock::options());
     parser.addOptions(cli_prices::options());
     parser.addOptions(cli_personnel_reports::options());
@@ -316,7 +320,8 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     const int commands = int(parser.isSet(o.createDb)) + int(parser.isSet(o.createKladr)) +
                          int(parser.isSet(o.checkStock)) + int(parser.isSet(o.recomputeStock)) +
                          int(parser.isSet(o.report)) + int(cli_documents::requested(parser)) +
-                         cli_exchange::commandCount(parser) + int(cli_kladr::requested(parser));
+                         cli_exchange::commandCount(parser) + int(cli_kladr::requested(parser)) +
+                         cli_payroll::commandCount(parser);
     const bool onDatabase = !creating && commands > 0;
     if (commands > 1)
         return usage(QStringLiteral("Укажите одну команду."));
@@ -327,6 +332,8 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     if (const QString why = cli_documents::usage(parser, parser.isSet(o.xlsx)); !why.isEmpty())
         return usage(why);
     if (const QString why = cli_exchange::usageProblem(parser); !why.isEmpty())
+        return usage(why);
+    if (const QString why = cli_payroll::usageProblem(parser); !why.isEmpty())
         return usage(why);
     if (const QString why = cli_kladr::usage(parser); !why.isEmpty())
         return usage(why);

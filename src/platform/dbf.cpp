@@ -2,6 +2,7 @@
 
 #include "common/win1251.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -50,6 +51,70 @@ int cp866ByteOf(char32_t codePoint)
     return -1;
 }
 
+// The library asks for "NAME.dbf" or "NAME.DBF" only; a folder written on
+// Windows holds any case ("Kart2.Dbf"), so a name not found as asked is
+// looked up without regard to case.
+SAFile (*defaultOpen)(const char *, const char *) = nullptr;
+
+SAFile openAnyCase(const char *filename, const char *access)
+{
+    SAFile file = defaultOpen(filename, access);
+    if (file != nullptr || access[0] != 'r')
+        return file;
+    const QFileInfo info(QFile::decodeName(filename));
+    const QString found = DbfTable::findFile(info.absolutePath(), info.fileName());
+    return found.isEmpty() ? nullptr : defaultOpen(QFile::encodeName(found).constData(), access);
+}
+
+SAHooks *anyCaseHooks()
+{
+    static SAHooks hooks = [] {
+        SAHooks h;
+        SASetupDefaultHooks(&h);
+        defaultOpen = h.FOpen;
+        h.FOpen = openAnyCase;
+        return h;
+    }();
+    return &hooks;
+}
+
+// A decimal text ("-12.5", "7,25", "3") as the field's fixed-point digits.
+std::optional<QByteArray> fixedPoint(QString text, int decimals)
+{
+    text = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+    bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative || text.startsWith(QLatin1Char('+')))
+        text.remove(0, 1);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? text : text.left(point);
+    QString fraction = point < 0 ? QString() : text.mid(point + 1);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    for (const QString &digits : {whole, fraction}) {
+        for (const QChar c : digits) {
+            if (!c.isDigit() || c.unicode() > '9')
+                return std::nullopt;
+        }
+    }
+    // Digits beyond the field's decimals must be zeros: nothing is rounded away silently.
+    if (fraction.size() > decimals) {
+        for (qsizetype i = decimals; i < fraction.size(); ++i) {
+            if (fraction[i] != QLatin1Char('0'))
+                return std::nullopt;
+        }
+        fraction.truncate(decimals);
+    }
+    fraction = fraction.leftJustified(decimals, QLatin1Char('0'));
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    if (whole == QLatin1String("0") && fraction.count(QLatin1Char('0')) == fraction.size())
+        negative = false;
+    QString result = (negative ? QStringLiteral("-") : QString()) + whole;
+    if (decimals > 0)
+        result += QLatin1Char('.') + fraction;
+    return result.toLatin1();
+}
+
 } // namespace
 
 DbfTable::~DbfTable()
@@ -75,9 +140,9 @@ bool DbfTable::open(const QString &path)
         m_error = QStringLiteral("Файл не найден: ") + path;
         return false;
     }
-    DBFHandle handle = DBFOpen(QFile::encodeName(path).constData(), "rb+");
+    DBFHandle handle = DBFOpenLL(QFile::encodeName(path).constData(), "rb+", anyCaseHooks());
     if (handle == nullptr)
-        handle = DBFOpen(QFile::encodeName(path).constData(), "rb");
+        handle = DBFOpenLL(QFile::encodeName(path).constData(), "rb", anyCaseHooks());
     if (handle == nullptr) {
         m_error = QStringLiteral("Не удалось открыть таблицу dBase: ") + path;
         return false;
@@ -114,8 +179,13 @@ void DbfTable::close()
 
 bool DbfTable::addField(const QString &name, FieldType type, int width, int decimals)
 {
-    static constexpr DBFFieldType types[] = {FTString, FTInteger, FTDouble};
-    if (DBFAddField(handleOf(m_handle), name.toLatin1().constData(), types[int(type)], width, decimals) < 0) {
+    static constexpr char types[] = {'C', 'N', 'N', 'D', 'L'};
+    if (type == FieldType::Date)
+        width = 8;
+    if (type == FieldType::Logical)
+        width = 1;
+    if (DBFAddNativeFieldType(handleOf(m_handle), name.toLatin1().constData(), types[int(type)], width,
+                              decimals) < 0) {
         m_error = QStringLiteral("Не удалось добавить поле ") + name;
         return false;
     }
@@ -165,8 +235,10 @@ bool DbfTable::writeNumberText(int record, int field, const QString &text)
 
 int DbfTable::appendRecord()
 {
+    // Blanks, not the NULL marks ("*****" in a number) other programs may not read.
     const int record = recordCount();
-    if (!DBFWriteNULLAttribute(handleOf(m_handle), record, 0)) {
+    QByteArray blank(fieldWidth(0), ' ');
+    if (!DBFWriteAttributeDirectly(handleOf(m_handle), record, 0, blank.data())) {
         m_error = QStringLiteral("Не удалось добавить запись");
         return -1;
     }
@@ -193,6 +265,139 @@ bool DbfTable::writeString(int record, int field, const QString &value)
         return false;
     }
     return true;
+}
+
+bool DbfTable::isDeleted(int record) const
+{
+    return DBFIsRecordDeleted(handleOf(m_handle), record) != 0;
+}
+
+bool DbfTable::markDeleted(int record)
+{
+    if (!DBFMarkRecordDeleted(handleOf(m_handle), record, 1)) {
+        m_error = QStringLiteral("Не удалось удалить запись");
+        return false;
+    }
+    return true;
+}
+
+char DbfTable::fieldType(int field) const
+{
+    return DBFGetNativeFieldType(handleOf(m_handle), field);
+}
+
+int DbfTable::fieldWidth(int field) const
+{
+    int width = 0;
+    DBFGetFieldInfo(handleOf(m_handle), field, nullptr, &width, nullptr);
+    return width;
+}
+
+int DbfTable::fieldDecimals(int field) const
+{
+    int decimals = 0;
+    DBFGetFieldInfo(handleOf(m_handle), field, nullptr, nullptr, &decimals);
+    return decimals;
+}
+
+QDate DbfTable::readDate(int record, int field) const
+{
+    return QDate::fromString(readNumberText(record, field), QStringLiteral("yyyyMMdd"));
+}
+
+std::optional<char32_t> DbfTable::firstUnfit(const QString &text) const
+{
+    for (const char32_t c : text.toUcs4()) {
+        if ((m_codePage == CodePage::Cp1251 ? win1251::byteOf(c) : cp866ByteOf(c)) < 0)
+            return c;
+    }
+    return std::nullopt;
+}
+
+bool DbfTable::formatValue(int field, const QVariant &value, QByteArray &bytes)
+{
+    const int width = fieldWidth(field);
+    switch (fieldType(field)) {
+    case 'N':
+    case 'F': {
+        const QString text =
+            value.typeId() == QMetaType::Bool ? QString::number(value.toBool() ? 1 : 0) : value.toString();
+        const std::optional<QByteArray> digits = fixedPoint(text, fieldDecimals(field));
+        if (!digits || digits->size() > width) {
+            m_error = QStringLiteral("Число %1 не помещается в поле %2").arg(text).arg(field + 1);
+            return false;
+        }
+        bytes = digits->rightJustified(width, ' ');
+        return true;
+    }
+    case 'D': {
+        const QDate date = value.toDate();
+        bytes = date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")).toLatin1() : QByteArray(8, ' ');
+        bytes = bytes.leftJustified(width, ' ', true);
+        return true;
+    }
+    case 'L':
+        bytes = QByteArray(value.toBool() ? "T" : "F").leftJustified(width, ' ', true);
+        return true;
+    default: {
+        const QString text = value.toString();
+        if (const std::optional<char32_t> bad = firstUnfit(text)) {
+            m_error =
+                QStringLiteral("Символ \"%1\" нельзя записать в кодировке таблицы (%2)")
+                    .arg(QString::fromUcs4(&*bad, 1),
+                         m_codePage == CodePage::Cp1251 ? QStringLiteral("1251") : QStringLiteral("866"));
+            return false;
+        }
+        // Cut to the field's width, as dBase does.
+        bytes = encode(text).left(width).leftJustified(width, ' ');
+        return true;
+    }
+    }
+}
+
+bool DbfTable::canWrite(int field, const QVariant &value)
+{
+    QByteArray bytes;
+    return formatValue(field, value, bytes);
+}
+
+int DbfTable::writeValue(int record, int field, const QVariant &value)
+{
+    QByteArray bytes;
+    if (!formatValue(field, value, bytes))
+        return -1;
+    DBFHandle handle = handleOf(m_handle);
+    if (record < recordCount()) {
+        const auto *tuple = static_cast<const char *>(DBFReadTuple(handle, record));
+        if (tuple != nullptr &&
+            QByteArray(tuple + handle->panFieldOffset[field], handle->panFieldSize[field]) == bytes)
+            return 0;
+    }
+    if (!DBFWriteAttributeDirectly(handle, record, field, bytes.data())) {
+        m_error = QStringLiteral("Не удалось записать поле %1").arg(field + 1);
+        return -1;
+    }
+    return 1;
+}
+
+bool DbfTable::flush()
+{
+    DBFUpdateHeader(handleOf(m_handle));
+    return true;
+}
+
+QString DbfTable::findFile(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return QString();
+    if (QFileInfo::exists(dir.filePath(name)))
+        return dir.filePath(name);
+    for (const QString &entry : dir.entryList(QDir::Files | QDir::Hidden)) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    }
+    return QString();
 }
 
 QByteArray DbfTable::encode(const QString &text) const

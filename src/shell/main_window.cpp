@@ -19,6 +19,9 @@
 #include "personnel/enterprise/branch_division_selection.h"
 #include "personnel/enterprise/division_selection.h"
 #include "personnel/enterprise/employer_list.h"
+#include "personnel/payroll/payroll_exchange.h"
+#include "personnel/payroll/payroll_folder_dialog.h"
+#include "personnel/payroll/transfer_codes_screen.h"
 #include "personnel/person_picker.h"
 #include "personnel/timesheet/timesheet_page.h"
 #include "personnel/reports/personnel_report_screen.h"
@@ -493,6 +496,28 @@ void MainWindow::wirePersonnel()
             m_timesheetPage->showPage();
         if (index == Accruals)
             m_accrualsPage->showPage();
+    });
+    // Payroll program exchange: the folder dialog runs the exchange operations too.
+    PayrollFolderDialog::registerIn(m_context, this);
+    TransferCodesScreen::registerIn(m_context, this);
+    const auto sinchron = [this](int mode) {
+        Pick pick;
+        pick.screen = QStringLiteral("sinchron");
+        pick.mode = mode;
+        m_screens.open(pick);
+    };
+    addPersonnelRoute("Сервис", "Синхронизация с TEVO Заработная плата и Кадры",
+                      [sinchron] { sinchron(payroll::FolderDialog); });
+    addPersonnelRoute("Сервис", "Сверка карточек Сотрудников (синхронизация с TEVO ЗПиК) ",
+                      [sinchron] { sinchron(payroll::Reconciliation); });
+    addPersonnelRoute("Настройки", "Коды переноса начисленйи в TEVO Заработная плата и Кадры", [this] {
+        Pick pick;
+        pick.screen = QStringLiteral("kodperenos");
+        m_screens.open(pick);
+        if (pick.chosen) {
+            m_db.commit();
+            m_pages->setCurrentIndex(Employees);
+        }
     });
 }
 

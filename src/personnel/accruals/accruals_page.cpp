@@ -11,6 +11,7 @@
 #include "personnel/accruals/accrual_card.h"
 #include "personnel/timesheet/timesheet_rows.h"
 #include "personnel/enterprise/unit_picks.h"
+#include "personnel/payroll/payroll_exchange.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 #include "widgets/grid_delegate.h"
@@ -412,10 +413,10 @@ void AccrualsPage::transfer()
                             QStringLiteral("Перенос начислений не выполнен")});
         return;
     }
-    // The exchange's accrual transfer for this month: operation in name, period key in kind.
+    // The exchange's accrual transfer for this month, its period key in kind.
     Pick pick;
     pick.screen = QStringLiteral("sinchron");
-    pick.name = QStringLiteral("Начисления");
+    pick.mode = payroll::Accruals;
     pick.kind = m_period.key();
     m_ctx.screens.open(pick);
     apply(m_grid->currentId());

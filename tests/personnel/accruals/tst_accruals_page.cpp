@@ -254,7 +254,7 @@ void TstAccrualsPage::transferGoesThroughTheExchange()
     f.screens.add(QStringLiteral("sinchron"), [&](Pick &pick) { picks << pick; });
     f.page.button(QStringLiteral("Перенос"))->click();
     QCOMPARE(picks.size(), 1);
-    QCOMPARE(picks.first().name, QStringLiteral("Начисления"));
+    QCOMPARE(picks.first().mode, int(payroll::Accruals));
     QCOMPARE(picks.first().kind, 202603);
     QVERIFY(f.desktop.texts().isEmpty());
 }
