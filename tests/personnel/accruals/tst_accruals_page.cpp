@@ -2,6 +2,7 @@
 #include "common/record_fields.h"
 #include "personnel/accruals/accrual_card.h"
 #include "personnel/accruals/accruals_page.h"
+#include "personnel/payroll/payroll_exchange.h"
 #include "widgets/grid_delegate.h"
 
 #include "../timesheet/staff_fixture.h"
