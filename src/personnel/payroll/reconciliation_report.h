@@ -14,6 +14,7 @@ class XlsxSheet;
 // employee whose payroll card is missing or names somebody else.
 namespace payroll {
 
+// The bare list template the staff report also fills (titles in row 1).
 inline const QString kReconciliationTemplate = QStringLiteral("export.xlsx");
 
 void fillReconciliation(XlsxSheet &sheet, const QVector<ReconciliationRow> &rows);
