@@ -66,7 +66,7 @@ std::optional<qint64> key(const QVariant &value)
 {
     if (value.isNull())
         return std::nullopt;
-    return qint64(std::llround(value.toDouble()));
+    return toId(value);
 }
 
 Money money(const QVariant &value)
@@ -189,7 +189,7 @@ bool inWarehouse(const Goods &goods, const QSqlRecord &r, Id warehouse)
     if (!goods.usl)
         return false;
     const QVariant place = *goods.usl == 1 ? r.value(11) : r.value(10);
-    return !place.isNull() && place.toDouble() == warehouse;
+    return !place.isNull() && toId(place) == warehouse;
 }
 
 std::vector<Source> readLines(Db &db, const Options &o, const Names &names)

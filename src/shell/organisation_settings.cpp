@@ -224,8 +224,8 @@ void OrganisationSettings::load()
     m_personnel->setChecked(row.value(QStringLiteral("kadr")).toDouble() == 1);
     for (auto it = m_numbers.cbegin(); it != m_numbers.cend(); ++it)
         it.value()->setValue(row.value(it.key()).toDouble());
-    showPayment(1, row.value(QStringLiteral("oplata1")).toDouble());
-    showPayment(2, row.value(QStringLiteral("oplata2")).toDouble());
+    showPayment(1, toId(row.value(QStringLiteral("oplata1"))));
+    showPayment(2, toId(row.value(QStringLiteral("oplata2"))));
 }
 
 void OrganisationSettings::showPayment(int which, Id id)
@@ -246,7 +246,7 @@ void OrganisationSettings::choosePayment(int which)
     m_ctx.screens.open(pick);
     if (!pick.chosen)
         return;
-    m_paymentIds[which - 1] = std::round(pick.id);
+    m_paymentIds[which - 1] = pick.id;
     m_payments[which - 1]->setText(pick.name.trimmed());
 }
 

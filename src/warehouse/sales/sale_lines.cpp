@@ -424,10 +424,8 @@ ReturnSource returnSource(Db &db, Id operId, Id saleLineId)
         s.refusal = Result::AlreadyInOperation;
         return s;
     }
-    s.returned = -Money::fromDouble(
-        db.scalar(QStringLiteral("select coalesce(sum(kolvo), 0) from obrt2 where ttype=4 and idprodaj=") +
-                  line)
-            .toDouble());
+    s.returned = -Money::fromVariant(db.scalar(
+        QStringLiteral("select coalesce(sum(kolvo), 0) from obrt2 where ttype=4 and idprodaj=") + line));
     s.left = s.sold - s.returned;
     if (s.left <= Money())
         s.refusal = Result::FullyReturned;

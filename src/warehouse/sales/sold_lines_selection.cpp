@@ -306,7 +306,7 @@ sales::SoldLineFilter SoldLinesSelection::filter() const
     sales::SoldLineFilter f;
     f.lists = m_lists;
     f.code = m_code->text();
-    f.operId = m_id->text().toDouble();
+    f.operId = m_id->text().trimmed().toLongLong();
     f.saleId = m_saleId;
     f.byDate = m_byDate->isChecked();
     f.from = m_from->date();

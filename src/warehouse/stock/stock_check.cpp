@@ -49,7 +49,7 @@ QStringList differences(const Stored &s, const BatchBalance &b)
     add(compare(QStringLiteral("obrt.perem1"), s.perem1, b.perem1));
     add(compare(QStringLiteral("obrt.oi"), s.oi, b.oi));
     // A batch never recomputed has no holder yet, which is what no stock gives.
-    const Id idsklad1 = s.idsklad1.isNull() ? -1 : s.idsklad1.toDouble();
+    const Id idsklad1 = s.idsklad1.isNull() ? -1 : toId(s.idsklad1);
     const Money oi1 = s.oi1.isNull() ? Money::fromCents(-100) : money(s.oi1);
     if (idsklad1 != b.idsklad1)
         found << QStringLiteral("obrt.idsklad1 %1 ≠ %2").arg(idsklad1).arg(b.idsklad1);
