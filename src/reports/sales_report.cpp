@@ -202,7 +202,7 @@ private:
 
 namespace {
 
-constexpr int kColumnWidths[SalesReportModel::ColumnCount] = {250, 250, 75, 55, 55, 75, 75,
+constexpr int kColumnWidths[SalesReportModel::ColumnCount] = {210, 210, 75, 55, 55, 75, 75,
                                                               75,  75,  75, 75, 75, 75};
 
 QDateEdit *dateEdit(const char *objectName, QWidget *parent)
@@ -261,7 +261,7 @@ SalesReport::SalesReport(AppContext &ctx, QWidget *parent) : QDialog(parent), m_
     m_wording = new SalesReportWording(ctx, this);
     setupWidgets();
     connectActions();
-    resize(1280, 700);
+    resize(1260, 700);
 }
 
 QToolButton *SalesReport::toolButton(const QString &text, const QString &hint)

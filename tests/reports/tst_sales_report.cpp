@@ -375,7 +375,7 @@ void TstSalesReport::columns()
     QCOMPARE(f.screen.grid()->isColumnHidden(Dat), !detailed);
     for (int c = Cena; c <= S2; ++c)
         QCOMPARE(f.screen.grid()->isColumnHidden(c), cost == 1);
-    QCOMPARE(f.screen.grid()->columnWidth(NameG), 250);
+    QCOMPARE(f.screen.grid()->columnWidth(NameG), 210);
     QCOMPARE(f.screen.grid()->columnWidth(Sp2), 75);
 }
 
@@ -763,9 +763,14 @@ void TstSalesReport::grabBothModes()
             f.formFebruary();
             // The size of a desk's screen rather than the test platform's.
             screen.setWindowState(Qt::WindowNoState);
-            screen.resize(1280, 760);
+            screen.resize(screen.size().boundedTo(QSize(1280, 1000)));
             screen.show();
             QVERIFY(QTest::qWaitForWindowExposed(&screen));
+            QVERIFY(screen.width() <= 1280);
+            // The last column is seen without scrolling on a 1280×1024 desk.
+            const QTableView *grid = screen.grid();
+            const int last = grid->model()->columnCount() - 1;
+            QVERIFY(grid->columnViewportPosition(last) + grid->columnWidth(last) <= grid->viewport()->width());
             const QString name = detailed ? QStringLiteral("repprodaj_detailed.png")
                                           : QStringLiteral("repprodaj_condensed.png");
             QVERIFY(screen.grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/") + name));

@@ -335,7 +335,7 @@ QWidget *GoodsPicker::body()
     m_itemGrid->setObjectName(QStringLiteral("DBGrid1"));
     m_itemGrid->setModel(m_items);
     setupGrid(m_itemGrid, true);
-    const int widths[] = {250, 120, 80, 60, 85};
+    const int widths[] = {205, 105, 85, 60, 90};
     for (int c = 0; c < int(std::size(widths)); ++c)
         m_itemGrid->setColumnWidth(c, widths[c]);
     m_itemGrid->installEventFilter(this);
@@ -364,7 +364,7 @@ QWidget *GoodsPicker::body()
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setStretchFactor(2, 0);
-    splitter->setSizes({200, 700, 380});
+    splitter->setSizes({180, 740, 340});
     return splitter;
 }
 

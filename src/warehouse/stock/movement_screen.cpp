@@ -144,7 +144,7 @@ MovementScreen::MovementScreen(AppContext &ctx, QWidget *parent) : QDialog(paren
     m_runDialog = [](MovementScreen &screen) { screen.exec(); };
     setupWidgets();
     connectActions();
-    resize(1290, 660);
+    resize(1260, 660);
 }
 
 void MovementScreen::setupWidgets()

@@ -423,13 +423,17 @@ void TstGoodsPicker::grabWithManyGoods()
         f.t.db().commit();
     }
     f.open(-1, [&](GoodsPicker &screen) {
-        screen.resize(1366, 740);
+        screen.resize(1280, 1000);
         screen.show();
         screen.setCurrentGroupRow(2);
         QCOMPARE(screen.currentGroupId(), group);
         QVERIFY(screen.selectItem(shown));
         QCOMPARE(screen.rowCount(), 300);
         QVERIFY(screen.batchCount() > 0);
+        // "Остаток" is seen without scrolling on a 1280×1024 desk.
+        const QTableView *items = screen.itemGrid();
+        const int stock = items->model()->columnCount() - 1;
+        QVERIFY(items->columnViewportPosition(stock) + items->columnWidth(stock) <= items->viewport()->width());
         QVERIFY(screen.grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR) +
                                    QStringLiteral("/vyboros_grouptovar.png")));
         screen.hide();

@@ -347,6 +347,7 @@ void TstMovementScreen::grabWithManyOperations()
     f.form(QDate(2026, 3, 1), QDate(2026, 3, 31));
     f.screen.setDialogRunner([](MovementScreen &screen) {
         screen.show();
+        QVERIFY(screen.width() <= 1280);
         QVERIFY(screen.grid()->model()->rowCount() > 30);
         QVERIFY(screen.grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/vedomos.png")));
         screen.hide();
