@@ -41,7 +41,7 @@ SupplierBuyerReport::SupplierBuyerReport(AppContext &ctx, Kind kind, QWidget *pa
     parameters()->addWidget(m_filterText);
     connect(filter, &QPushButton::clicked, this, &SupplierBuyerReport::openFilter);
     showColumns();
-    resize(1300, 700);
+    resize(1260, 700);
 }
 
 void SupplierBuyerReport::run()
