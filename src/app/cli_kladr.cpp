@@ -53,23 +53,18 @@ int run(const QCommandLineParser &parser, QTextStream &out, QTextStream &err)
         err << QStringLiteral("Нет папки ") << folder << Qt::endl;
         return 1;
     }
+    // A database error ends the run through the command line's own report.
     kladr_import::Counts counts;
-    try {
-        Db db;
-        db.open(QStringLiteral("127.0.0.1"), path);
-        // A progress line rewritten in place on the terminal.
-        counts =
-            kladr_import::importFolder(db, folder, [&err](const QString &file, qint64 done, qint64 total) {
-                err << QStringLiteral("\r%1: записей прочитано %2 из %3").arg(file).arg(done).arg(total);
-                if (done == total)
-                    err << Qt::endl;
-                err.flush();
-            });
-        db.close();
-    } catch (const DbError &e) {
-        err << Qt::endl << e.message() << Qt::endl;
-        return 1;
-    }
+    Db db;
+    db.open(QStringLiteral("127.0.0.1"), path);
+    // A progress line rewritten in place on the terminal.
+    counts = kladr_import::importFolder(db, folder, [&err](const QString &file, qint64 done, qint64 total) {
+        err << QStringLiteral("\r%1: записей прочитано %2 из %3").arg(file).arg(done).arg(total);
+        if (done == total)
+            err << Qt::endl;
+        err.flush();
+    });
+    db.close();
     out << QStringLiteral("Загружено: регионов %1, районов %2, городов %3, населенных пунктов %4, улиц %5; "
                           "пропущено записей %6")
                .arg(counts.regions)

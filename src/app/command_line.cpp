@@ -3,8 +3,8 @@
 #include "app/cli_documents.h"
 #include "app/cli_exchange.h"
 #include "app/cli_kladr.h"
-#include "app/cli_personnel_reports.h"
 #include "app/cli_payroll.h"
+#include "app/cli_personnel_reports.h"
 #include "app/cli_prices.h"
 #include "app/cli_reports.h"
 #include "app/cli_stock_reports.h"
@@ -17,6 +17,8 @@
 #include "shell/database_setup.h"
 #include "warehouse/prices/price_list.h"
 #include "warehouse/stock/stock_check.h"
+
+#include <functional>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -98,6 +100,17 @@ stock::Progress progressLine(QTextStream &err)
             err << Qt::endl;
         err.flush();
     };
+}
+
+// A database error ends a verb with its text and exit status 1.
+int reportingDbErrors(QTextStream &err, const std::function<int()> &run)
+{
+    try {
+        return run();
+    } catch (const DbError &e) {
+        err << e.message() << Qt::endl;
+        return 1;
+    }
 }
 
 int checkStock(Db &db, QTextStream &out, QTextStream &err)
@@ -338,16 +351,13 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     if (const QString why = cli_kladr::usage(parser); !why.isEmpty())
         return usage(why);
     if (cli_kladr::requested(parser))
-        return cli_kladr::run(parser, out, err);
+        return reportingDbErrors(err, [&] { return cli_kladr::run(parser, out, err); });
     if (onDatabase && !parser.isSet(o.db))
         return usage(QStringLiteral("Укажите базу данных: --db PATH."));
     if (!creating && !onDatabase)
         return usage(parser.isSet(o.db) ? QStringLiteral("Не указана команда для базы данных.")
                                         : QStringLiteral("Не указана команда."));
-    try {
+    return reportingDbErrors(err, [&] {
         return creating ? createDatabases(parser, o, out) : runOnDatabase(parser, o, co, out, err);
-    } catch (const DbError &e) {
-        err << e.message() << Qt::endl;
-        return 1;
-    }
+    });
 }

@@ -419,10 +419,10 @@ bool deleteOperation(Db &db, Id operId)
     return true;
 }
 
-bool discardOperation(Db &db, Id operId)
+void discardOperation(Db &db, Id operId)
 {
     if (!stock::lockOperation(db, operId))
-        return true;
+        return;
     const QString id = sqlId(operId);
     std::vector<Id> drawnOn;
     db.forEach(QStringLiteral("select distinct idobrt from obrt2 where idoper=") + id +
@@ -445,10 +445,9 @@ bool discardOperation(Db &db, Id operId)
         db.exists(
             QStringLiteral("select first 1 r.id from obrt2 r, obrt2 s where r.idprodaj=s.id and s.idoper=") +
             id + QStringLiteral(" and r.idoper<>") + id);
-    if (usedElsewhere) {
-        db.rollback();
-        return false;
-    }
+    if (usedElsewhere)
+        throw DbError(QStringLiteral("Удаление невозможно: товар этой операции уже выдан со склада "
+                                     "или возвращен другой операцией\nСохраните операцию."));
     db.exec(QStringLiteral("delete from obrt2 where idoper=") + id);
     db.exec(QStringLiteral("delete from oboplata where idoper=") + id);
     for (const Id batch : own)
@@ -458,7 +457,6 @@ bool discardOperation(Db &db, Id operId)
     for (const Id batch : drawnOn)
         stock::recomputeLocked(db, batch);
     db.commit();
-    return true;
 }
 
 bool giveUpOperation(Db &db, Desktop &desktop, Id operId, bool created)
@@ -470,14 +468,7 @@ bool giveUpOperation(Db &db, Desktop &desktop, Id operId, bool created)
     if (!desktop.askDestructive({QStringLiteral("Выйти без сохранения. Новая операция будет удалена"),
                                  QStringLiteral("вместе со всеми её строками.")}))
         return false;
-    bool removed = false;
-    if (!runAction(db, desktop, [&] { removed = discardOperation(db, operId); }))
-        return false;
-    if (!removed)
-        desktop.warn({QStringLiteral("Удаление невозможно: товар этой операции уже выдан со склада "
-                                     "или возвращен другой операцией"),
-                      QStringLiteral("Сохраните операцию.")});
-    return removed;
+    return runAction(db, desktop, [&] { discardOperation(db, operId); });
 }
 
 void bindWarehouses(Db &db, const Filter &filter, const std::function<void(int percent)> &progress)

@@ -140,9 +140,10 @@ bool deleteOperation(Db &db, Id operId);
 
 // Removes an operation made when its editor opened, with its lines, batches
 // and payments, recomputing every batch its lines drew on, as one committed
-// step. False (nothing removed) when another operation already draws on its
-// batches or returns its sold lines.
-bool discardOperation(Db &db, Id operId);
+// step. Refused with DbError when another operation already draws on its
+// batches or returns its sold lines: the action boundary then undoes the
+// step, its locks with it, and shows why.
+void discardOperation(Db &db, Id operId);
 
 // The editors' "Отмена": asks what is lost (a new operation is removed with
 // its lines; an older one keeps the lines already written and loses only the

@@ -1,5 +1,6 @@
 #include "warehouse/journal/journal.h"
 
+#include "common/action.h"
 #include "common/numtools.h"
 #include "fixture.h"
 #include "sheet_reader.h"
@@ -699,7 +700,7 @@ void TstJournal::discardNewOperationWithItsLines()
     f.t.db().commit();
 
     for (const Id id : {sale, receipt})
-        QVERIFY(journal::discardOperation(f.t.db(), id));
+        journal::discardOperation(f.t.db(), id);
     for (const QString &sql : {QStringLiteral("select id from oper where id in (%1, %2)"),
                                QStringLiteral("select id from obrt2 where idoper in (%1, %2)"),
                                QStringLiteral("select id from obrt where idoper in (%1, %2)"),
@@ -718,7 +719,10 @@ void TstJournal::discardRefusedWhenItsGoodsLeft()
     const Id sale = f.header(4, 0, kDay);
     f.addLine(batch, sale, stock::Sale, QStringLiteral("1"), 0, 1);
     f.t.db().commit();
-    QVERIFY(!journal::discardOperation(f.t.db(), receipt));
+    // Refused through the action boundary, which undoes the step and says why.
+    QVERIFY(!runAction(f.t.db(), f.desktop, [&] { journal::discardOperation(f.t.db(), receipt); }));
+    QVERIFY(f.desktop.lastText().startsWith(
+        QStringLiteral("Удаление невозможно: товар этой операции уже выдан")));
     QCOMPARE(f.committedCount(QStringLiteral("select id from oper where id=") + sqlId(receipt)), 1);
     QCOMPARE(f.committedCount(QStringLiteral("select id from obrt where id=") + sqlId(batch)), 1);
     // Nothing is left locked: another desk may change the batch at once.
