@@ -84,21 +84,16 @@ int run(Db &db, const QCommandLineParser &parser, const QString &target,
         err << QStringLiteral("Не найден шаблон FORM_EXCEL/") << name << Qt::endl;
         return 1;
     }
-    try {
-        if (!FCopyFile(source, target)) {
-            err << QStringLiteral("Файл открыт в другой программе: ") << target << Qt::endl;
-            return 1;
-        }
-        XlsxBook book(target);
-        documents::fill(db, request, book.sheet(1));
-        book.save();
-        out << QStringLiteral("Документ ") << parser.value(kDocument) << QStringLiteral(", операция ")
-            << request.operId << QStringLiteral(", файл ") << target << Qt::endl;
-        return 0;
-    } catch (const XlsxError &e) {
-        err << e.message() << Qt::endl;
+    if (!FCopyFile(source, target)) {
+        err << QStringLiteral("Файл открыт в другой программе: ") << target << Qt::endl;
         return 1;
     }
+    XlsxBook book(target);
+    documents::fill(db, request, book.sheet(1));
+    book.save();
+    out << QStringLiteral("Документ ") << parser.value(kDocument) << QStringLiteral(", операция ")
+        << request.operId << QStringLiteral(", файл ") << target << Qt::endl;
+    return 0;
 }
 
 } // namespace cli_documents

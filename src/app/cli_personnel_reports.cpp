@@ -291,18 +291,13 @@ int run(Db &db, const QCommandLineParser &parser, const cli_reports::Request &re
         return 1;
     }
     const QString target = QFileInfo(request.xlsx).absoluteFilePath();
-    try {
-        if (!FCopyFile(source, target)) {
-            err << QStringLiteral("Файл открыт в другой программе: ") << target << Qt::endl;
-            return 1;
-        }
-        XlsxBook book(target);
-        personnel_reports::fillSheet(book.sheet(1), table);
-        book.save();
-    } catch (const XlsxError &e) {
-        err << e.message() << Qt::endl;
+    if (!FCopyFile(source, target)) {
+        err << QStringLiteral("Файл открыт в другой программе: ") << target << Qt::endl;
         return 1;
     }
+    XlsxBook book(target);
+    personnel_reports::fillSheet(book.sheet(1), table);
+    book.save();
     out << table.title << QStringLiteral(": строк ") << table.rows.size() << QStringLiteral(", файл ")
         << target << Qt::endl;
     return 0;

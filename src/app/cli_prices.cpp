@@ -93,22 +93,17 @@ int run(Db &db, const QCommandLineParser &parser, const QString &templatePath, c
     const prices::PriceListChoices choices{prices::ZeroPrices(choice(parser, kZero)),
                                            prices::PriceMark(choice(parser, kMark)),
                                            prices::ItemKind(choice(parser, kKind))};
-    try {
-        const std::vector<prices::PriceListRow> rows = prices::buildPriceList(db, {}, choices);
-        if (!FCopyFile(templatePath, target)) {
-            err << QStringLiteral("Файл открыт в другой программе: ") << target << Qt::endl;
-            return 1;
-        }
-        XlsxBook book(target);
-        prices::fillPriceListSheet(book.sheet(1), rows, QString());
-        book.save();
-        out << QStringLiteral("Прайс-лист: строк ") << rows.size() << QStringLiteral(", файл ") << target
-            << Qt::endl;
-        return 0;
-    } catch (const XlsxError &e) {
-        err << e.message() << Qt::endl;
+    const std::vector<prices::PriceListRow> rows = prices::buildPriceList(db, {}, choices);
+    if (!FCopyFile(templatePath, target)) {
+        err << QStringLiteral("Файл открыт в другой программе: ") << target << Qt::endl;
         return 1;
     }
+    XlsxBook book(target);
+    prices::fillPriceListSheet(book.sheet(1), rows, QString());
+    book.save();
+    out << QStringLiteral("Прайс-лист: строк ") << rows.size() << QStringLiteral(", файл ") << target
+        << Qt::endl;
+    return 0;
 }
 
 } // namespace cli_prices

@@ -158,18 +158,13 @@ int run(Db &db, const QCommandLineParser &parser, const Options &o, const Reques
         return 1;
     }
     const QString target = QFileInfo(request.xlsx).absoluteFilePath();
-    try {
-        if (!FCopyFile(source, target)) {
-            err << QStringLiteral("Файл открыт в другой программе: ") << target << Qt::endl;
-            return 1;
-        }
-        XlsxBook book(target);
-        output.fill(book.sheet(1));
-        book.save();
-    } catch (const XlsxError &e) {
-        err << e.message() << Qt::endl;
+    if (!FCopyFile(source, target)) {
+        err << QStringLiteral("Файл открыт в другой программе: ") << target << Qt::endl;
         return 1;
     }
+    XlsxBook book(target);
+    output.fill(book.sheet(1));
+    book.save();
     out << output.title << QStringLiteral(": строк ") << output.rows << QStringLiteral(", файл ") << target
         << Qt::endl;
     return 0;

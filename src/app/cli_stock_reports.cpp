@@ -41,19 +41,14 @@ int fill(const QString &templateName, const QString &xlsx,
         err << QStringLiteral("Не найден шаблон FORM_EXCEL/") << templateName << Qt::endl;
         return 1;
     }
-    try {
-        if (!FCopyFile(source, xlsx)) {
-            err << QStringLiteral("Файл открыт в другой программе: ") << xlsx << Qt::endl;
-            return 1;
-        }
-        XlsxBook book(xlsx);
-        filler(book.sheet(1));
-        book.save();
-        return 0;
-    } catch (const XlsxError &e) {
-        err << e.message() << Qt::endl;
+    if (!FCopyFile(source, xlsx)) {
+        err << QStringLiteral("Файл открыт в другой программе: ") << xlsx << Qt::endl;
         return 1;
     }
+    XlsxBook book(xlsx);
+    filler(book.sheet(1));
+    book.save();
+    return 0;
 }
 
 } // namespace

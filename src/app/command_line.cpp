@@ -102,15 +102,17 @@ stock::Progress progressLine(QTextStream &err)
     };
 }
 
-// A database error ends a verb with its text and exit status 1.
+// A database or workbook error ends a verb with its text and exit status 1.
 int reportingDbErrors(QTextStream &err, const std::function<int()> &run)
 {
     try {
         return run();
     } catch (const DbError &e) {
         err << e.message() << Qt::endl;
-        return 1;
+    } catch (const XlsxError &e) {
+        err << e.message() << Qt::endl;
     }
+    return 1;
 }
 
 int checkStock(Db &db, QTextStream &out, QTextStream &err)
