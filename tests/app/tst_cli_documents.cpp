@@ -55,16 +55,16 @@ private slots:
 void TestCliDocuments::everyKindWritesTheButtonsSheet()
 {
     DocumentsFixture f;
-    const double receipt = f.addOperation(1, 0, QDate(2026, 3, 10));
+    const Id receipt = f.addOperation(1, 0, QDate(2026, 3, 10));
     f.addBatch(receipt, f.nails, QStringLiteral("10"), QStringLiteral("6"), SalesFixture::A,
                SalesFixture::Ivanov);
-    const double writeOff = f.addOperation(2, 0, QDate(2026, 3, 12));
+    const Id writeOff = f.addOperation(2, 0, QDate(2026, 3, 12));
     f.addLine(f.nails1, writeOff, stock::WriteOff, QStringLiteral("1"), 0, SalesFixture::A,
               QDate(2026, 3, 12));
-    const double transfer = f.addOperation(3, 0, QDate(2026, 3, 15));
+    const Id transfer = f.addOperation(3, 0, QDate(2026, 3, 15));
     f.addLine(f.nails1, transfer, stock::Transfer, QStringLiteral("2"), SalesFixture::B, SalesFixture::A,
               QDate(2026, 3, 15), SalesFixture::Petrov);
-    const QList<std::tuple<documents::Kind, double, double>> cases{
+    const QList<std::tuple<documents::Kind, Id, Id>> cases{
         {documents::Kind::Invoice, f.sale1, 0},
         {documents::Kind::VatInvoice, f.sale1, 0},
         {documents::Kind::Upd, f.sale1, 0},

@@ -64,8 +64,8 @@ void TstCliStockReports::init()
     f->transfer(b, QStringLiteral("4"), F::W, F::P, F::W10, F::Q);
     f->batch(f->screws, QStringLiteral("3"), QStringLiteral("2"), F::W10, F::Q);
     const Id off = Id(f->addOperation(2, 0, QDate(2026, 3, 3)));
-    f->addLine(double(b), double(off), stock::WriteOff, QStringLiteral("1"), 0, double(F::W),
-               QDate(2026, 3, 3), 0, double(F::P));
+    f->addLine(b, off, stock::WriteOff, QStringLiteral("1"), 0, F::W,
+               QDate(2026, 3, 3), 0, F::P);
 }
 
 void TstCliStockReports::cleanup()

@@ -103,31 +103,31 @@ QColor textColour(const QLabel *label)
 void TstBarcodeSearch::findsByCode_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<double>("id");
+    QTest::addColumn<Id>("id");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("edizm");
     QTest::addColumn<QString>("group");
     QTest::addColumn<double>("cenar");
     QTest::addColumn<double>("stnds");
-    QTest::newRow("ean-13") << "4600000000008" << 101.0 << "Болт М8"
+    QTest::newRow("ean-13") << "4600000000008" << Id(101) << "Болт М8"
                             << "шт"
                             << "Крепёж" << 12.5 << 20.0;
-    QTest::newRow("blanks around") << "  4600000000008  " << 101.0 << "Болт М8"
+    QTest::newRow("blanks around") << "  4600000000008  " << Id(101) << "Болт М8"
                                    << "шт"
                                    << "Крепёж" << 12.5 << 20.0;
-    QTest::newRow("short code") << "460000" << 102.0 << "Гайка М8"
+    QTest::newRow("short code") << "460000" << Id(102) << "Гайка М8"
                                 << "кг"
                                 << "Крепёж" << 3.75 << 10.0;
-    QTest::newRow("lower-case letters") << "ab-12" << 103.0 << "Эмаль \"Белая\""
+    QTest::newRow("lower-case letters") << "ab-12" << Id(103) << "Эмаль \"Белая\""
                                         << "л"
                                         << "Краски" << 250.0 << 0.0;
-    QTest::newRow("upper-case letters") << "AB-12" << 103.0 << "Эмаль \"Белая\""
+    QTest::newRow("upper-case letters") << "AB-12" << Id(103) << "Эмаль \"Белая\""
                                         << "л"
                                         << "Краски" << 250.0 << 0.0;
-    QTest::newRow("apostrophe") << "o'1" << 104.0 << "Лак O'Neil"
+    QTest::newRow("apostrophe") << "o'1" << Id(104) << "Лак O'Neil"
                                 << "л"
                                 << "Краски" << 99.99 << 20.0;
-    QTest::newRow("cyrillic lower-case") << "шк-5" << 105.0 << "Шпатлёвка"
+    QTest::newRow("cyrillic lower-case") << "шк-5" << Id(105) << "Шпатлёвка"
                                          << "уп"
                                          << "Краски" << 1.0 << 20.0;
 }
@@ -135,7 +135,7 @@ void TstBarcodeSearch::findsByCode_data()
 void TstBarcodeSearch::findsByCode()
 {
     QFETCH(QString, typed);
-    QFETCH(double, id);
+    QFETCH(Id, id);
     QFETCH(QString, name);
     QFETCH(QString, edizm);
     QFETCH(QString, group);

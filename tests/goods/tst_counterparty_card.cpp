@@ -456,7 +456,7 @@ void TstCounterpartyCard::addGivenUpLeavesNothing()
         card.okClicked();
     });
     f.list.addRecord();
-    const double added = f.list.currentId();
+    const Id added = f.list.currentId();
     QVERIFY(added != 5000);
     QCOMPARE(f.list.currentName(), QStringLiteral("ааа первый"));
     QCOMPARE(f.committedPost(added).value(QStringLiteral("name2")).toString(), QStringLiteral("ААА ПЕРВЫЙ"));

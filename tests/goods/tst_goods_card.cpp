@@ -394,8 +394,8 @@ void TstGoodsCard::externalCodeLock()
     AppFixture::Item item;
     item.name = QStringLiteral("Хлеб");
     item.externalCode = QStringLiteral("999999000007");
-    const double locked = f.addItem(item);
-    const double open = f.addItem(QStringLiteral("Батон"));
+    const Id locked = f.addItem(item);
+    const Id open = f.addItem(QStringLiteral("Батон"));
     f.open(locked, 0, [&](GoodsCard &card) {
         QVERIFY(card.externalCodeEdit()->isReadOnly());
         QCOMPARE(card.externalCodeEdit()->palette().color(QPalette::Base), QColor(230, 255, 213));
@@ -596,8 +596,8 @@ void TstGoodsCard::captionsByKind()
 void TstGoodsCard::groupChoice()
 {
     CardFixture f;
-    const double drinks = f.addGroup(QStringLiteral("Напитки"), 1);
-    const double other = f.addGroup(QStringLiteral("Прочее"), 1);
+    const Id drinks = f.addGroup(QStringLiteral("Напитки"), 1);
+    const Id other = f.addGroup(QStringLiteral("Прочее"), 1);
     Pick asked;
     f.screens.add(QStringLiteral("gruppa"), [&](Pick &pick) {
         asked = pick;
@@ -725,7 +725,7 @@ void TstGoodsCard::cancelTakesBackOnlyTheCardsWork()
 {
     CardFixture f;
     const Id id = f.addItem(QStringLiteral("Мыло"), 0, 10, 18);
-    const double history = f.t.db().newId(QStringLiteral("patent"));
+    const Id history = f.t.db().newId(QStringLiteral("patent"));
     f.t.db().exec(QStringLiteral("insert into cenar (id,idtovar,oldcenar,newcenar) values (") +
                   sqlId(history) + QLatin1Char(',') + sqlId(id) + QStringLiteral(",8,10)"));
     f.t.db().commit();

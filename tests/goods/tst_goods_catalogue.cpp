@@ -108,7 +108,7 @@ struct CatalogueFixture : AppFixture
 void TstGoodsCatalogue::emptyFirstGroupMovesToNext()
 {
     CatalogueFixture f;
-    const double drinks = f.addGroup(QStringLiteral("Напитки"));
+    const Id drinks = f.addGroup(QStringLiteral("Напитки"));
     f.addGroup(QStringLiteral("Овощи"));
     f.addItem(QStringLiteral("Сок"), drinks);
     f.prepare(GoodsCatalogue::Maintain, GoodsCatalogue::Goods);
@@ -206,8 +206,8 @@ void TstGoodsCatalogue::filtersInAnyCase()
     QFETCH(QStringList, items);
     CatalogueFixture f;
     f.session.OpenGroupFlag = 1;
-    const double drinks = f.addGroup(QStringLiteral("Напитки"), 0, f.addSection(QStringLiteral("ПРОДУКТЫ")));
-    const double flour =
+    const Id drinks = f.addGroup(QStringLiteral("Напитки"), 0, f.addSection(QStringLiteral("ПРОДУКТЫ")));
+    const Id flour =
         f.addGroup(QStringLiteral("Мука и крупы"), 0, f.addSection(QStringLiteral("БАКАЛЕЯ")));
     f.addItem(QStringLiteral("Кофе O'Neil"), drinks);
     f.addItem(QStringLiteral("Сок"), drinks, 0, 0, QStringLiteral("xAB12"));
@@ -494,7 +494,7 @@ void TstGoodsCatalogue::copyIsListedAsDuplicate()
     item.priceList = 1;
     item.maker = QStringLiteral("Завод");
     item.externalCode = QStringLiteral("999999000003");
-    const double source = f.addItem(item);
+    const Id source = f.addItem(item);
     f.prepare(GoodsCatalogue::Maintain, GoodsCatalogue::Goods);
     QStringList duplicates;
     f.screen.card()->duplicates()->setDialogRunner([&duplicates](DuplicateGoods &list) {
@@ -512,7 +512,7 @@ void TstGoodsCatalogue::copyIsListedAsDuplicate()
     QCOMPARE(f.desktop.messages().first().kind, ScriptedDesktop::Kind::Question);
     QCOMPARE(openedName, QStringLiteral("Сок#КОПИЯ"));
     QCOMPARE(duplicates, QStringList{QStringLiteral("Сок")});
-    const double copy = f.screen.currentId();
+    const Id copy = f.screen.currentId();
     QVERIFY(copy != source);
     const QSqlRecord row = f.committedItem(copy);
     QCOMPARE(row.value(QStringLiteral("name2")).toString().trimmed(), QStringLiteral("СОК#КОПИЯ"));
@@ -556,7 +556,7 @@ void TstGoodsCatalogue::copyOfServiceInCombinedList()
     f.screen.card()->setDialogRunner([](GoodsCard &card) { QVERIFY(card.okClicked()); });
     f.desktop.answer(true);
     f.screen.copyRecord();
-    const double copy = f.screen.currentId();
+    const Id copy = f.screen.currentId();
     QCOMPARE(f.committedItem(copy).value(QStringLiteral("usl")).toInt(), 1);
     QCOMPARE(
         f.committedCount(QStringLiteral("select * from obrt where idoper=-1 and idtovar=") + sqlId(copy)), 1);
@@ -739,7 +739,7 @@ void TstGoodsCatalogue::failureInPickerKeepsCallersWork()
 void TstGoodsCatalogue::grabCatalogue()
 {
     CatalogueFixture f;
-    const double drinks = f.addGroup(QStringLiteral("Напитки"), 0, f.addSection(QStringLiteral("ПРОДУКТЫ")));
+    const Id drinks = f.addGroup(QStringLiteral("Напитки"), 0, f.addSection(QStringLiteral("ПРОДУКТЫ")));
     f.addGroup(QStringLiteral("Хозтовары"));
     AppFixture::Item item;
     item.group = drinks;

@@ -94,8 +94,8 @@ void TstGoodsRules::inUse()
     QFETCH(QString, table);
     QFETCH(QString, reference);
     RulesFixture f;
-    const double used = 5000;
-    const double other = 5001;
+    const Id used = 5000;
+    const Id other = 5001;
     QVERIFY(!check(f.db, used));
     QVERIFY(!goods::referenceInUse(f.db, table, used));
     f.db.exec(reference.arg(sqlId(used)));
@@ -222,8 +222,8 @@ void TstGoodsRules::copyItem()
     item.maker = QStringLiteral("Завод");
     item.externalCode = QStringLiteral("999999000003");
     item.usl = usl;
-    const double source = f.addItem(item);
-    const double copy = goods::copyItem(f.db, source);
+    const Id source = f.addItem(item);
+    const Id copy = goods::copyItem(f.db, source);
     QVERIFY(copy != source);
     const QSqlRecord row = f.pending(QStringLiteral("select * from tovar where id=") + sqlId(copy));
     QCOMPARE(row.value(QStringLiteral("name")).toString().trimmed(), QStringLiteral("Кофе O'Neil#КОПИЯ"));
@@ -251,8 +251,8 @@ void TstGoodsRules::copyOfVanishedItem()
 void TstGoodsRules::removeNewItem()
 {
     RulesFixture f;
-    const double service = goods::addItem(f.db, 0, 1);
-    const double other = goods::addItem(f.db, 0, 1);
+    const Id service = goods::addItem(f.db, 0, 1);
+    const Id other = goods::addItem(f.db, 0, 1);
     f.addReceipt(service);
     goods::removeNewItem(f.db, service);
     QCOMPARE(f.pendingCount(QStringLiteral("select * from tovar where id=") + sqlId(service)), 0);
@@ -439,7 +439,7 @@ void TstGoodsRules::duplicates()
     QFETCH(QString, external);
     QFETCH(QStringList, found);
     RulesFixture f;
-    const double own = f.addItem(QStringLiteral("Этот"), 0, 0, 0, QStringLiteral("own"));
+    const Id own = f.addItem(QStringLiteral("Этот"), 0, 0, 0, QStringLiteral("own"));
     f.addItem(QStringLiteral("Другой"), 0, 0, 0, QStringLiteral("abc-1"));
     AppFixture::Item third;
     third.name = QStringLiteral("Третий");

@@ -625,7 +625,7 @@ void TstReferenceBook::nameDialogFocusesNameAgain()
 void TstReferenceBook::grabScreen()
 {
     Fixture f;
-    const double section = f.addSection(QStringLiteral("ПРОДУКТЫ"));
+    const Id section = f.addSection(QStringLiteral("ПРОДУКТЫ"));
     f.addNamed(QStringLiteral("sklad"), 3000, QStringLiteral("Основной склад"));
     for (const QString &name :
          {QStringLiteral("Напитки"), QStringLiteral("Бакалея"), QStringLiteral("Молочные")})

@@ -121,9 +121,9 @@ struct Fixture : AppFixture
     std::function<void(PersonPicker &)> onMolShown = [](PersonPicker &) {};
 };
 
-QList<double> listedIds(const KartList &list)
+QList<Id> listedIds(const KartList &list)
 {
-    QList<double> ids;
+    QList<Id> ids;
     for (int r = 0; r < list.rowCount(); ++r)
         ids << list.idAt(r);
     return ids;
@@ -302,19 +302,19 @@ void TstEmployeeSelection::searchMatchesTypedTextOnly_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QList<double>>("listed");
+    QTest::addColumn<QList<Id>>("listed");
     for (const QString &screen : {QStringLiteral("VybKart"), QStringLiteral("VyborMol")}) {
         const QByteArray name = screen.toLatin1();
         // A letter the database's code page lacks: no error on any key, and nobody has it in his name.
         QTest::newRow(name + " letter outside the code page")
-            << screen << QStringLiteral("сидә") << QList<double>{};
-        QTest::newRow(name + " unfit letter alone") << screen << QStringLiteral("☺") << QList<double>{};
+            << screen << QStringLiteral("сидә") << QList<Id>{};
+        QTest::newRow(name + " unfit letter alone") << screen << QStringLiteral("☺") << QList<Id>{};
         QTest::newRow(name + " underscore is a character")
-            << screen << QStringLiteral("_") << QList<double>{};
+            << screen << QStringLiteral("_") << QList<Id>{};
         QTest::newRow(name + " percent is a character")
-            << screen << QStringLiteral("ан%ч") << QList<double>{};
-        QTest::newRow(name + " apostrophe") << screen << QStringLiteral("о'б") << QList<double>{106};
-        QTest::newRow(name + " patronymic") << screen << QStringLiteral("вич") << QList<double>{104, 105};
+            << screen << QStringLiteral("ан%ч") << QList<Id>{};
+        QTest::newRow(name + " apostrophe") << screen << QStringLiteral("о'б") << QList<Id>{106};
+        QTest::newRow(name + " patronymic") << screen << QStringLiteral("вич") << QList<Id>{104, 105};
     }
 }
 
@@ -322,7 +322,7 @@ void TstEmployeeSelection::searchMatchesTypedTextOnly()
 {
     QFETCH(QString, screen);
     QFETCH(QString, typed);
-    QFETCH(QList<double>, listed);
+    QFETCH(QList<Id>, listed);
     Fixture f;
     f.addKart(106, QStringLiteral("О'Брайен"), QStringLiteral("Пат"), QString());
     f.addStaff();

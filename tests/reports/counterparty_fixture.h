@@ -20,13 +20,13 @@
 //   Payment kind Наличные (11).
 struct CounterpartyFixture : AppFixture
 {
-    static constexpr double A = 3;
-    static constexpr double Ivanov = 101;
-    static constexpr double Petrov = 102;
-    static constexpr double Romashka = 501;
-    static constexpr double Smirnov = 502;
-    static constexpr double Lutik = 503;
-    static constexpr double Cash = 11;
+    static constexpr Id A = 3;
+    static constexpr Id Ivanov = 101;
+    static constexpr Id Petrov = 102;
+    static constexpr Id Romashka = 501;
+    static constexpr Id Smirnov = 502;
+    static constexpr Id Lutik = 503;
+    static constexpr Id Cash = 11;
 
     CounterpartyFixture()
     {
@@ -58,9 +58,9 @@ struct CounterpartyFixture : AppFixture
     }
 
     // A receipt header of the supplier with its number and note.
-    double receipt(const QDate &date, double supplier, const QString &numdok = {}, const QString &note = {})
+    Id receipt(const QDate &date, Id supplier, const QString &numdok = {}, const QString &note = {})
     {
-        const double id = addOperation(1, 0, date);
+        const Id id = addOperation(1, 0, date);
         t.db().exec(QStringLiteral("update oper set idpost=") + sqlId(supplier) +
                     QStringLiteral(", numdok=") + sqlText(numdok) + QStringLiteral(", note=") +
                     sqlText(note) + QStringLiteral(" where id=") + sqlId(id));
@@ -70,12 +70,12 @@ struct CounterpartyFixture : AppFixture
 
     // A batch of the receipt, received in full (or `posted` of it) into А;
     // the receipt's total follows.
-    double receiptBatch(double receiptId, double goods, const char *kolvo, const char *cena,
+    Id receiptBatch(Id receiptId, Id goods, const char *kolvo, const char *cena,
                         const char *stnds, const char *posted = nullptr)
     {
         const QDate date =
             t.db().scalar(QStringLiteral("select dat from oper where id=") + sqlId(receiptId)).toDate();
-        const double batch = operations::newBatch(
+        const Id batch = operations::newBatch(
             t.db(), {receiptId, goods, date, QString(), 0, *Money::parse(QString::fromLatin1(stnds)),
                      *Money::parse(QString::fromLatin1(kolvo)), *Money::parse(QString::fromLatin1(cena))});
         addLine(batch, receiptId, stock::Receipt, QString::fromLatin1(posted ? posted : kolvo), A, 0, date);
@@ -84,9 +84,9 @@ struct CounterpartyFixture : AppFixture
         return batch;
     }
 
-    double sale(const QDate &date, double buyer, double seller, int ttype2 = 0)
+    Id sale(const QDate &date, Id buyer, Id seller, int ttype2 = 0)
     {
-        const double id = addOperation(4, ttype2, date);
+        const Id id = addOperation(4, ttype2, date);
         t.db().exec(QStringLiteral("update oper set idpost=") + sqlId(buyer) + QStringLiteral(", prodavec=") +
                     sqlId(seller) + QStringLiteral(", idsklad2=") + sqlId(A) + QStringLiteral(" where id=") +
                     sqlId(id));
@@ -96,7 +96,7 @@ struct CounterpartyFixture : AppFixture
 
     // A line of the sale from the batch in А; the sale's total follows in
     // the line's commit.
-    double saleLine(double saleId, double batch, const char *kolvo, const char *cenap, const char *ndsp)
+    Id saleLine(Id saleId, Id batch, const char *kolvo, const char *cenap, const char *ndsp)
     {
         const QDate date =
             t.db().scalar(QStringLiteral("select dat from oper where id=") + sqlId(saleId)).toDate();
@@ -115,7 +115,7 @@ struct CounterpartyFixture : AppFixture
     }
 
     // A return of kolvo of the sold line, at its price, in the return operation.
-    double returnLine(double returnId, double saleLineId, const char *kolvo)
+    Id returnLine(Id returnId, Id saleLineId, const char *kolvo)
     {
         const sale_lines::Outcome outcome = sale_lines::writeReturnLine(
             t.db(), returnId, saleLineId, *Money::parse(QString::fromLatin1(kolvo)));
@@ -125,7 +125,7 @@ struct CounterpartyFixture : AppFixture
     }
 
     // A payment of the counterparty (incoming 1, outgoing 2), of an operation or of its own.
-    double payment(const QDate &date, double counterparty, int ttype, const char *summa, double idoper = 0)
+    Id payment(const QDate &date, Id counterparty, int ttype, const char *summa, Id idoper = 0)
     {
         payments::Payment p;
         p.dat = date;
@@ -139,12 +139,12 @@ struct CounterpartyFixture : AppFixture
         return p.id;
     }
 
-    double metal = 0;
-    double chemistry = 0;
-    double fasteners = 0;
-    double paints = 0;
-    double nails = 0;
-    double paint = 0;
+    Id metal = 0;
+    Id chemistry = 0;
+    Id fasteners = 0;
+    Id paints = 0;
+    Id nails = 0;
+    Id paint = 0;
 };
 
 // Every cell of the first sheet as text (numbers with two decimals), the

@@ -59,17 +59,17 @@ struct ScreensFixture : CounterpartyFixture
              {"продавец.xlsx", "контрагент.xlsx", "поставщик.xlsx", "покупатель.xlsx", "оприход.xlsx"})
             QFile::copy(QStringLiteral(TEVO_FORMS_DIR "/") + QString::fromUtf8(name),
                         QDir(forms).filePath(QString::fromUtf8(name)));
-        const double february =
+        const Id february =
             receipt(QDate(2026, 2, 10), Romashka, QStringLiteral("ПН-1"), QStringLiteral("первая"));
         stock = receiptBatch(february, nails, "1000", "1", "0");
         payment(QDate(2026, 2, 11), Romashka, payments::Expense, "400", february);
-        const double march = receipt(QDate(2026, 3, 2), Smirnov, QStringLiteral("СМ-2"),
+        const Id march = receipt(QDate(2026, 3, 2), Smirnov, QStringLiteral("СМ-2"),
                                      QStringLiteral("Доставка до склада силами поставщика, оплата по факту "
                                                     "поставки в течение пяти рабочих дней"));
         receiptBatch(march, nails, "2", "10", "20");
         receiptBatch(march, paint, "3", "7.77", "10", "2");
         sale1 = sale(QDate(2026, 3, 5), Lutik, Ivanov);
-        const double line = saleLine(sale1, stock, "3", "33.33", "20");
+        const Id line = saleLine(sale1, stock, "3", "33.33", "20");
         payment(QDate(2026, 3, 5), Lutik, payments::Income, "119.99", sale1);
         returnLine(sale(QDate(2026, 3, 9), Lutik, Ivanov, 1), line, "1");
         screens.add(QStringLiteral("filter_poisk"), [this](Pick &pick) {
@@ -90,8 +90,8 @@ struct ScreensFixture : CounterpartyFixture
         screen.setDialogRunner([](ReportScreen &) {});
     }
 
-    double stock = 0;
-    double sale1 = 0;
+    Id stock = 0;
+    Id sale1 = 0;
     QList<Pick> picks;
     ListFilter nextFilter;
 };

@@ -61,7 +61,7 @@ namespace {
 
 const QDate kFebruary1(2026, 2, 1);
 const QDate kFebruary28(2026, 2, 28);
-constexpr double kCash = 1946;
+constexpr Id kCash = 1946;
 
 enum Col { NameG, NameT, Dat, Edizm, Kolvo, Cena, S1, Nds, S2, Cenap, Sp1, Ndsp, Sp2 };
 

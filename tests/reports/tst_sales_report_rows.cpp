@@ -120,13 +120,13 @@ struct ReportFixture : SalesFixture
     }
 
     // A sale to ООО Ромашка by Иванов from А on 10.03.
-    double marchSale() { return sale(kMarch10, Romashka, Ivanov); }
-    double marchLine(Id batch, double oper, const char *kolvo, const char *cenap, const char *ndsp,
-                     double sklad = A, Id idprodaj = 0)
+    Id marchSale() { return sale(kMarch10, Romashka, Ivanov); }
+    Id marchLine(Id batch, Id oper, const char *kolvo, const char *cenap, const char *ndsp,
+                     Id sklad = A, Id idprodaj = 0)
     {
         return saleLine(batch, oper, kolvo, sklad, cenap, ndsp, kMarch10, idprodaj);
     }
-    double marchReturn()
+    Id marchReturn()
     {
         const Id id = addOperation(4, 1, kMarch10);
         t.db().exec(QStringLiteral("update oper set idpost=501, prodavec=101 where id=") + sqlId(id));
@@ -137,7 +137,7 @@ struct ReportFixture : SalesFixture
     // The ids of the sale lines a report lists, named.
     QStringList lineNames(const Report &report) const
     {
-        const std::pair<double, const char *> names[] = {{nailsLine, "nails"},
+        const std::pair<Id, const char *> names[] = {{nailsLine, "nails"},
                                                          {screwsLine, "screws"},
                                                          {serviceLine, "service"},
                                                          {paintLine, "paint"},
@@ -271,7 +271,7 @@ void TstRepProdajRows::returnNetsOrStandsAlone()
     QFETCH(bool, returns);
     QFETCH(QStringList, expected);
     ReportFixture f;
-    const double sold = f.marchLine(f.nails1, f.marchSale(), "3", "10", "20");
+    const Id sold = f.marchLine(f.nails1, f.marchSale(), "3", "10", "20");
     f.marchLine(f.nails1, f.marchReturn(), "-1", "10", "20", SalesFixture::A, sold);
     Options o;
     o.returns = returns;
@@ -400,7 +400,7 @@ void TstRepProdajRows::cancellingOut()
 {
     QFETCH(bool, detailed);
     ReportFixture f;
-    const double sold = f.marchLine(f.nails1, f.marchSale(), "2", "10", "20");
+    const Id sold = f.marchLine(f.nails1, f.marchSale(), "2", "10", "20");
     f.marchLine(f.nails1, f.marchReturn(), "-2", "10", "20", SalesFixture::A, sold);
     Options o;
     o.detailed = detailed;
@@ -420,7 +420,7 @@ void TstRepProdajRows::roundedOncePerLine()
 {
     ReportFixture f;
     const Id sale = f.marchSale();
-    const double first = f.marchLine(f.screws1, sale, "0.5", "0.01", "18");
+    const Id first = f.marchLine(f.screws1, sale, "0.5", "0.01", "18");
     f.marchLine(f.screws1, sale, "0.5", "0.01", "18");
     f.marchLine(f.screws1, sale, "0.5", "0.01", "18");
     f.marchLine(f.screws1, f.marchReturn(), "-0.5", "0.01", "18", SalesFixture::A, first);
@@ -475,21 +475,21 @@ void TstRepProdajRows::equalDatesByLineId()
 {
     ReportFixture f;
     const Id sale = f.marchSale();
-    const double first = f.marchLine(f.nails1, sale, "1", "10", "20");
-    const double second = f.marchLine(f.nails1, sale, "2", "10", "20");
-    const double third = f.marchLine(f.nails1, sale, "3", "10", "20");
+    const Id first = f.marchLine(f.nails1, sale, "1", "10", "20");
+    const Id second = f.marchLine(f.nails1, sale, "2", "10", "20");
+    const Id third = f.marchLine(f.nails1, sale, "3", "10", "20");
     // The first line written gets the highest id.
-    const double top = f.t.db().newId(QStringLiteral("deti"));
+    const Id top = f.t.db().newId(QStringLiteral("deti"));
     f.t.db().exec(QStringLiteral("update obrt2 set id=") + sqlId(top) + QStringLiteral(" where id=") +
                   sqlId(first));
     f.t.db().commit();
     const Report report = f.march();
-    QList<double> ids;
+    QList<Id> ids;
     for (const Row &r : report.rows) {
         if (r.level == sales_report::Line)
             ids << r.lineId;
     }
-    QCOMPARE(ids, (QList<double>{second, third, top}));
+    QCOMPARE(ids, (QList<Id>{second, third, top}));
 
     f.marchLine(f.screws1, sale, "1", "2.5", "10");
     QStringList listed;

@@ -52,12 +52,12 @@ struct SellerFixture : CounterpartyFixture
 {
     SellerFixture()
     {
-        const double in = receipt(QDate(2026, 2, 1), Lutik);
+        const Id in = receipt(QDate(2026, 2, 1), Lutik);
         nails1 = receiptBatch(in, nails, "1000", "10", "0");
         paint1 = receiptBatch(in, paint, "1000", "20", "0");
     }
-    double nails1 = 0;
-    double paint1 = 0;
+    Id nails1 = 0;
+    Id paint1 = 0;
 };
 
 } // namespace
@@ -96,9 +96,9 @@ void TstSellerReportRows::roundedOncePerLine()
     QFETCH(QStringList, lines);
     QFETCH(QString, sum);
     SellerFixture f;
-    const double sale = f.sale(QDate(2026, 3, 5), f.Romashka, f.Ivanov);
-    const double back = f.sale(QDate(2026, 3, 6), f.Romashka, f.Ivanov, 1);
-    double last = 0;
+    const Id sale = f.sale(QDate(2026, 3, 5), f.Romashka, f.Ivanov);
+    const Id back = f.sale(QDate(2026, 3, 6), f.Romashka, f.Ivanov, 1);
+    Id last = 0;
     for (const QString &line : lines) {
         const QStringList v = line.split(QLatin1Char('/'));
         if (line.startsWith(QLatin1Char('-')))
@@ -116,10 +116,10 @@ void TstSellerReportRows::roundedOncePerLine()
 void TstSellerReportRows::returnsLowerTheSums()
 {
     SellerFixture f;
-    const double sale = f.sale(QDate(2026, 3, 5), f.Romashka, f.Petrov);
-    const double sold = f.saleLine(sale, f.nails1, "3", "33.33", "20");
+    const Id sale = f.sale(QDate(2026, 3, 5), f.Romashka, f.Petrov);
+    const Id sold = f.saleLine(sale, f.nails1, "3", "33.33", "20");
     f.saleLine(sale, f.paint1, "1", "100", "20");
-    const double back = f.sale(QDate(2026, 3, 6), f.Romashka, f.Petrov, 1);
+    const Id back = f.sale(QDate(2026, 3, 6), f.Romashka, f.Petrov, 1);
     f.returnLine(back, sold, "1"); // 33.33 + 6.67
     const Report report = seller_report::build(f.t.db(), march());
     QCOMPARE(describe(report), (QStringList{QStringLiteral("-1 Итого 199.99"),
@@ -160,7 +160,7 @@ void TstSellerReportRows::paidStatus()
     QFETCH(int, paid);
     QFETCH(QStringList, rows);
     SellerFixture f;
-    const double paidSale = f.sale(QDate(2026, 3, 5), f.Romashka, f.Ivanov);
+    const Id paidSale = f.sale(QDate(2026, 3, 5), f.Romashka, f.Ivanov);
     f.saleLine(paidSale, f.nails1, "1", "10", "0");
     f.payment(QDate(2026, 3, 5), f.Romashka, payments::Income, "10", paidSale);
     f.saleLine(f.sale(QDate(2026, 3, 5), f.Romashka, f.Petrov), f.nails1, "2", "10", "0");

@@ -80,10 +80,10 @@ struct SettlementFixture : CounterpartyFixture
         t.db().commit();
         soldLine = saleLine(out, batch, "450", "2", "0");
     }
-    double in = 0;
-    double batch = 0;
-    double out = 0;
-    double soldLine = 0;
+    Id in = 0;
+    Id batch = 0;
+    Id out = 0;
+    Id soldLine = 0;
 };
 
 } // namespace
@@ -100,7 +100,7 @@ void TstSettlementReportRows::debtAtStartAndEnd()
 void TstSettlementReportRows::onlyAfterThePeriodNotShown()
 {
     SettlementFixture f;
-    const double late = f.receipt(QDate(2026, 4, 2), f.Smirnov);
+    const Id late = f.receipt(QDate(2026, 4, 2), f.Smirnov);
     f.receiptBatch(late, f.paint, "5", "10", "20");
     f.payment(QDate(2026, 4, 3), f.Smirnov, payments::Expense, "60", late);
     const Report report = settlement_report::build(f.t.db(), march());
@@ -131,7 +131,7 @@ void TstSettlementReportRows::notDetailed()
 void TstSettlementReportRows::returnsLowerTheSales()
 {
     SettlementFixture f;
-    const double back = f.sale(QDate(2026, 3, 7), f.Romashka, f.Ivanov, 1);
+    const Id back = f.sale(QDate(2026, 3, 7), f.Romashka, f.Ivanov, 1);
     f.returnLine(back, f.soldLine, "50"); // −100.00
     QCOMPARE(describe(settlement_report::build(f.t.db(), march())),
              (QStringList{QStringLiteral("0 . Итого | - 600.00 - 800.00 - - 200.00 -"),
@@ -163,7 +163,7 @@ void TstSettlementReportRows::linesChangedAfterPayment()
 {
     SettlementFixture f;
     f.payment(QDate(2026, 3, 5), f.Romashka, payments::Income, "900", f.out);
-    const double extra = f.saleLine(f.out, f.batch, "3", "33.33", "20"); // 99.99 + 20.00
+    const Id extra = f.saleLine(f.out, f.batch, "3", "33.33", "20"); // 99.99 + 20.00
     Report report = settlement_report::build(f.t.db(), march());
     const Money lines = sale_lines::totals(sale_lines::readLines(f.t.db(), f.out)).total;
     QCOMPARE(lines, *Money::parse(QStringLiteral("1019.99")));

@@ -68,7 +68,7 @@ struct DocumentsFixture : CounterpartyFixture
 {
     DocumentsFixture()
     {
-        const double february = receipt(QDate(2026, 2, 1), Romashka, QStringLiteral("ПН-1"));
+        const Id february = receipt(QDate(2026, 2, 1), Romashka, QStringLiteral("ПН-1"));
         stock = receiptBatch(february, nails, "100", "1", "0");
         romashkaIn = receipt(QDate(2026, 3, 5), Romashka, QStringLiteral("ПН-5"), QStringLiteral("срочно"));
         receiptBatch(romashkaIn, nails, "2", "10", "20");
@@ -82,18 +82,18 @@ struct DocumentsFixture : CounterpartyFixture
         sale1 = sale(QDate(2026, 3, 10), Lutik, Ivanov);
         t.db().exec(QStringLiteral("update oper set numdok='Р-10', note='в долг' where id=") + sqlId(sale1));
         t.db().commit();
-        const double line = saleLine(sale1, stock, "5", "1.15", "20");
+        const Id line = saleLine(sale1, stock, "5", "1.15", "20");
         saleLine(sale1, paint1, "1", "12.5", "10");
         back = sale(QDate(2026, 3, 12), Lutik, Ivanov, 1);
         returnLine(back, line, "2");
     }
 
-    double stock = 0;
-    double romashkaIn = 0;
-    double smirnovIn = 0;
-    double paint1 = 0;
-    double sale1 = 0;
-    double back = 0;
+    Id stock = 0;
+    Id romashkaIn = 0;
+    Id smirnovIn = 0;
+    Id paint1 = 0;
+    Id sale1 = 0;
+    Id back = 0;
 };
 
 } // namespace
@@ -224,7 +224,7 @@ void TstSupplierBuyerRows::eachFilter()
     f.sell();
     Options o = march(kind);
     ListFilter &filter = o.filter;
-    const auto id = [&f, &value]() -> double {
+    const auto id = [&f, &value]() -> Id {
         if (value == QLatin1String("paint"))
             return f.paint;
         if (value == QLatin1String("fasteners"))

@@ -37,11 +37,11 @@ struct UnpostedFixture : CounterpartyFixture
 {
     UnpostedFixture()
     {
-        const double first = receipt(QDate(2026, 3, 1), Romashka);
+        const Id first = receipt(QDate(2026, 3, 1), Romashka);
         receiptBatch(first, nails, "10", "1", "0");
         receiptBatch(first, nails, "10", "1", "0", "7");
-        const double second = receipt(QDate(2026, 3, 4), Smirnov);
-        const double none =
+        const Id second = receipt(QDate(2026, 3, 4), Smirnov);
+        const Id none =
             operations::newBatch(t.db(), {second, paint, QDate(2026, 3, 4), QString(), 0, Money(),
                                           *Money::parse(QStringLiteral("4")), Money()});
         stock::SetOi(t.db(), none);

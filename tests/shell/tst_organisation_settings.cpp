@@ -109,7 +109,7 @@ void TstOrganisationSettings::paymentKindThroughReferenceScreen()
         QStringLiteral("insert into oplata (id,name,name2) values (3001,'Карта ''Мир''','КАРТА ''МИР''')"));
     OrganisationSettings screen(f.ctx);
     screen.load();
-    const double before = screen.paymentId(which);
+    const Id before = screen.paymentId(which);
     const QString beforeName = screen.paymentField(which)->text();
     Pick asked;
     f.screens.add(QStringLiteral("gruppa"), [&](Pick &pick) {

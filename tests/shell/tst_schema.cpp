@@ -122,7 +122,7 @@ void TstSchema::generatorsExist()
     TestDb t;
     for (const char *name : {"deti", "kart", "org", "tt", "pod", "dog", "cen", "med", "patent", "patobrt",
                              "tabel", "obuser", "atol"}) {
-        const double first = t.db().newId(QString::fromLatin1(name));
+        const Id first = t.db().newId(QString::fromLatin1(name));
         QCOMPARE(t.db().newId(QString::fromLatin1(name)), first + 1);
     }
 }

@@ -279,25 +279,25 @@ void TstUsersScreen::unfitTextIsRefused()
 
 void TstUsersScreen::deleteRules_data()
 {
-    QTest::addColumn<double>("loggedIn");
+    QTest::addColumn<Id>("loggedIn");
     QTest::addColumn<int>("otherLevel"); // the level of a second user, 0 for none
-    QTest::addColumn<double>("deleted");
+    QTest::addColumn<Id>("deleted");
     QTest::addColumn<QVariant>("answer"); // invalid: nothing is asked
     QTest::addColumn<QString>("refusal");
     QTest::newRow("the user logged in")
-        << 1.0 << 1 << 1.0 << QVariant() << "Нельзя удалить пользователя, под которым выполнен вход";
+        << Id(1) << 1 << Id(1) << QVariant() << "Нельзя удалить пользователя, под которым выполнен вход";
     QTest::newRow("the last administrator")
-        << 22.0 << 3 << 1.0 << QVariant() << "Нельзя удалить последнего администратора";
-    QTest::newRow("one of two administrators") << 22.0 << 1 << 1.0 << QVariant(true) << QString();
-    QTest::newRow("an accountant") << 1.0 << 2 << 22.0 << QVariant(true) << QString();
-    QTest::newRow("answered no") << 1.0 << 2 << 22.0 << QVariant(false) << QString();
+        << Id(22) << 3 << Id(1) << QVariant() << "Нельзя удалить последнего администратора";
+    QTest::newRow("one of two administrators") << Id(22) << 1 << Id(1) << QVariant(true) << QString();
+    QTest::newRow("an accountant") << Id(1) << 2 << Id(22) << QVariant(true) << QString();
+    QTest::newRow("answered no") << Id(1) << 2 << Id(22) << QVariant(false) << QString();
 }
 
 void TstUsersScreen::deleteRules()
 {
-    QFETCH(double, loggedIn);
+    QFETCH(Id, loggedIn);
     QFETCH(int, otherLevel);
-    QFETCH(double, deleted);
+    QFETCH(Id, deleted);
     QFETCH(QVariant, answer);
     QFETCH(QString, refusal);
     Fixture f;

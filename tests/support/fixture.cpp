@@ -14,14 +14,14 @@ AppFixture::AppFixture()
     session.AccessLevel = 1;
 }
 
-double AppFixture::addSection(const QString &name)
+Id AppFixture::addSection(const QString &name)
 {
     const Id id = t.db().newId(QStringLiteral("deti"));
     addNamed(QStringLiteral("razdel"), id, name);
     return id;
 }
 
-double AppFixture::addGroup(const QString &name, int usl, double section)
+Id AppFixture::addGroup(const QString &name, int usl, Id section)
 {
     const Id id = t.db().newId(QStringLiteral("deti"));
     t.db().exec(QStringLiteral("insert into gruppat (id,name,name2,idrazdel,usl) values (") + sqlId(id) +
@@ -111,8 +111,8 @@ Id AppFixture::addBatch(Id operId, Id goodsId, const QString &kolvo, const QStri
     return id;
 }
 
-double AppFixture::addLine(Id batchId, Id operId, int ttype, const QString &kolvo, Id idsklad, Id idsklad2,
-                           const QDate &date, Id idmol, Id idmol2)
+Id AppFixture::addLine(Id batchId, Id operId, int ttype, const QString &kolvo, Id idsklad, Id idsklad2,
+                       const QDate &date, Id idmol, Id idmol2)
 {
     stock::Line line;
     line.idobrt = batchId;

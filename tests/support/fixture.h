@@ -31,8 +31,8 @@ struct AppFixture
 {
     AppFixture();
 
-    double addSection(const QString &name);
-    double addGroup(const QString &name, int usl = 0, double section = 0);
+    Id addSection(const QString &name);
+    Id addGroup(const QString &name, int usl = 0, Id section = 0);
 
     struct Item
     {
@@ -66,7 +66,7 @@ struct AppFixture
                 const QString &stnds = QStringLiteral("0"));
     // A line of the kind on the batch; the operation's date. Fails the test
     // when the rules refuse it.
-    double addLine(Id batchId, Id operId, int ttype, const QString &kolvo, Id idsklad, Id idsklad2,
+    Id addLine(Id batchId, Id operId, int ttype, const QString &kolvo, Id idsklad, Id idsklad2,
                    const QDate &date = QDate(2026, 1, 15), Id idmol = 0, Id idmol2 = 0);
 
     // What another workstation reads, so only committed work counts.

@@ -58,7 +58,7 @@ struct DocumentsFixture : SalesFixture
         return target;
     }
 
-    QString make(documents::Kind kind, double operId, double person = 0)
+    QString make(documents::Kind kind, Id operId, Id person = 0)
     {
         documents::Request request;
         request.kind = kind;

@@ -80,7 +80,7 @@ void TestDocumentButtons::saleVatInvoiceButton()
 void TestDocumentButtons::receiptAcknowledgementOffersThePersonsOfTheLines()
 {
     ButtonsFixture f;
-    const double receipt = f.addOperation(1, 0, QDate(2026, 3, 10));
+    const Id receipt = f.addOperation(1, 0, QDate(2026, 3, 10));
     f.addBatch(receipt, f.nails, QStringLiteral("10"), QStringLiteral("6"), SalesFixture::A,
                SalesFixture::Ivanov);
     f.addBatch(receipt, f.paint, QStringLiteral("2"), QStringLiteral("90"), SalesFixture::B,
@@ -105,7 +105,7 @@ void TestDocumentButtons::receiptAcknowledgementOffersThePersonsOfTheLines()
 void TestDocumentButtons::writeOffButton()
 {
     ButtonsFixture f;
-    const double writeOff = f.addOperation(2, 0, QDate(2026, 3, 12));
+    const Id writeOff = f.addOperation(2, 0, QDate(2026, 3, 12));
     f.addLine(f.nails1, writeOff, stock::WriteOff, QStringLiteral("1"), 0, SalesFixture::A,
               QDate(2026, 3, 12));
     TransferEditor editor(f.ctx);

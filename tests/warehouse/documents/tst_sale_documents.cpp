@@ -295,7 +295,7 @@ void TestSaleDocuments::workOrderKeepsGoodsAndServicesApart()
 void TestSaleDocuments::zeroVatShowsDash()
 {
     DocumentsFixture f;
-    const double sale = f.sale(QDate(2026, 3, 1), SalesFixture::Smirnov, SalesFixture::Petrov);
+    const Id sale = f.sale(QDate(2026, 3, 1), SalesFixture::Smirnov, SalesFixture::Petrov);
     f.saleLine(f.paint1, sale, "2", SalesFixture::B, "150", "0", QDate(2026, 3, 1));
     f.t.db().exec(QStringLiteral("update oper set psc=1, nsc='5', dsc='01.03.2026', pscf=1, nscf='6', "
                                  "dscf='01.03.2026' where id=") +
@@ -363,7 +363,7 @@ void TestSaleDocuments::fortyLinesGrowTheArea()
     QFETCH(QString, printArea);
     QFETCH(int, emptied);
     DocumentsFixture f;
-    const double sale = f.sale(QDate(2026, 3, 2), SalesFixture::Romashka, SalesFixture::Ivanov);
+    const Id sale = f.sale(QDate(2026, 3, 2), SalesFixture::Romashka, SalesFixture::Ivanov);
     qint64 total = 0;
     for (int i = 1; i <= 40; ++i) {
         f.saleLine(f.screws1, sale, QByteArray::number(i).constData(), SalesFixture::A, "1.15", "10",

@@ -16,9 +16,9 @@ const QChar kNbsp(0x00A0);
 // two persons; a write-off with reasons; a transfer to two persons.
 struct WarehouseDocuments : DocumentsFixture
 {
-    static constexpr double Sidorov = 103;
-    static constexpr double Kozlov = 104;
-    static constexpr double Supplier = 503;
+    static constexpr Id Sidorov = 103;
+    static constexpr Id Kozlov = 104;
+    static constexpr Id Supplier = 503;
 
     WarehouseDocuments()
     {
@@ -46,7 +46,7 @@ struct WarehouseDocuments : DocumentsFixture
         writeOff = addOperation(2, 0, QDate(2026, 3, 12));
         t.db().exec(QStringLiteral("update oper set numdok='СП-3' where id=") + sqlId(writeOff));
         t.db().commit();
-        const double line = addLine(nailsBatch, writeOff, stock::WriteOff, QStringLiteral("2"), 0, A,
+        const Id line = addLine(nailsBatch, writeOff, stock::WriteOff, QStringLiteral("2"), 0, A,
                                     QDate(2026, 3, 12), 0, Sidorov);
         t.db().exec(QStringLiteral("update obrt2 set note='Брак: погнуты' where id=") + sqlId(line));
         t.db().commit();
@@ -60,11 +60,11 @@ struct WarehouseDocuments : DocumentsFixture
                 Sidorov);
     }
 
-    double receipt = 0;
-    double nailsBatch = 0;
-    double paintBatch = 0;
-    double writeOff = 0;
-    double transfer = 0;
+    Id receipt = 0;
+    Id nailsBatch = 0;
+    Id paintBatch = 0;
+    Id writeOff = 0;
+    Id transfer = 0;
 };
 
 class TestWarehouseDocuments : public QObject
@@ -277,7 +277,7 @@ void TestWarehouseDocuments::fortyLinesGrowTheArea()
     WarehouseDocuments f;
     const documents::Kind k = documents::Kind(kind);
     const int ttype = k == Kind::WriteOffRecord ? 2 : k == Kind::Acknowledgement ? 3 : 1;
-    const double oper = f.addOperation(ttype, 0, QDate(2026, 3, 20));
+    const Id oper = f.addOperation(ttype, 0, QDate(2026, 3, 20));
     qint64 net = 0;
     for (int i = 1; i <= 40; ++i) {
         const QString kolvo = QString::number(i);

@@ -58,7 +58,7 @@ private slots:
         f.screens.add(QStringLiteral("VyborOS_GroupTovar"), [&picked](Pick &pick) {
             QCOMPARE(pick.warehouse, -1.0);
             pick.chosen = true;
-            pick.id = double(picked);
+            pick.id = picked;
         });
         CashRegisterExport screen(f.ctx);
         QCOMPARE(screen.objectName(), QStringLiteral("TForm74"));

@@ -24,7 +24,7 @@ struct InventoryFixture : AppFixture
         addNamed(QStringLiteral("sklad"), W10, QStringLiteral("Склад 10"));
         addKart(P, QStringLiteral("Иванов"), QStringLiteral("Иван"), QStringLiteral("Иванович"));
         addKart(Q, QStringLiteral("Петров"), QStringLiteral("Пётр"), QStringLiteral("Петрович"));
-        const double group = addGroup(QStringLiteral("Крепёж"), 0, addSection(QStringLiteral("Метизы")));
+        const Id group = addGroup(QStringLiteral("Крепёж"), 0, addSection(QStringLiteral("Метизы")));
         nails = Id(addItem(QStringLiteral("Гвозди"), group, 0, 0, QStringLiteral("Г-1")));
         screws = Id(addItem(QStringLiteral("Шурупы"), group, 0, 0, QStringLiteral("Ш-2")));
         t.db().commit();
@@ -37,17 +37,17 @@ struct InventoryFixture : AppFixture
              const QDate &date = kBefore)
     {
         const Id oper = date == kBefore ? receipt : Id(addOperation(1, 0, date));
-        return Id(addBatch(double(oper), double(goods), kolvo, cena, double(sklad), double(mol)));
+        return Id(addBatch(oper, goods, kolvo, cena, sklad, mol));
     }
     void sell(Id batchId, const QString &kolvo, Id sklad = W, Id mol = P, const QDate &date = kBefore)
     {
-        addLine(double(batchId), double(sale), stock::Sale, kolvo, 0, double(sklad), date, 0, double(mol));
+        addLine(batchId, sale, stock::Sale, kolvo, 0, sklad, date, 0, mol);
     }
     void transfer(Id batchId, const QString &kolvo, Id from, Id fromMol, Id to, Id toMol,
                   const QDate &date = kBefore)
     {
-        addLine(double(batchId), double(move), stock::Transfer, kolvo, double(to), double(from), date,
-                double(toMol), double(fromMol));
+        addLine(batchId, move, stock::Transfer, kolvo, to, from, date,
+                toMol, fromMol);
     }
 
     // "Гвозди 5.00 7.00 35.00" per line: name, price, book quantity, amount.

@@ -259,7 +259,7 @@ void TstInventory::countAndOkWriteAmounts()
     auto lines = inventory::openLines(db, id);
     inventory::setCount(db, lines[0].id, m("8.5"));
     inventory::setCount(db, lines[1].id, m("3"));
-    const QSqlRecord line = f->committedRow(QStringLiteral("invobrt"), double(lines[0].id));
+    const QSqlRecord line = f->committedRow(QStringLiteral("invobrt"), lines[0].id);
     QCOMPARE(fields::amount(line, "kolvo2"), m("8.5"));
     QCOMPARE(fields::amount(line, "summa2"), m("42.5"));
     lines = inventory::readLines(db, id);
@@ -271,7 +271,7 @@ void TstInventory::countAndOkWriteAmounts()
     h.dokum = QStringLiteral("ИНВ-7");
     h.note = QStringLiteral("Плановая");
     inventory::saveHeader(db, h);
-    const QSqlRecord head = f->committedRow(QStringLiteral("invent"), double(id));
+    const QSqlRecord head = f->committedRow(QStringLiteral("invent"), id);
     QCOMPARE(fields::text(head, "dokum"), QStringLiteral("ИНВ-7"));
     QCOMPARE(fields::text(head, "note"), QStringLiteral("Плановая"));
     QCOMPARE(fields::amount(head, "summa"), m("76"));

@@ -69,12 +69,12 @@ void TstInventoryEditor::init()
     f->batch(f->screws, QStringLiteral("4"), QStringLiteral("6"));
     f->screens.add(QStringLiteral("gruppa"), [](Pick &pick) {
         pick.chosen = true;
-        pick.id = double(F::W);
+        pick.id = F::W;
         pick.name = QStringLiteral("Склад 1 ");
     });
     f->screens.add(QStringLiteral("VybKart"), [](Pick &pick) {
         pick.chosen = true;
-        pick.id = double(F::Q);
+        pick.id = F::Q;
         pick.name = QStringLiteral("Петров");
     });
     editor = std::make_unique<InventoryEditor>(f->ctx);
@@ -109,7 +109,7 @@ void TstInventoryEditor::createByWarehouseOpensTheSheet()
     page->createByWarehouse();
     QCOMPARE(f->desktop.texts().first(), QStringLiteral("Создать инвентаризацию по Складу, по всем МОЛ"));
     QCOMPARE(opened.size(), 1);
-    const QSqlRecord head = f->committedRow(QStringLiteral("invent"), double(opened[0]));
+    const QSqlRecord head = f->committedRow(QStringLiteral("invent"), opened[0]);
     QCOMPARE(fields::id(head, "idsklad"), F::W);
     QCOMPARE(fields::id(head, "idmol"), Id(0));
     QCOMPARE(fields::date(head, "dat"), F::kCountDate);
@@ -125,7 +125,7 @@ void TstInventoryEditor::createByWarehouseAndPerson()
     page->createByWarehouseAndPerson();
     QCOMPARE(f->desktop.texts().first(), QStringLiteral("Создать инвентаризацию по Склад + МОЛ"));
     QCOMPARE(opened.size(), 1);
-    QCOMPARE(fields::id(f->committedRow(QStringLiteral("invent"), double(opened[0])), "idmol"), F::Q);
+    QCOMPARE(fields::id(f->committedRow(QStringLiteral("invent"), opened[0]), "idmol"), F::Q);
     // Q holds nothing in the warehouse: the sheet stays empty.
     QCOMPARE(editor->lines().size(), size_t(0));
     QCOMPARE(editor->header().fiomol, QStringLiteral("ПЕТРОВ ПЁТР ПЕТРОВИЧ"));
@@ -232,7 +232,7 @@ void TstInventoryEditor::countsRefusedOrStored()
     nextCounts << typed;
     editor->selectLine(0);
     editor->enterCount();
-    const QSqlRecord line = f->committedRow(QStringLiteral("invobrt"), double(editor->lines()[0].id));
+    const QSqlRecord line = f->committedRow(QStringLiteral("invobrt"), Id(editor->lines()[0].id));
     if (message.isEmpty()) {
         QCOMPARE(f->desktop.texts(), QStringList());
         QCOMPARE(fields::amount(line, "kolvo2").toString(), stored);
@@ -254,7 +254,7 @@ void TstInventoryEditor::okWritesDocumentAndTotals()
     editor->documentEdit()->setText(QStringLiteral(" ИНВ-1 "));
     editor->noteEdit()->setText(QStringLiteral("Годовая"));
     QVERIFY(editor->save());
-    const QSqlRecord head = f->committedRow(QStringLiteral("invent"), double(id));
+    const QSqlRecord head = f->committedRow(QStringLiteral("invent"), id);
     QCOMPARE(fields::text(head, "dokum"), QStringLiteral("ИНВ-1"));
     QCOMPARE(fields::text(head, "note"), QStringLiteral("Годовая"));
     QCOMPARE(fields::amount(head, "summa").toString(), QStringLiteral("59.00"));
@@ -268,7 +268,7 @@ void TstInventoryEditor::okRefusesTextTheDatabaseCannotHold()
     editor->noteEdit()->setText(QStringLiteral("Годовая ✓"));
     QCOMPARE(editor->save(), false);
     QCOMPARE(f->desktop.texts().size(), 1);
-    QCOMPARE(f->committedRow(QStringLiteral("invent"), double(id)).value(QStringLiteral("note")).isNull(),
+    QCOMPARE(f->committedRow(QStringLiteral("invent"), id).value(QStringLiteral("note")).isNull(),
              true);
 }
 

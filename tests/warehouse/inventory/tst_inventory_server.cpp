@@ -39,14 +39,14 @@ namespace {
 void stockUp(Db &db)
 {
     const QDate date(2026, 3, 1);
-    const double receipt = operations::newOperation(db, 1, 0, 0, date);
+    const Id receipt = operations::newOperation(db, 1, 0, 0, date);
     for (int item = 0; item < 3; ++item) {
         db.exec(QStringLiteral("insert into tovar (id,name,name2,idgruppa,usl) values (") +
                 sqlId(900 + item) + QStringLiteral(",'Товар ") + QString::number(item) +
                 QStringLiteral("','ТОВАР ") + QString::number(item) + QStringLiteral("',0,0)"));
         for (int price = 1; price <= 2; ++price) {
-            const double batch = operations::newBatch(db, {receipt,
-                                                           double(900 + item),
+            const Id batch = operations::newBatch(db, {receipt,
+                                                           Id(900 + item),
                                                            date,
                                                            {},
                                                            0,

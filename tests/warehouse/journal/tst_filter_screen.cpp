@@ -334,17 +334,17 @@ void TstFilterScreen::goodsAndServicesForSales()
 void TstFilterScreen::barcodeFillsTheCode_data()
 {
     QTest::addColumn<bool>("chosen");
-    QTest::addColumn<double>("found");
+    QTest::addColumn<Id>("found");
     QTest::addColumn<QString>("code");
-    QTest::newRow("item found") << true << 5.0 << "4600001000010";
-    QTest::newRow("no item with the code") << true << -1.0 << "";
-    QTest::newRow("given up") << false << -1.0 << "";
+    QTest::newRow("item found") << true << Id(5) << "4600001000010";
+    QTest::newRow("no item with the code") << true << Id(-1) << "";
+    QTest::newRow("given up") << false << Id(-1) << "";
 }
 
 void TstFilterScreen::barcodeFillsTheCode()
 {
     QFETCH(bool, chosen);
-    QFETCH(double, found);
+    QFETCH(Id, found);
     QFETCH(QString, code);
     FilterFixture f;
     f.answer(found, QStringLiteral("4600001000010"), chosen);

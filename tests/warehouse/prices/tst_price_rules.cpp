@@ -76,15 +76,15 @@ struct PriceFixture : AppFixture
     // item at 0.004 (0.00 once stored), one item kept out of the price list.
     void addPriceListGoods()
     {
-        const double groceries = addGroup(QStringLiteral("Бакалея"));
-        const double services = addGroup(QStringLiteral("Услуги"), 1);
+        const Id groceries = addGroup(QStringLiteral("Бакалея"));
+        const Id services = addGroup(QStringLiteral("Услуги"), 1);
         add(QStringLiteral("Мука"), groceries, 100, 20, kValidCode, 0, QStringLiteral("Макфа"));
         add(QStringLiteral("Соль"), groceries, 0.004, 0);
         add(QStringLiteral("Сахар"), groceries, 50, 0, {}, 0, {}, 1);
         add(QStringLiteral("Доставка"), services, 300, 20, QString(), 1);
         t.db().commit();
     }
-    double add(const QString &name, double group, double price, double vat, const QString &code = {},
+    Id add(const QString &name, Id group, double price, double vat, const QString &code = {},
                int usl = 0, const QString &maker = {}, int priceList = 0)
     {
         Item item;
@@ -207,7 +207,7 @@ void TstPriceRules::oneRoundingRule()
     QCOMPARE(row.withVat(), expected);
 
     PriceFixture f;
-    const double group = f.addGroup(QStringLiteral("Группа"));
+    const Id group = f.addGroup(QStringLiteral("Группа"));
     f.add(QStringLiteral("Товар"), group, p.toDouble(), r.toDouble());
     const std::vector<PriceListRow> rows = buildPriceList(f.t.db(), {}, {ZeroPrices::All, PriceMark::All});
     QCOMPARE(rows.size(), size_t(2));
@@ -219,14 +219,14 @@ void TstPriceRules::oneRoundingRule()
 void TstPriceRules::historyInDateThenIdOrder()
 {
     PriceFixture f;
-    const double item = f.addItem(QStringLiteral("Чай"), 0, 30, 20);
-    const double other = f.addItem(QStringLiteral("Кофе"), 0, 40, 20);
+    const Id item = f.addItem(QStringLiteral("Чай"), 0, 30, 20);
+    const Id other = f.addItem(QStringLiteral("Кофе"), 0, 40, 20);
     // Ids out of date order, two changes on one day.
     const struct
     {
         int id;
         const char *day;
-        double item;
+        Id item;
         const char *oldPrice;
     } rows[] = {{9003, "02.03.2026", item, "10"},
                 {9001, "05.03.2026", item, "20"},
@@ -251,7 +251,7 @@ void TstPriceRules::historyInDateThenIdOrder()
 void TstPriceRules::historyDeleteOfAGoneRow()
 {
     PriceFixture f;
-    const double item = f.addItem(QStringLiteral("Чай"), 0, 30, 20);
+    const Id item = f.addItem(QStringLiteral("Чай"), 0, 30, 20);
     goods::addPriceHistory(f.t.db(), item, QDate(2026, 3, 1), {m("20"), m("20")}, {m("30"), m("20")});
     const Id row = priceHistory(f.t.db(), Id(item)).at(0).id;
     QVERIFY(deleteHistoryRow(f.t.db(), row));
@@ -262,7 +262,7 @@ void TstPriceRules::historyDeleteOfAGoneRow()
 void TstPriceRules::vatOnlyChangeKeepsThePrice()
 {
     PriceFixture f;
-    const double item = f.addItem(QStringLiteral("Хлеб"), 0, 100, 20);
+    const Id item = f.addItem(QStringLiteral("Хлеб"), 0, 100, 20);
     const goods::ItemPrice before{m("100"), m("20")};
     const goods::ItemPrice after{m("100"), m("10")};
     QVERIFY(goods::priceChangeRecorded(before, after));
@@ -279,8 +279,8 @@ void TstPriceRules::vatOnlyChangeKeepsThePrice()
 void TstPriceRules::revaluationList()
 {
     PriceFixture f;
-    const double section = f.addSection(QStringLiteral("ПРОДУКТЫ"));
-    const double group = f.addGroup(QStringLiteral("Хлеб"), 0, section);
+    const Id section = f.addSection(QStringLiteral("ПРОДУКТЫ"));
+    const Id group = f.addGroup(QStringLiteral("Хлеб"), 0, section);
     f.add(QStringLiteral("Батон"), group, 100, 20, QStringLiteral("111"), 0, QStringLiteral("Пекарня №1"));
     f.add(QStringLiteral("Булка"), group, 33.33, 10);
     f.add(QStringLiteral("Стрижка"), 0, 500, 0, QString(), 1);
@@ -375,9 +375,9 @@ void TstPriceRules::percentRefusal()
 void TstPriceRules::revalueByPercent()
 {
     PriceFixture f;
-    const double bread = f.addItem(QStringLiteral("Хлеб"), 0, 100, 20);
-    const double fresh = f.addItem(QStringLiteral("Новинка"));
-    const double milk = f.addItem(QStringLiteral("Молоко"), 0, 49.99, 10);
+    const Id bread = f.addItem(QStringLiteral("Хлеб"), 0, 100, 20);
+    const Id fresh = f.addItem(QStringLiteral("Новинка"));
+    const Id milk = f.addItem(QStringLiteral("Молоко"), 0, 49.99, 10);
     f.t.db().commit();
     const RevaluationResult result =
         prices::revalueByPercent(f.t.db(), {Id(bread), Id(fresh), Id(milk), Id(999999)}, m("10"),
@@ -405,8 +405,8 @@ void TstPriceRules::revalueByPercent()
 void TstPriceRules::revalueByPercentInRubles()
 {
     PriceFixture f;
-    const double round = f.addItem(QStringLiteral("Ровная"), 0, 100, 0);
-    const double odd = f.addItem(QStringLiteral("Дробная"), 0, 99.40, 20);
+    const Id round = f.addItem(QStringLiteral("Ровная"), 0, 100, 0);
+    const Id odd = f.addItem(QStringLiteral("Дробная"), 0, 99.40, 20);
     f.t.db().commit();
     // +0.5 %: 100.50 → 101 rubles; 99.897 → 100 rubles.
     prices::revalueByPercent(f.t.db(), {Id(round), Id(odd)}, m("0.5"), Rounding::Rubles, QDate(2026, 5, 2));

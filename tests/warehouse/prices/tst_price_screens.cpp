@@ -92,7 +92,7 @@ struct ScreensFixture : AppFixture
         priceList.setDialogRunner([](PriceListScreen &) {});
     }
 
-    double item(const QString &name, double group, double price, double vat, const QString &code = {},
+    Id item(const QString &name, Id group, double price, double vat, const QString &code = {},
                 int usl = 0)
     {
         Item i;
@@ -105,7 +105,7 @@ struct ScreensFixture : AppFixture
         return addItem(i);
     }
 
-    void addHistory(double itemId, const char *day, const char *oldPrice, const char *oldVat,
+    void addHistory(Id itemId, const char *day, const char *oldPrice, const char *oldVat,
                     const char *newPrice, const char *newVat)
     {
         t.db().exec(QStringLiteral(
@@ -117,7 +117,7 @@ struct ScreensFixture : AppFixture
                     QString::fromLatin1(newVat) + QLatin1Char(')'));
     }
 
-    int historyRows(double itemId) const
+    int historyRows(Id itemId) const
     {
         return committedCount(QStringLiteral("select id from cenar where idtovar=") + sqlId(itemId));
     }
@@ -165,7 +165,7 @@ int rowNamed(const QAbstractItemModel *model, int column, const QString &text)
 void TstPriceScreens::historyPainting()
 {
     ScreensFixture f;
-    const double bread = f.item(QStringLiteral("Хлеб"), 0, 100, 10);
+    const Id bread = f.item(QStringLiteral("Хлеб"), 0, 100, 10);
     f.addHistory(bread, "01.03.2026", "90", "20", "100", "20");
     f.addHistory(bread, "02.03.2026", "100", "20", "100", "10");
     f.addHistory(bread, "03.03.2026", "100", "10", "1234.5", "0");
@@ -196,7 +196,7 @@ void TstPriceScreens::historyPainting()
 void TstPriceScreens::historyDeleteTakenBackWithTheCard()
 {
     ScreensFixture f;
-    const double bread = f.item(QStringLiteral("Хлеб"), 0, 100, 20);
+    const Id bread = f.item(QStringLiteral("Хлеб"), 0, 100, 20);
     f.addHistory(bread, "01.03.2026", "90", "20", "100", "20");
     f.addHistory(bread, "02.03.2026", "80", "20", "90", "20");
     f.t.db().commit();
@@ -223,7 +223,7 @@ void TstPriceScreens::historyDeleteTakenBackWithTheCard()
 void TstPriceScreens::historyDeleteKeptWithTheCard()
 {
     ScreensFixture f;
-    const double bread = f.item(QStringLiteral("Хлеб"), 0, 100, 20);
+    const Id bread = f.item(QStringLiteral("Хлеб"), 0, 100, 20);
     f.addHistory(bread, "01.03.2026", "90", "20", "100", "20");
     f.t.db().commit();
     f.historyScript = [&f](PriceHistoryWindow &window) {
@@ -241,7 +241,7 @@ void TstPriceScreens::historyDeleteKeptWithTheCard()
 void TstPriceScreens::historyDeleteOnAnEmptyList()
 {
     ScreensFixture f;
-    const double bread = f.item(QStringLiteral("Хлеб"), 0, 100, 20);
+    const Id bread = f.item(QStringLiteral("Хлеб"), 0, 100, 20);
     f.t.db().commit();
     f.historyScript = [](PriceHistoryWindow &window) {
         QCOMPARE(window.model()->rowCount(), 0);
@@ -254,7 +254,7 @@ void TstPriceScreens::historyDeleteOnAnEmptyList()
 void TstPriceScreens::firstPriceLeavesNoHistory()
 {
     ScreensFixture f;
-    const double fresh = f.item(QStringLiteral("Новинка"), 0, 0, 0);
+    const Id fresh = f.item(QStringLiteral("Новинка"), 0, 0, 0);
     f.t.db().commit();
     f.cardScript = [](GoodsCard &card) {
         card.priceEdit()->setText(QStringLiteral("100"));
@@ -281,7 +281,7 @@ void TstPriceScreens::firstPriceLeavesNoHistory()
 void TstPriceScreens::historyDeleteByItselfCommitted()
 {
     ScreensFixture f;
-    const double bread = f.item(QStringLiteral("Хлеб"), 0, 100, 20);
+    const Id bread = f.item(QStringLiteral("Хлеб"), 0, 100, 20);
     f.addHistory(bread, "01.03.2026", "90", "20", "100", "20");
     f.t.db().commit();
     f.historyScript = [&f, bread](PriceHistoryWindow &window) {
@@ -300,7 +300,7 @@ void TstPriceScreens::historyDeleteByItselfCommitted()
 void TstPriceScreens::revaluationList()
 {
     ScreensFixture f;
-    const double bread = f.item(QStringLiteral("Батон"), 0, 100, 20, QStringLiteral("123"));
+    const Id bread = f.item(QStringLiteral("Батон"), 0, 100, 20, QStringLiteral("123"));
     f.item(QStringLiteral("Вода"), 0, 33.33, 0);
     f.item(QStringLiteral("Доставка"), 0, 500, 20, QString(), 1);
     f.addHistory(bread, "05.04.2026", "90", "20", "100", "20");
@@ -332,7 +332,7 @@ void TstPriceScreens::revaluationList()
 void TstPriceScreens::revaluationFilter()
 {
     ScreensFixture f;
-    const double bread = f.item(QStringLiteral("Батон нарезной"), 0, 40, 10);
+    const Id bread = f.item(QStringLiteral("Батон нарезной"), 0, 40, 10);
     f.item(QStringLiteral("Батон с изюмом"), 0, 50, 10);
     f.item(QStringLiteral("Молоко"), 0, 60, 10);
     f.t.db().commit();
@@ -359,7 +359,7 @@ void TstPriceScreens::revaluationFilter()
 void TstPriceScreens::revaluationEditsThroughTheRestrictedCard()
 {
     ScreensFixture f;
-    const double service = f.item(QStringLiteral("Стрижка"), 0, 100, 20, QString(), 1);
+    const Id service = f.item(QStringLiteral("Стрижка"), 0, 100, 20, QString(), 1);
     f.t.db().commit();
     f.revaluation.run();
     QVERIFY(f.revaluation.selectId(Id(service)));
@@ -386,10 +386,10 @@ void TstPriceScreens::revaluationEditsThroughTheRestrictedCard()
 void TstPriceScreens::revaluationByPercent()
 {
     ScreensFixture f;
-    const double group = f.addGroup(QStringLiteral("Молочка"));
-    const double milk = f.item(QStringLiteral("Молоко"), group, 49.99, 10);
-    const double kefir = f.item(QStringLiteral("Кефир"), group, 60, 10);
-    const double bread = f.item(QStringLiteral("Хлеб"), 0, 30, 10);
+    const Id group = f.addGroup(QStringLiteral("Молочка"));
+    const Id milk = f.item(QStringLiteral("Молоко"), group, 49.99, 10);
+    const Id kefir = f.item(QStringLiteral("Кефир"), group, 60, 10);
+    const Id bread = f.item(QStringLiteral("Хлеб"), 0, 30, 10);
     f.t.db().commit();
     f.screens.add(QStringLiteral("filter_poisk"),
                   [](Pick &pick) { pick.filter.group = QStringLiteral("молоч"); });
@@ -427,7 +427,7 @@ void TstPriceScreens::revaluationByPercent()
 void TstPriceScreens::revaluationPercentRefused()
 {
     ScreensFixture f;
-    const double milk = f.item(QStringLiteral("Молоко"), 0, 50, 10);
+    const Id milk = f.item(QStringLiteral("Молоко"), 0, 50, 10);
     f.t.db().commit();
     f.revaluation.run();
     f.revaluation.percentDialog()->setDialogRunner([](PercentDialog &dialog) {
@@ -450,7 +450,7 @@ void TstPriceScreens::revaluationPercentRefused()
 void TstPriceScreens::revaluationHistoryDeleteCommitted()
 {
     ScreensFixture f;
-    const double bread = f.item(QStringLiteral("Хлеб"), 0, 100, 20);
+    const Id bread = f.item(QStringLiteral("Хлеб"), 0, 100, 20);
     f.addHistory(bread, "01.03.2026", "90", "20", "100", "20");
     f.addHistory(bread, "02.03.2026", "100", "20", "100", "10");
     f.t.db().commit();
@@ -470,15 +470,15 @@ void TstPriceScreens::revaluationHistoryDeleteCommitted()
 void TstPriceScreens::revaluationTagsOfMarkedGoods()
 {
     ScreensFixture f;
-    const double a = f.item(QStringLiteral("Аист"), 0, 10, 0, kValidCode);
-    const double b = f.item(QStringLiteral("Бобр"), 0, 20, 0);
+    const Id a = f.item(QStringLiteral("Аист"), 0, 10, 0, kValidCode);
+    const Id b = f.item(QStringLiteral("Бобр"), 0, 20, 0);
     f.item(QStringLiteral("Волк"), 0, 30, 0);
     f.t.db().commit();
     f.revaluation.run();
     QItemSelectionModel *selection = f.revaluation.grid()->selectionModel();
     selection->clearSelection();
     const QAbstractItemModel *model = f.revaluation.grid()->model();
-    for (const double id : {a, b}) {
+    for (const Id id : {a, b}) {
         for (int r = 0; r < model->rowCount(); ++r) {
             if (f.revaluation.rows().at(size_t(r)).id == Id(id))
                 selection->select(model->index(r, 0),
@@ -500,7 +500,7 @@ void TstPriceScreens::revaluationTagsOfMarkedGoods()
 void TstPriceScreens::priceListScreen()
 {
     ScreensFixture f;
-    const double groceries = f.addGroup(QStringLiteral("Бакалея"));
+    const Id groceries = f.addGroup(QStringLiteral("Бакалея"));
     f.item(QStringLiteral("Мука"), groceries, 100, 20, kValidCode);
     f.item(QStringLiteral("Соль"), groceries, 0, 0);
     f.t.db().commit();
@@ -551,8 +551,8 @@ out({"a1": ws["A1"].value, "a5": ws["A5"].value, "b6": ws["B6"].value, "f6": ws[
 void TstPriceScreens::priceListEdit()
 {
     ScreensFixture f;
-    const double groceries = f.addGroup(QStringLiteral("Бакалея"));
-    const double flour = f.item(QStringLiteral("Мука"), groceries, 100, 20);
+    const Id groceries = f.addGroup(QStringLiteral("Бакалея"));
+    const Id flour = f.item(QStringLiteral("Мука"), groceries, 100, 20);
     f.t.db().commit();
     f.priceList.run();
     f.priceList.form();
@@ -578,7 +578,7 @@ void TstPriceScreens::priceListEdit()
 void TstPriceScreens::priceListTags()
 {
     ScreensFixture f;
-    const double groceries = f.addGroup(QStringLiteral("Бакалея"));
+    const Id groceries = f.addGroup(QStringLiteral("Бакалея"));
     f.item(QStringLiteral("Мука"), groceries, 100, 20, kValidCode);
     f.item(QStringLiteral("Сахар"), groceries, 80, 10);
     f.t.db().commit();
@@ -601,7 +601,7 @@ out({"price": ws["B3"].value, "pictures": len(ws._images)})
 void TstPriceScreens::goodsCardPriceTag()
 {
     ScreensFixture f;
-    const double flour = f.item(QStringLiteral("Мука"), 0, 100, 20);
+    const Id flour = f.item(QStringLiteral("Мука"), 0, 100, 20);
     f.t.db().commit();
     f.cardScript = [](GoodsCard &card) {
         QCOMPARE(card.findChild<QPushButton *>(QStringLiteral("BitBtn4"))->toolTip(),
@@ -636,7 +636,7 @@ void TstPriceScreens::journalOpensTheRevaluation()
 {
     ScreensFixture f;
     f.session.fillNameTables();
-    const double bread = f.item(QStringLiteral("Хлеб"), 0, 30, 10);
+    const Id bread = f.item(QStringLiteral("Хлеб"), 0, 30, 10);
     f.t.db().commit();
     QWidget owner;
     RevaluationScreen::registerIn(f.ctx, &owner);
@@ -676,8 +676,8 @@ void TstPriceScreens::mainWindowRoutes()
 void TstPriceScreens::grabScreens()
 {
     ScreensFixture f;
-    const double groceries = f.addGroup(QStringLiteral("Бакалея"));
-    const double flour = f.item(QStringLiteral("Мука пшеничная высший сорт"), groceries, 100, 20, kValidCode);
+    const Id groceries = f.addGroup(QStringLiteral("Бакалея"));
+    const Id flour = f.item(QStringLiteral("Мука пшеничная высший сорт"), groceries, 100, 20, kValidCode);
     f.item(QStringLiteral("Сахар-песок"), groceries, 1234.5, 10, QStringLiteral("С-01"));
     f.item(QStringLiteral("Доставка по городу"), f.addGroup(QStringLiteral("Услуги"), 1), 500, 0, QString(),
            1);

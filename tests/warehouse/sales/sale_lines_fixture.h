@@ -43,13 +43,13 @@ struct SaleLinesFixture : AppFixture
     static Money m(const char *text) { return *Money::parse(QString::fromLatin1(text)); }
 
     // A batch of the goods received into the warehouse on the day.
-    double received(const char *kolvo, const QDate &day, Id warehouse = W3)
+    Id received(const char *kolvo, const QDate &day, Id warehouse = W3)
     {
         const Id receipt = addOperation(1, 0, day);
         return addBatch(receipt, goods, QString::fromLatin1(kolvo), QStringLiteral("6"), warehouse);
     }
 
-    double newSale(const QDate &day = QDate(2026, 3, 1))
+    Id newSale(const QDate &day = QDate(2026, 3, 1))
     {
         const Id id = addOperation(4, 0, day);
         t.db().exec(QStringLiteral("update oper set idpost=") + sqlId(Buyer) + QStringLiteral(",prodavec=") +
@@ -58,7 +58,7 @@ struct SaleLinesFixture : AppFixture
         return id;
     }
 
-    double newReturn(const QDate &day = QDate(2026, 3, 5)) { return addOperation(4, 1, day); }
+    Id newReturn(const QDate &day = QDate(2026, 3, 5)) { return addOperation(4, 1, day); }
 
     Money committedMoney(const QString &sql) const
     {
@@ -81,5 +81,5 @@ struct SaleLinesFixture : AppFixture
 
     Id goods = 0;
     Id service = 0;
-    double pseudoBatch = 0;
+    Id pseudoBatch = 0;
 };

@@ -18,12 +18,12 @@
 // buyer ИП Смирнов, seller Петров; a return of 2 nails (25.02.2026).
 struct SalesFixture : AppFixture
 {
-    static constexpr double A = 3;
-    static constexpr double B = 7;
-    static constexpr double Ivanov = 101;
-    static constexpr double Petrov = 102;
-    static constexpr double Romashka = 501;
-    static constexpr double Smirnov = 502;
+    static constexpr Id A = 3;
+    static constexpr Id B = 7;
+    static constexpr Id Ivanov = 101;
+    static constexpr Id Petrov = 102;
+    static constexpr Id Romashka = 501;
+    static constexpr Id Smirnov = 502;
 
     SalesFixture()
     {
@@ -51,9 +51,7 @@ struct SalesFixture : AppFixture
         goods::addPseudoReceipt(t.db(), service);
         t.db().commit();
         serviceBatch =
-            t.db()
-                .scalar(QStringLiteral("select id from obrt where idoper=-1 and idtovar=") + sqlId(service))
-                .toDouble();
+            toId(t.db().scalar(QStringLiteral("select id from obrt where idoper=-1 and idtovar=") + sqlId(service)));
         receive();
         sell();
     }
@@ -112,7 +110,7 @@ struct SalesFixture : AppFixture
     }
 
     // A kind-4 line with its price and rate, committed with its batch recomputed.
-    double saleLine(Id batch, double oper, const char *kolvo, Id idsklad2, const char *cenap,
+    Id saleLine(Id batch, Id oper, const char *kolvo, Id idsklad2, const char *cenap,
                     const char *ndsp, const QDate &date, Id idprodaj = 0)
     {
         stock::Line line;
@@ -132,29 +130,29 @@ struct SalesFixture : AppFixture
         return outcome.id;
     }
 
-    double fasteners = 0;
-    double coatings = 0;
-    double hardware = 0;
-    double paints = 0;
-    double works = 0;
-    double nails = 0;
-    double screws = 0;
-    double paint = 0;
-    double washer = 0;
-    double bolt = 0;
+    Id fasteners = 0;
+    Id coatings = 0;
+    Id hardware = 0;
+    Id paints = 0;
+    Id works = 0;
+    Id nails = 0;
+    Id screws = 0;
+    Id paint = 0;
+    Id washer = 0;
+    Id bolt = 0;
     Id service = 0;
-    double serviceBatch = 0;
-    double nails1 = 0;
-    double nails2 = 0;
-    double screws1 = 0;
-    double paint1 = 0;
-    double washer1 = 0;
-    double sale1 = 0;
-    double sale2 = 0;
-    double returnOper = 0;
-    double nailsLine = 0;
-    double screwsLine = 0;
-    double serviceLine = 0;
-    double paintLine = 0;
-    double returnLine = 0;
+    Id serviceBatch = 0;
+    Id nails1 = 0;
+    Id nails2 = 0;
+    Id screws1 = 0;
+    Id paint1 = 0;
+    Id washer1 = 0;
+    Id sale1 = 0;
+    Id sale2 = 0;
+    Id returnOper = 0;
+    Id nailsLine = 0;
+    Id screwsLine = 0;
+    Id serviceLine = 0;
+    Id paintLine = 0;
+    Id returnLine = 0;
 };

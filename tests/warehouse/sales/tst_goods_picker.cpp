@@ -122,11 +122,11 @@ void TstGoodsPicker::openingState()
 
 void TstGoodsPicker::warehouseBalances_data()
 {
-    QTest::addColumn<double>("warehouse");
+    QTest::addColumn<Id>("warehouse");
     QTest::addColumn<QString>("warehouseName");
     QTest::addColumn<QStringList>("all");
     QTest::addColumn<QStringList>("nonZero");
-    QTest::newRow("all warehouses") << -1.0 << QString() << QStringList{"0,00", "147,00", "0,00", "180,00"}
+    QTest::newRow("all warehouses") << Id(-1) << QString() << QStringList{"0,00", "147,00", "0,00", "180,00"}
                                     << QStringList{"Гвозди 100 мм", "Шурупы 3x30"};
     QTest::newRow("warehouse А") << F::A << QStringLiteral("Склад А")
                                  << QStringList{"0,00", "87,00", "0,00", "180,00"}
@@ -138,7 +138,7 @@ void TstGoodsPicker::warehouseBalances_data()
 
 void TstGoodsPicker::warehouseBalances()
 {
-    QFETCH(double, warehouse);
+    QFETCH(Id, warehouse);
     QFETCH(QString, warehouseName);
     QFETCH(QStringList, all);
     QFETCH(QStringList, nonZero);
@@ -167,7 +167,7 @@ void TstGoodsPicker::servicesNeverListed()
 void TstGoodsPicker::cells()
 {
     PickerFixture f;
-    const double free =
+    const Id free =
         f.addItem(F::item(QStringLiteral("Анкер"), f.hardware, 1234.5, 0, QStringLiteral("AN")));
     f.t.db().commit();
     f.open(-1, {}, f.nails);
@@ -198,23 +198,23 @@ void TstGoodsPicker::cells()
 void TstGoodsPicker::batchPanel_data()
 {
     QTest::addColumn<QString>("item");
-    QTest::addColumn<double>("warehouse");
+    QTest::addColumn<Id>("warehouse");
     QTest::addColumn<bool>("nonZero");
     QTest::addColumn<QStringList>("rows");
     QTest::newRow("nails, all warehouses")
-        << "nails" << -1.0 << true
+        << "nails" << Id(-1) << true
         << QStringList{"Склад А +100,00 87,00", "Склад Б +50,00 50,00", "Склад Б +0,00 10,00"};
     QTest::newRow("nails in Б") << "nails" << F::B << true
                                 << QStringList{"Склад Б +50,00 50,00", "Склад Б +0,00 10,00"};
-    QTest::newRow("written-off washer with the box") << "washer" << -1.0 << true << QStringList{};
+    QTest::newRow("written-off washer with the box") << "washer" << Id(-1) << true << QStringList{};
     QTest::newRow("written-off washer without the box")
-        << "washer" << -1.0 << false << QStringList{"Склад А +5,00 0,00"};
+        << "washer" << Id(-1) << false << QStringList{"Склад А +5,00 0,00"};
 }
 
 void TstGoodsPicker::batchPanel()
 {
     QFETCH(QString, item);
-    QFETCH(double, warehouse);
+    QFETCH(Id, warehouse);
     QFETCH(bool, nonZero);
     QFETCH(QStringList, rows);
     PickerFixture f;
@@ -327,7 +327,7 @@ void TstGoodsPicker::cancelChoosesNothing()
 void TstGoodsPicker::warehouseChosenAndCleared()
 {
     PickerFixture f;
-    double offered = -2;
+    Id offered = -2;
     f.screens.add(QStringLiteral("gruppa"), [&offered](Pick &pick) {
         QCOMPARE(pick.table, QStringLiteral("sklad"));
         offered = pick.currentId;
@@ -400,7 +400,7 @@ void TstGoodsPicker::grabWithManyGoods()
     const QStringList kinds{QStringLiteral("Молоток"), QStringLiteral("Отвёртка"),
                             QStringLiteral("Ключ гаечный"), QStringLiteral("Плоскогубцы"),
                             QStringLiteral("Рулетка")};
-    double shown = 0;
+    Id shown = 0;
     for (int i = 0; i < 300; ++i) {
         const Id item = f.addItem(F::item(kinds[i % kinds.size()] + QStringLiteral(" №%1").arg(i + 1), group,
                                           50 + (i * 37) % 900 + 0.5 * (i % 2), i % 4 ? 20 : 0,

@@ -144,16 +144,16 @@ void TstSales::cardAmount()
 
 void TstSales::pickerBalances_data()
 {
-    QTest::addColumn<double>("warehouse");
+    QTest::addColumn<Id>("warehouse");
     QTest::addColumn<bool>("nonZero");
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<QStringList>("oi");
-    QTest::newRow("all warehouses") << -1.0 << false
+    QTest::newRow("all warehouses") << Id(-1) << false
                                     << QStringList{"Болт", "Гвозди 100 мм", "Краска белая", "Шайба",
                                                    "Шурупы 3x30"}
                                     << QStringList{"0.00", "147.00", "8.00", "0.00", "180.00"};
     QTest::newRow("all warehouses, only with a balance")
-        << -1.0 << true << QStringList{"Гвозди 100 мм", "Краска белая", "Шурупы 3x30"}
+        << Id(-1) << true << QStringList{"Гвозди 100 мм", "Краска белая", "Шурупы 3x30"}
         << QStringList{"147.00", "8.00", "180.00"};
     QTest::newRow("warehouse А") << F::A << false
                                  << QStringList{"Болт", "Гвозди 100 мм", "Краска белая", "Шайба",
@@ -163,13 +163,13 @@ void TstSales::pickerBalances_data()
         << F::A << true << QStringList{"Гвозди 100 мм", "Шурупы 3x30"} << QStringList{"87.00", "180.00"};
     QTest::newRow("warehouse Б hides what is only in А")
         << F::B << true << QStringList{"Гвозди 100 мм", "Краска белая"} << QStringList{"60.00", "8.00"};
-    QTest::newRow("a warehouse holding nothing") << 99.0 << true << QStringList{} << QStringList{};
+    QTest::newRow("a warehouse holding nothing") << Id(99) << true << QStringList{} << QStringList{};
 }
 
 // Services are never listed, whatever their pseudo-batch holds.
 void TstSales::pickerBalances()
 {
-    QFETCH(double, warehouse);
+    QFETCH(Id, warehouse);
     QFETCH(bool, nonZero);
     QFETCH(QStringList, listed);
     QFETCH(QStringList, oi);
@@ -188,7 +188,7 @@ void TstSales::pickerBalances()
 void TstSales::balancesAgreeWithPerItemSums()
 {
     F f;
-    for (const Id warehouse : {-1.0, F::A, F::B}) {
+    for (const Id warehouse : {Id(-1), F::A, F::B}) {
         const std::map<QString, Money> oi = balances(sales::pickerItems(f.t.db(), everything(warehouse)));
         for (const auto &[name, balance] : oi) {
             const QString sql =
@@ -269,11 +269,11 @@ void TstSales::pickerFiltersAndOrder()
 
 void TstSales::pickerBatches_data()
 {
-    QTest::addColumn<double>("warehouse");
+    QTest::addColumn<Id>("warehouse");
     QTest::addColumn<bool>("nonZero");
     QTest::addColumn<QStringList>("rows");
     QTest::newRow("all warehouses, largest receipt first")
-        << -1.0 << true
+        << Id(-1) << true
         << QStringList{"Склад А +100.00 87.00 6.00/20.00", "Склад Б +50.00 50.00 6.50/0.00",
                        "Склад Б +0.00 10.00 6.00/20.00"};
     QTest::newRow("warehouse Б") << F::B << true
@@ -284,7 +284,7 @@ void TstSales::pickerBatches_data()
 
 void TstSales::pickerBatches()
 {
-    QFETCH(double, warehouse);
+    QFETCH(Id, warehouse);
     QFETCH(bool, nonZero);
     QFETCH(QStringList, rows);
     F f;

@@ -154,7 +154,7 @@ struct TstSaleEditor::EditorFixture : SaleLinesFixture
     }
 
     // A sale of 5 from a batch received in warehouse 3.
-    double soldLine(Id sale, const char *kolvo)
+    Id soldLine(Id sale, const char *kolvo)
     {
         const Id batch = received("5", QDate(2026, 1, 10));
         return sale_lines::addBatchLine(t.db(),
@@ -181,9 +181,9 @@ struct TstSaleEditor::EditorFixture : SaleLinesFixture
     QList<sale_lines::QuantityRequest> asked;
     Id pickerWarehouse = 0;
     Id chosenWarehouse = W3;
-    double chosenBatch = 0;
+    Id chosenBatch = 0;
     Id chosenSaleLine = 0;
-    QList<double> saleAsked;
+    QList<Id> saleAsked;
     bool keepCard = true;
     int cardsOpened = 0;
     Money paymentAmount;
@@ -388,7 +388,7 @@ void TstSaleEditor::returnLines()
     m_f->quantities << m("2");
     m_f->editor.addGoods();
 
-    QCOMPARE(m_f->saleAsked, QList<double>{0});
+    QCOMPARE(m_f->saleAsked, QList<Id>{0});
     QCOMPARE(m_f->asked.first().caption, QStringLiteral("Введите количество для возврата"));
     QCOMPARE(m_f->asked.first().maximum, std::optional<Money>(m("5")));
     QCOMPARE(m_f->editor.lineCount(), 1);
@@ -424,7 +424,7 @@ void TstSaleEditor::journalStartsAReturn()
         m_f->asked << r;
         return std::optional<Money>(m("2"));
     }));
-    double opened = 0;
+    Id opened = 0;
     page.setEditorOpener(4, [&](Id id, bool) {
         opened = id;
         m_f->editor.run(id);

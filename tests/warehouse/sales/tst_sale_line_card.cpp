@@ -54,7 +54,7 @@ struct CardFixture : SalesFixture
     }
 
     QSqlRecord line(Id id) const { return committedRow(QStringLiteral("obrt2"), id); }
-    double summa(double oper) const
+    double summa(Id oper) const
     {
         return committedRow(QStringLiteral("oper"), oper).value(QStringLiteral("summa")).toDouble();
     }

@@ -54,7 +54,7 @@ private:
     SaleLinesFixture &f() { return *m_f; }
     Db &db() { return m_f->t.db(); }
     sale_lines::Issue issueOf(Id sale, const char *kolvo, Id warehouse = SaleLinesFixture::W3) const;
-    double soldLine(Id sale, Id batch, const char *kolvo);
+    Id soldLine(Id sale, Id batch, const char *kolvo);
 
     std::unique_ptr<SaleLinesFixture> m_f;
 };
@@ -94,7 +94,7 @@ sale_lines::Issue TstSaleLines::issueOf(Id sale, const char *kolvo, Id warehouse
     return {sale, m_f->goods, warehouse, m(kolvo), QDate(2026, 3, 1), m("10"), m("20")};
 }
 
-double TstSaleLines::soldLine(Id sale, Id batch, const char *kolvo)
+Id TstSaleLines::soldLine(Id sale, Id batch, const char *kolvo)
 {
     const sale_lines::Outcome o = sale_lines::addBatchLine(
         db(), {sale, batch, SaleLinesFixture::W3, 0, m(kolvo), QDate(2026, 3, 1), m("10"), m("20")});
@@ -428,7 +428,7 @@ void TstSaleLines::saleLineWithReturnsIsNotDeleted()
     const Id sale = f().newSale();
     const Id sold = soldLine(sale, batch, "5");
     const Id ret = f().newReturn();
-    const double back = sale_lines::writeReturnLine(db(), ret, sold, m("2")).firstLine();
+    const Id back = sale_lines::writeReturnLine(db(), ret, sold, m("2")).firstLine();
 
     const sale_lines::Outcome refused = sale_lines::deleteLine(db(), sold);
     QCOMPARE(refused.result, sale_lines::Result::HasReturns);
@@ -449,8 +449,8 @@ void TstSaleLines::returnLineWhoseGoodsLeftAgainIsKept()
     const Id batch = f().received("5", QDate(2026, 1, 10));
     const Id sale = f().newSale();
     const Id sold = soldLine(sale, batch, "5");
-    const double back = sale_lines::writeReturnLine(db(), f().newReturn(), sold, m("2")).firstLine();
-    const double again = sale_lines::issueOldestFirst(db(), issueOf(sale, "1.5")).firstLine();
+    const Id back = sale_lines::writeReturnLine(db(), f().newReturn(), sold, m("2")).firstLine();
+    const Id again = sale_lines::issueOldestFirst(db(), issueOf(sale, "1.5")).firstLine();
     QVERIFY(again != 0);
 
     const sale_lines::Outcome refused = sale_lines::deleteLine(db(), back);

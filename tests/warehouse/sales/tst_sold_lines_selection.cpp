@@ -186,7 +186,7 @@ void TstSoldLinesSelection::filters()
 void TstSoldLinesSelection::sellerPickerShownInLowerCase()
 {
     SelectionFixture f;
-    double offered = -1;
+    Id offered = -1;
     f.screens.add(QStringLiteral("VybKart"), [&offered](Pick &pick) {
         offered = pick.currentId;
         pick.chosen = true;
@@ -333,7 +333,7 @@ void TstSoldLinesSelection::grabWithManySales()
     for (int i = 0; i < buyers.size(); ++i)
         f.addPost(510 + i, buyers[i]);
     f.t.db().commit();
-    const double batches[] = {f.nails1, f.screws1, f.paint1};
+    const Id batches[] = {f.nails1, f.screws1, f.paint1};
     const char *const prices[] = {"10", "2.5", "150"};
     for (int i = 0; i < 60; ++i) {
         const QDate day = QDate(2026, 3, 1).addDays(i / 3);

@@ -37,8 +37,8 @@ private slots:
 
 namespace {
 
-constexpr double A = 3;
-constexpr double B = 7;
+constexpr Id A = 3;
+constexpr Id B = 7;
 
 // Гвозди (group Крепёж, 12.00 + 20 %): 10 received at A on 10.01, 4 moved
 // A→B on 01.02; Шурупы: 2 received at B.
@@ -101,8 +101,8 @@ struct BalancesFixture : AppFixture
 
     BalancesScreen screen;
     Id group = 0;
-    double goods = 0;
-    double screws = 0;
+    Id goods = 0;
+    Id screws = 0;
     ListFilter nextFilter;
     QList<Pick> filterRequests;
 };
@@ -337,7 +337,7 @@ void TstBalancesScreen::grabWithManyOperations()
     Id groupIds[4];
     for (int i = 0; i < 4; ++i)
         groupIds[i] = f.addGroup(groups[i]);
-    std::vector<double> items;
+    std::vector<Id> items;
     for (int i = 0; i < 40; ++i) {
         AppFixture::Item item;
         item.name = QStringLiteral("Товар %1 «%2»").arg(i + 1).arg(groups[i % 4]);
@@ -349,7 +349,7 @@ void TstBalancesScreen::grabWithManyOperations()
         items.push_back(f.addItem(item));
     }
     f.t.db().commit();
-    std::vector<double> batches;
+    std::vector<Id> batches;
     for (int i = 0; i < 40; ++i)
         batches.push_back(f.addBatch(f.addOperation(1, 0, QDate(2026, 1, 2 + i % 20)), items[size_t(i)],
                                      QStringLiteral("100"), QStringLiteral("50.00"), 21));

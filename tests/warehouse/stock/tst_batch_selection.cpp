@@ -32,10 +32,10 @@ private slots:
 
 namespace {
 
-constexpr double A = 3;
-constexpr double B = 7;
-constexpr double Ivanov = 101;
-constexpr double Petrov = 102;
+constexpr Id A = 3;
+constexpr Id B = 7;
+constexpr Id Ivanov = 101;
+constexpr Id Petrov = 102;
 
 Money m(const char *text)
 {
@@ -90,9 +90,9 @@ struct BatchFixture : AppFixture
     }
 
     BatchSelection screen;
-    double goods = 0;
-    double first = 0;
-    double second = 0;
+    Id goods = 0;
+    Id first = 0;
+    Id second = 0;
 };
 
 } // namespace
@@ -124,19 +124,19 @@ void TstBatchSelection::placesInOrderOfFirstAppearance()
 
 void TstBatchSelection::warehouseRestriction_data()
 {
-    QTest::addColumn<double>("warehouse");
+    QTest::addColumn<Id>("warehouse");
     QTest::addColumn<QStringList>("balances");
-    QTest::newRow("any warehouse") << -1.0
+    QTest::newRow("any warehouse") << Id(-1)
                                    << QStringList{QStringLiteral("7,00"), QStringLiteral("4,00"),
                                                   QStringLiteral("3,00")};
     QTest::newRow("A: the first batch only") << A << QStringList{QStringLiteral("7,00")};
     QTest::newRow("B: both batches") << B << QStringList{QStringLiteral("4,00"), QStringLiteral("3,00")};
-    QTest::newRow("a warehouse holding nothing") << 99.0 << QStringList{};
+    QTest::newRow("a warehouse holding nothing") << Id(99) << QStringList{};
 }
 
 void TstBatchSelection::warehouseRestriction()
 {
-    QFETCH(double, warehouse);
+    QFETCH(Id, warehouse);
     QFETCH(QStringList, balances);
     BatchFixture f;
     f.open(warehouse);
@@ -263,8 +263,8 @@ void TstBatchSelection::grabWithManyOperations()
     f.addKart(104, QStringLiteral("Кузнецов"), QStringLiteral("Олег"), QStringLiteral("Игоревич"));
     f.addPost(502, QStringLiteral("ИП Смирнов А. В."));
     f.t.db().commit();
-    const double places[][2] = {{A, Ivanov}, {B, Petrov}, {11, 103}, {11, 104}};
-    std::vector<double> batches;
+    const Id places[][2] = {{A, Ivanov}, {B, Petrov}, {11, 103}, {11, 104}};
+    std::vector<Id> batches;
     for (int i = 0; i < 12; ++i) {
         const QDate day = QDate(2026, 1, 1).addDays(7 * i);
         const Id batch = f.addBatch(f.addOperation(1, 0, day), f.goods, QString::number(200 + 10 * i),

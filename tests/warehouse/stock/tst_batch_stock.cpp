@@ -38,8 +38,8 @@ private slots:
 
 namespace {
 
-constexpr double A = 3;
-constexpr double B = 7;
+constexpr Id A = 3;
+constexpr Id B = 7;
 
 Money m(const char *text)
 {
@@ -60,7 +60,7 @@ struct StockFixture : AppFixture
 
     QSqlRecord batchRow(Id batch) const { return committedRow(QStringLiteral("obrt"), batch); }
 
-    QSqlRecord foi(Id batch, double sklad) const
+    QSqlRecord foi(Id batch, Id sklad) const
     {
         return committed(QStringLiteral("select * from foi where idobrt=") + sqlId(batch) +
                          QStringLiteral(" and idsklad=") + sqlId(sklad));
@@ -80,7 +80,7 @@ struct StockFixture : AppFixture
                  Money::fromDouble(batchRow(batch).value("oi").toDouble()));
     }
 
-    double goods = 0;
+    Id goods = 0;
     Id receipt = 0;
 };
 
@@ -115,13 +115,13 @@ void TstStock::workedExampleStepByStep()
     StockFixture f;
     const Id batch = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
     f.verifyInvariants(batch);
-    const double transfer = f.addOperation(3);
+    const Id transfer = f.addOperation(3);
     f.addLine(batch, transfer, stock::Transfer, "3", B, A);
     f.verifyInvariants(batch);
     const Id sale = f.addOperation(4);
     f.addLine(batch, sale, stock::Sale, "2", 0, B);
     f.verifyInvariants(batch);
-    const double writeOff = f.addOperation(2);
+    const Id writeOff = f.addOperation(2);
     f.addLine(batch, writeOff, stock::WriteOff, "1", 0, A);
     f.verifyInvariants(batch);
 
@@ -147,7 +147,7 @@ void TstStock::allLinesDeletedLeavesZeroRows()
 {
     StockFixture f;
     const Id batch = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
-    const double moved = f.addLine(batch, f.addOperation(3), stock::Transfer, "4", B, A);
+    const Id moved = f.addLine(batch, f.addOperation(3), stock::Transfer, "4", B, A);
     stock::deleteLine(f.t.db(), moved);
     const QVariant receiptLine =
         f.t.db().scalar(QStringLiteral("select id from obrt2 where idobrt=") + sqlId(batch));
@@ -221,27 +221,27 @@ void TstStock::issueBeyondBalanceIsRefused()
 void TstStock::headerWarehouse_data()
 {
     QTest::addColumn<bool>("services");
-    QTest::addColumn<double>("expected");
-    QTest::newRow("2 lines from 3 and 2 from 7") << false << 7.0;
-    QTest::newRow("only services") << true << 0.0;
+    QTest::addColumn<Id>("expected");
+    QTest::newRow("2 lines from 3 and 2 from 7") << false << Id(7);
+    QTest::newRow("only services") << true << Id(0);
 }
 
 void TstStock::headerWarehouse()
 {
     QFETCH(bool, services);
-    QFETCH(double, expected);
+    QFETCH(Id, expected);
     StockFixture f;
     const Id group = f.addGroup(QStringLiteral("Группа"), services ? 1 : 0);
     AppFixture::Item item;
     item.name = QStringLiteral("Позиция");
     item.group = group;
     item.usl = services ? 1 : 0;
-    const double goods = f.addItem(item);
+    const Id goods = f.addItem(item);
     f.t.db().commit();
     const Id batch = f.addBatch(f.receipt, goods, "10", "1.00", A);
     f.addLine(batch, f.addOperation(3), stock::Transfer, "5", B, A);
     const Id sale = f.addOperation(4);
-    for (const double sklad : {A, B, A, B})
+    for (const Id sklad : {A, B, A, B})
         f.addLine(batch, sale, stock::Sale, "1", 0, sklad);
     QCOMPARE(stock::FGetIdSklad2(f.t.db(), 2, sale), expected);
     QCOMPARE(stock::FGetIdSklad2(f.t.db(), 1, f.receipt), services ? 0.0 : A);
@@ -255,11 +255,11 @@ void TstStock::placeRowsInOrderOfFirstAppearance()
     f.addKart(102, QStringLiteral("Петров"), QStringLiteral("Пётр"), QString());
     f.addPost(501, QStringLiteral("ООО \"Ромашка\""));
     f.t.db().commit();
-    const double first = f.addBatch(f.receipt, f.goods, "10", "5.00", A, 101, "20");
+    const Id first = f.addBatch(f.receipt, f.goods, "10", "5.00", A, 101, "20");
     f.t.db().exec(QStringLiteral("update obrt set idpost=501 where id=") + sqlId(first));
     f.t.db().commit();
-    const double later = f.addOperation(1, 0, QDate(2026, 2, 1));
-    const double second = f.addBatch(later, f.goods, "4", "6.00", B, 102);
+    const Id later = f.addOperation(1, 0, QDate(2026, 2, 1));
+    const Id second = f.addBatch(later, f.goods, "4", "6.00", B, 102);
     f.addLine(first, f.addOperation(3, 0, QDate(2026, 3, 1)), stock::Transfer, "3", B, A, QDate(2026, 3, 1),
               102, 101);
 
@@ -316,8 +316,8 @@ void TstStock::placeRowsSidesAndFilter()
 void TstStock::placeRowsOrderByDateThenId()
 {
     StockFixture f;
-    const double early = f.addBatch(f.receipt, f.goods, "0", "5.00", A);
-    const double late = f.addBatch(f.receipt, f.goods, "0", "6.00", A);
+    const Id early = f.addBatch(f.receipt, f.goods, "0", "5.00", A);
+    const Id late = f.addBatch(f.receipt, f.goods, "0", "6.00", A);
     f.addLine(late, f.receipt, stock::Receipt, "2", A, 0, QDate(2026, 1, 10));
     f.addLine(early, f.receipt, stock::Receipt, "3", A, 0, QDate(2026, 1, 10));
     f.addLine(early, f.receipt, stock::Receipt, "1", B, 0, QDate(2026, 1, 9));
@@ -333,7 +333,7 @@ void TstStock::placeRowsOrderByDateThenId()
 void TstStock::balancesOnDateBeforeTransfer()
 {
     StockFixture f;
-    const double other = f.addItem(QStringLiteral("Шурупы"), 0, 10, 0);
+    const Id other = f.addItem(QStringLiteral("Шурупы"), 0, 10, 0);
     f.t.db().commit();
     const Id batch = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
     f.addBatch(f.receipt, other, "2", "1.00", B);
@@ -366,8 +366,8 @@ void TstStock::balancesOnDateBeforeTransfer()
 void TstStock::movementOverPeriod()
 {
     StockFixture f;
-    const double cheap = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
-    const double dear = f.addBatch(f.addOperation(1, 0, QDate(2026, 3, 1)), f.goods, "5", "7.00", A);
+    const Id cheap = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
+    const Id dear = f.addBatch(f.addOperation(1, 0, QDate(2026, 3, 1)), f.goods, "5", "7.00", A);
     f.addLine(cheap, f.addOperation(4, 0, QDate(2026, 2, 10)), stock::Sale, "3", 0, A, QDate(2026, 2, 10));
     f.addLine(cheap, f.addOperation(3, 0, QDate(2026, 2, 20)), stock::Transfer, "2", B, A,
               QDate(2026, 2, 20));
@@ -413,7 +413,7 @@ void TstStock::movementValuesEachBatchAtItsPrice()
 void TstStock::changeOfPersonInsideAWarehouseIsNoMovement()
 {
     StockFixture f;
-    const double batch = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
+    const Id batch = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
     // "Смена МОЛ": 3 move from one person to another inside A.
     f.addLine(batch, f.addOperation(3, 0, QDate(2026, 2, 5)), stock::Transfer, "3", A, A, QDate(2026, 2, 5));
     const stock::Movement atA = stock::movementOverPeriod(f.t.db(), A, QDate(2026, 2, 1), QDate(2026, 2, 28));
@@ -438,8 +438,8 @@ void TstStock::balancesAgreeFromEitherSide()
 {
     QFETCH(QDate, date);
     StockFixture f;
-    const double batch = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
-    const double second = f.addBatch(f.addOperation(1, 0, QDate(2026, 2, 1)), f.goods, "4", "6.00", B);
+    const Id batch = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
+    const Id second = f.addBatch(f.addOperation(1, 0, QDate(2026, 2, 1)), f.goods, "4", "6.00", B);
     f.addLine(batch, f.addOperation(4, 0, QDate(2026, 2, 10)), stock::Sale, "3", 0, A, QDate(2026, 2, 10));
     f.addLine(batch, f.addOperation(3, 0, QDate(2026, 2, 20)), stock::Transfer, "2", B, A,
               QDate(2026, 2, 20));
@@ -447,7 +447,7 @@ void TstStock::balancesAgreeFromEitherSide()
     // A line without a date counts in the stored balances but on no date.
     f.addLine(batch, f.addOperation(4, 0), stock::Sale, "1", 0, A, QDate());
     const auto flat = [](const std::vector<stock::DateBalanceRow> &rows) {
-        std::map<std::pair<double, double>, Money> out;
+        std::map<std::pair<Id, Id>, Money> out;
         for (const stock::DateBalanceRow &row : rows)
             for (const auto &[sklad, q] : row.warehouses)
                 out[{row.idtovar, sklad}] = q;

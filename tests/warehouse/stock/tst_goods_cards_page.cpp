@@ -49,11 +49,11 @@ private slots:
 
 namespace {
 
-constexpr double A = 3;
-constexpr double B = 7;
-constexpr double P = 101;
-constexpr double Q = 102;
-constexpr double Supplier = 501;
+constexpr Id A = 3;
+constexpr Id B = 7;
+constexpr Id P = 101;
+constexpr Id Q = 102;
+constexpr Id Supplier = 501;
 constexpr int kName = 1;
 
 // Болты: 10 received 10.01 into A, 4 moved to B by Q 20.01, 1 sold from B.
@@ -68,8 +68,8 @@ struct PageFixture : AppFixture
         addKart(P, QStringLiteral("Иванов"), QStringLiteral("Иван"), QStringLiteral("Иванович"));
         addKart(Q, QStringLiteral("Петров"), QStringLiteral("Пётр"), QStringLiteral("Петрович"));
         addPost(Supplier, QStringLiteral("ООО Ромашка"));
-        const double fasteners = addGroup(QStringLiteral("Крепёж"), 0, addSection(QStringLiteral("Метизы")));
-        const double anchors = addGroup(QStringLiteral("Анкеры"), 0, addSection(QStringLiteral("Стройка")));
+        const Id fasteners = addGroup(QStringLiteral("Крепёж"), 0, addSection(QStringLiteral("Метизы")));
+        const Id anchors = addGroup(QStringLiteral("Анкеры"), 0, addSection(QStringLiteral("Стройка")));
         t.db().commit();
         bolts = card(addItem(QStringLiteral("Болты"), fasteners, 12), QDate(2026, 1, 10), "10", "4");
         addLine(bolts, addOperation(3, 0, QDate(2026, 1, 20)), stock::Transfer, QStringLiteral("4"), B, A,
@@ -92,7 +92,7 @@ struct PageFixture : AppFixture
         registerPickers();
     }
 
-    double card(Id goodsId, const QDate &date, const char *kolvo, const char *cena)
+    Id card(Id goodsId, const QDate &date, const char *kolvo, const char *cena)
     {
         return addBatch(addOperation(1, 0, date), goodsId, QString::fromLatin1(kolvo),
                         QString::fromLatin1(cena), A, P);
@@ -138,9 +138,9 @@ struct PageFixture : AppFixture
     QStringList names() const { return column(page.grid()->model(), kName); }
 
     GoodsCardsPage page;
-    double bolts = 0;
-    double nails = 0;
-    double screws = 0;
+    Id bolts = 0;
+    Id nails = 0;
+    Id screws = 0;
     Pick edited;
 };
 

@@ -38,8 +38,8 @@ private slots:
 
 namespace {
 
-constexpr double A = 3;
-constexpr double B = 7;
+constexpr Id A = 3;
+constexpr Id B = 7;
 
 // Гвозди in warehouse A: 10 at 5.00 on 10.01 (before the period), 5 at
 // 7.00 on 01.03, 3 sold on 10.02, 2 moved to B on 20.02 (inside), 1 sold on
@@ -63,9 +63,9 @@ struct MovementFixture : AppFixture
         goods = addItem(nails);
         screws = addItem(QStringLiteral("Шурупы"), nails.group);
         t.db().commit();
-        const double cheap = addBatch(addOperation(1, 0, QDate(2026, 1, 10)), goods, QStringLiteral("10"),
+        const Id cheap = addBatch(addOperation(1, 0, QDate(2026, 1, 10)), goods, QStringLiteral("10"),
                                       QStringLiteral("5.00"), A);
-        const double dear = addBatch(addOperation(1, 0, QDate(2026, 3, 1)), goods, QStringLiteral("5"),
+        const Id dear = addBatch(addOperation(1, 0, QDate(2026, 3, 1)), goods, QStringLiteral("5"),
                                      QStringLiteral("7.00"), A);
         addLine(cheap, addOperation(4, 0, QDate(2026, 2, 10)), stock::Sale, QStringLiteral("3"), 0, A,
                 QDate(2026, 2, 10));
@@ -113,8 +113,8 @@ struct MovementFixture : AppFixture
     }
 
     MovementScreen screen;
-    double goods = 0;
-    double screws = 0;
+    Id goods = 0;
+    Id screws = 0;
     Id pickedWarehouse = 0;
     QString pickedName;
     QList<Pick> warehousePicks;
@@ -237,7 +237,7 @@ void TstMovementScreen::linesBeforeInsideAndAfter()
 void TstMovementScreen::totalsWithThousands()
 {
     MovementFixture f;
-    const double paint = f.addItem(QStringLiteral("Краска"));
+    const Id paint = f.addItem(QStringLiteral("Краска"));
     f.t.db().commit();
     const Id receipt = f.addOperation(1, 0, QDate(2026, 2, 3));
     f.addBatch(receipt, paint, QStringLiteral("1000.05"), QStringLiteral("1234.57"), A);
@@ -309,10 +309,10 @@ void TstMovementScreen::grabWithManyOperations()
 {
     MovementFixture f;
     f.addNamed(QStringLiteral("sklad"), 21, QStringLiteral("Магазин на Ленина"));
-    const double groups[] = {f.addGroup(QStringLiteral("Лакокрасочные")),
+    const Id groups[] = {f.addGroup(QStringLiteral("Лакокрасочные")),
                              f.addGroup(QStringLiteral("Сантехника")),
                              f.addGroup(QStringLiteral("Электрика"))};
-    std::vector<double> batches;
+    std::vector<Id> batches;
     for (int i = 0; i < 30; ++i) {
         AppFixture::Item item;
         item.name = QStringLiteral("Товар %1").arg(i + 1);
@@ -320,7 +320,7 @@ void TstMovementScreen::grabWithManyOperations()
         item.code = QStringLiteral("46%1").arg(2000 + i);
         item.maker = i % 2 ? QStringLiteral("ООО \"Стройпром\"") : QString();
         item.unit = i % 4 ? QStringLiteral("шт.") : QStringLiteral("упак.");
-        const double goods = f.addItem(item);
+        const Id goods = f.addItem(item);
         f.t.db().commit();
         batches.push_back(f.addBatch(f.addOperation(1, 0, QDate(2026, 1, 5 + i % 20)), goods,
                                      QStringLiteral("200"), QString::number(35.25 + 12.5 * i, 'f', 2), A));

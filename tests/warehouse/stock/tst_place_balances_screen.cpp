@@ -59,7 +59,7 @@ void TstPlaceBalancesScreen::init()
     f->sell(b, QStringLiteral("1"), F::W, F::P, F::kAfter);
     f->screens.add(QStringLiteral("gruppa"), [](Pick &pick) {
         pick.chosen = true;
-        pick.id = double(F::W);
+        pick.id = F::W;
         pick.name = QStringLiteral("Склад 1 ");
     });
     filterRequests.clear();
@@ -187,8 +187,8 @@ void TstPlaceBalancesScreen::yearlyFilterAndSheet()
 {
     const Id off = Id(f->addOperation(2, 0, QDate(2026, 3, 3)));
     const Id b = f->batch(f->screws, QStringLiteral("5"), QStringLiteral("2.5"));
-    f->addLine(double(b), double(off), stock::WriteOff, QStringLiteral("3"), 0, double(F::W),
-               QDate(2026, 3, 3), 0, double(F::P));
+    f->addLine(b, off, stock::WriteOff, QStringLiteral("3"), 0, F::W,
+               QDate(2026, 3, 3), 0, F::P);
     yearly->run(stock::YearlyKind::WriteOffs);
     yearly->yearEdit()->setText(QStringLiteral("2026"));
     nextFilter.name = QStringLiteral("шуруп");

@@ -69,10 +69,10 @@ void TstYearlySheets::sell(Id batch, const QString &kolvo, int month, const QStr
                            const QString &vat)
 {
     stock::Line line;
-    line.idobrt = double(batch);
-    line.idoper = double(f->sale);
+    line.idobrt = batch;
+    line.idoper = f->sale;
     line.ttype = stock::Sale;
-    line.idsklad2 = double(F::W);
+    line.idsklad2 = F::W;
     line.kolvo = *Money::parse(kolvo);
     line.dat = QDate(2026, month, 10);
     line.cenap = *Money::parse(price);
@@ -110,10 +110,10 @@ void TstYearlySheets::salesYear()
     // Screws: only a return in April, and a sale of the previous year.
     sell(screws, QStringLiteral("-1"), 4, QStringLiteral("50"), QStringLiteral("0"));
     stock::Line old;
-    old.idobrt = double(screws);
-    old.idoper = double(f->sale);
+    old.idobrt = screws;
+    old.idoper = f->sale;
     old.ttype = stock::Sale;
-    old.idsklad2 = double(F::W);
+    old.idsklad2 = F::W;
     old.kolvo = m("7");
     old.dat = QDate(2025, 12, 31);
     old.cenap = m("10");
@@ -146,11 +146,11 @@ void TstYearlySheets::writeOffs()
 {
     const Id nails = f->batch(f->nails, QStringLiteral("100"), QStringLiteral("1.25"));
     const Id off = Id(f->addOperation(2, 0, QDate(2026, 6, 1)));
-    f->addLine(double(nails), double(off), stock::WriteOff, QStringLiteral("3"), 0, double(F::W),
+    f->addLine(nails, off, stock::WriteOff, QStringLiteral("3"), 0, F::W,
                QDate(2026, 6, 1));
-    f->addLine(double(nails), double(off), stock::WriteOff, QStringLiteral("0.5"), 0, double(F::W),
+    f->addLine(nails, off, stock::WriteOff, QStringLiteral("0.5"), 0, F::W,
                QDate(2026, 12, 31));
-    f->addLine(double(nails), double(off), stock::WriteOff, QStringLiteral("1"), 0, double(F::W),
+    f->addLine(nails, off, stock::WriteOff, QStringLiteral("1"), 0, F::W,
                QDate(2027, 1, 1));
     // Sales are not write-offs.
     sell(nails, QStringLiteral("2"), 6, QStringLiteral("9"), QStringLiteral("0"));
