@@ -54,7 +54,6 @@
 #include "warehouse/sales/sale_editor.h"
 #include "warehouse/sales/sale_line_card.h"
 #include "warehouse/sales/sale_lines.h"
-#include "warehouse/sales/service_line_card.h"
 #include "warehouse/sales/sold_lines_selection.h"
 #include "warehouse/stock/balances_screen.h"
 #include "warehouse/stock/batch_selection.h"
@@ -240,7 +239,6 @@ void MainWindow::registerScreens()
     MovementCard::registerIn(m_context, this);
     GoodsPicker::registerIn(m_context, this);
     SaleLineCard::registerIn(m_context, this);
-    ServiceLineCard::registerIn(m_context, this);
     SoldLinesSelection::registerIn(m_context, this);
     SaleEditor::registerIn(m_context, this);
     TransferEditor::registerIn(m_context, this);

@@ -1,5 +1,4 @@
 #include "warehouse/sales/sale_line_card.h"
-#include "warehouse/sales/service_line_card.h"
 
 #include "sales_fixture.h"
 #include "warehouse/stock/stock_check.h"
@@ -47,10 +46,10 @@ const QString kCancelQuestion =
 
 struct CardFixture : SalesFixture
 {
-    CardFixture() : sale(ctx), service(ctx)
+    CardFixture() : sale(ctx), service(ctx, SaleLineCard::Service)
     {
         sale.setDialogRunner([](SaleLineCard &) {});
-        service.setDialogRunner([](ServiceLineCard &) {});
+        service.setDialogRunner([](SaleLineCard &) {});
     }
 
     QSqlRecord line(Id id) const { return committedRow(QStringLiteral("obrt2"), id); }
@@ -61,7 +60,7 @@ struct CardFixture : SalesFixture
     bool stockAgrees() { return stock::checkStock(t.db()).differences.empty(); }
 
     SaleLineCard sale;
-    ServiceLineCard service;
+    SaleLineCard service;
 };
 
 void leave(QLineEdit *edit)
@@ -251,7 +250,7 @@ void TstSaleLineCard::serviceCardShowsTheLine()
 void TstSaleLineCard::serviceSaveByEnter()
 {
     CardFixture f;
-    f.service.setDialogRunner([](ServiceLineCard &card) {
+    f.service.setDialogRunner([](SaleLineCard &card) {
         card.show();
         card.priceEdit()->setText(QStringLiteral("450"));
         card.vatEdit()->setText(QStringLiteral("10"));
@@ -290,7 +289,7 @@ void TstSaleLineCard::serviceCancelLeavesTheLine()
 {
     CardFixture f;
     f.desktop.answer(true);
-    f.service.setDialogRunner([](ServiceLineCard &card) {
+    f.service.setDialogRunner([](SaleLineCard &card) {
         card.quantityEdit()->setText(QStringLiteral("7"));
         card.cancelButton()->click();
     });
@@ -307,21 +306,32 @@ void TstSaleLineCard::registeredCards()
 {
     CardFixture f;
     SaleLineCard::registerIn(f.ctx, nullptr);
-    ServiceLineCard::registerIn(f.ctx, nullptr);
-    QVERIFY(f.screens.has(QStringLiteral("obrt2_prodaj")));
-    QVERIFY(f.screens.has(QStringLiteral("obrt2_uslug")));
-    // The registered cards open modally: close them with "Отмена" as soon as they show.
-    f.desktop.answer(true);
-    QTimer::singleShot(0, [] {
-        if (auto *card = QApplication::activeModalWidget())
-            card->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
-    });
-    Pick pick;
-    pick.screen = QStringLiteral("obrt2_prodaj");
-    pick.currentId = f.nailsLine;
-    f.screens.open(pick);
-    QVERIFY(!pick.chosen);
-    QCOMPARE(pick.id, f.nailsLine);
+    // Each unit opens its own kind of card, modally: note which one showed and
+    // close it with "Отмена" as soon as it shows.
+    const struct
+    {
+        const char *unit;
+        Id line;
+        const char *form;
+    } cases[] = {{"obrt2_prodaj", f.nailsLine, "TForm57"}, {"obrt2_uslug", f.serviceLine, "TForm67"}};
+    for (const auto &c : cases) {
+        QVERIFY(f.screens.has(QString::fromLatin1(c.unit)));
+        f.desktop.answer(true);
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto *card = QApplication::activeModalWidget()) {
+                shown = card->objectName();
+                card->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
+            }
+        });
+        Pick pick;
+        pick.screen = QString::fromLatin1(c.unit);
+        pick.currentId = c.line;
+        f.screens.open(pick);
+        QCOMPARE(shown, QString::fromLatin1(c.form));
+        QVERIFY(!pick.chosen);
+        QCOMPARE(pick.id, c.line);
+    }
 }
 
 void TstSaleLineCard::grabCards()
