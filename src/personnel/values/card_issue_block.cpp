@@ -73,8 +73,9 @@ CardIssueBlock::CardIssueBlock(AppContext &ctx, QWidget *parent)
     buttons->addStretch();
     m_grid = new ListGrid(new IssuesModel(this), this);
     m_grid->setObjectName(QStringLiteral("DBGrid6"));
-    m_grid->setColumnWidth(0, 420);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->horizontalHeader()->setStretchLastSection(false);
+    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_grid->setColumnWidth(1, 80);
     connect(m_grid, &QTableView::doubleClicked, this, [this] {
         if (canChange())
             editIssue();
