@@ -57,6 +57,11 @@ void IssueEditor::okClicked()
     material_values::Issue changed = m_issue;
     changed.datvyd = card_fields::date(m_datvyd);
     changed.datsdal = card_fields::date(m_datsdal);
+    if (changed.datvyd.isValid() && changed.datsdal.isValid() && changed.datsdal < changed.datvyd) {
+        m_ctx.desktop.warn({QStringLiteral("Дата сдачи раньше даты выдачи")});
+        m_datsdal->setFocus();
+        return;
+    }
     changed.returned = m_tclose->isChecked();
     QString refusal;
     if (!runAction(m_ctx.db, m_ctx.desktop,

@@ -49,6 +49,7 @@ private slots:
     void returnedTurnsGreenAndBack();
     void returnedWithoutReturnDateRefused_data();
     void returnedWithoutReturnDateRefused();
+    void returnBeforeIssueRefused();
     void secondOpenIssueRefusedOnTheCard();
     void reopeningBesideAnOpenIssueRefused();
     void deleteIssueAsks();
@@ -337,6 +338,28 @@ void TstValuesScreens::returnedWithoutReturnDateRefused()
     QVERIFY(f.desktop.messages().isEmpty());
     QCOMPARE(fields::date(f.issue(901), "datvyd"), QDate(2024, 1, 10));
     QCOMPARE(f.cell(0, 0, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+}
+
+void TstValuesScreens::returnBeforeIssueRefused()
+{
+    Fixture f;
+    f.addIssue(901, 7, 102, QDate(2024, 1, 10));
+    f.t.db().commit();
+    f.open();
+    f.script.then([&](QDialog &d) {
+        auto &editor = as<IssueEditor>(d);
+        card_fields::setDate(editor.returnedEdit(), QDate(2024, 1, 9));
+        editor.returnedBox()->setChecked(true);
+        editor.okClicked();
+        QCOMPARE(editor.result(), int(QDialog::Rejected));
+        QCOMPARE(f.desktop.lastText(), QStringLiteral("Дата сдачи раньше даты выдачи"));
+        QCOMPARE(editor.focusWidget(), static_cast<QWidget *>(editor.returnedEdit()));
+        card_fields::setDate(editor.returnedEdit(), QDate(2024, 1, 10));
+        editor.okClicked();
+    });
+    f.block.editIssue();
+    QCOMPARE(f.issue(901).value(QStringLiteral("tclose")).toInt(), 1);
+    QCOMPARE(fields::date(f.issue(901), "datsdal"), QDate(2024, 1, 10));
 }
 
 void TstValuesScreens::secondOpenIssueRefusedOnTheCard()
