@@ -25,6 +25,7 @@
 #include "personnel/person_picker.h"
 #include "personnel/timesheet/timesheet_page.h"
 #include "personnel/reports/personnel_report_screen.h"
+#include "personnel/values/value_directory.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 #include "reports/sales_report.h"
@@ -516,6 +517,16 @@ void MainWindow::wirePersonnel()
             m_db.commit();
             m_pages->setCurrentIndex(Employees);
         }
+    });
+    // Material values: closing the directory commits and shows the employees again.
+    addPersonnelRoute("Настройки", "Материальные ценности", [this] {
+        if (!m_valueDirectory)
+            m_valueDirectory = new ValueDirectory(m_context, this);
+        m_valueDirectory->run();
+        runAction(m_db, m_desktop, [this] { m_db.commit(); });
+        if (m_pages->currentIndex() == Employees)
+            runAction(m_db, m_desktop, [this] { m_employeeList->load(); });
+        m_pages->setCurrentIndex(Employees);
     });
 }
 

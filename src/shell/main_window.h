@@ -125,6 +125,7 @@ private:
     class GoodsCard *m_goodsCard = nullptr;
     class BarcodeSearch *m_barcodeLookup = nullptr;
     class EmployerList *m_employers = nullptr;
+    class ValueDirectory *m_valueDirectory = nullptr;
     ProgressWindow *m_wait = nullptr;
     QTabWidget *m_pages = nullptr;
     QLabel *m_status = nullptr;

@@ -18,6 +18,8 @@
 #include "personnel/employees/medical_dialog.h"
 #include "personnel/employees/passport_dialog.h"
 #include "personnel/employees/patent_dialog.h"
+#include "personnel/values/card_issue_block.h"
+#include "personnel/values/material_values.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 #include "widgets/attached_files.h"
@@ -188,6 +190,7 @@ void EmployeeCard::setDialogRunner(card_fields::DialogRunner runner)
     m_run = runner;
     m_contract->setDialogRunner(runner);
     m_patent->setDialogRunner(runner);
+    m_values->setDialogRunner(runner);
 }
 
 QLineEdit *EmployeeCard::field(const QString &column) const
@@ -429,6 +432,14 @@ QWidget *EmployeeCard::setupLists()
     m_grids[Contracts]->setColumnWidth(2, 300);
     m_grids[Contracts]->setColumnWidth(3, 190);
     m_grids[Children]->setColumnWidth(1, 360);
+    // Material values: their issues are the card's work like the lists above.
+    m_values = new CardIssueBlock(m_ctx, m_tabs);
+    m_values->setPersonSource([this] {
+        return material_values::personLine(
+            field(QStringLiteral("fam"))->text(), field(QStringLiteral("im"))->text(),
+            field(QStringLiteral("ot"))->text(), card_fields::date(dateField(QStringLiteral("birthday"))));
+    });
+    m_tabs->addTab(m_values, QStringLiteral("Материальные ценности"));
     return m_tabs;
 }
 
@@ -500,6 +511,7 @@ void EmployeeCard::prepare(Id id)
     loadContracts(0);
     for (int list = Children; list < ListCount; ++list)
         loadList(list, 0);
+    m_values->load(id);
     showFileCount();
     applyAccessLevel();
     m_tabs->setCurrentIndex(Contracts);

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class AttachedFiles;
+class CardIssueBlock;
 class ChildDialog;
 class ContractCard;
 class CountryList;
@@ -103,6 +104,7 @@ public:
     PassportDialog *passportDialog() const { return m_passport; }
     CountryList *countryList() const { return m_countries; }
     AttachedFiles *files() const { return m_fileScreen; }
+    CardIssueBlock *values() const { return m_values; }
 
     void setServiceDateSource(std::function<QDate()> source) { m_serviceDate = std::move(source); }
     // The card and every dialog it opens are shown through this runner.
@@ -161,4 +163,5 @@ private:
     PassportDialog *m_passport = nullptr;
     CountryList *m_countries = nullptr;
     AttachedFiles *m_fileScreen = nullptr;
+    CardIssueBlock *m_values = nullptr;
 };

@@ -1,0 +1,1 @@
+list(APPEND forms обходной.xlsx)
