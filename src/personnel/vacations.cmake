@@ -8,3 +8,4 @@ target_sources(tevo_screens PRIVATE
     personnel/vacations/vacation_screen.cpp personnel/vacations/vacation_screen.h
     personnel/vacations/vacation_report_screen.cpp personnel/vacations/vacation_report_screen.h
 )
+target_sources(tevo_rules PRIVATE app/cli_vacations.cpp app/cli_vacations.h)

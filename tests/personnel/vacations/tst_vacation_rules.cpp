@@ -1,3 +1,4 @@
+#include "app/command_line.h"
 #include "common/record_fields.h"
 #include "common/report_sheet.h"
 #include "personnel/vacations/vacation_reports.h"
@@ -30,6 +31,9 @@ private slots:
     void balanceReportAndSheet();
     void listCountsVacationsStartingInside();
     void listSheet();
+    void commandLineWritesTheSameSheets();
+    void commandLineUsage_data();
+    void commandLineUsage();
 };
 
 namespace {
@@ -335,6 +339,105 @@ void TstVacationRules::listSheet()
              (QStringList{"Зуев Иван Ильич", "20.07.2026", "20.07.2026", "1", "9 от .......", "1500.5"}));
     QCOMPARE(sheetRowCount(sheet), 6);
     QVERIFY(sheet[QStringLiteral("boxed")].toBool());
+}
+
+void TstVacationRules::commandLineWritesTheSameSheets()
+{
+    VacationData f;
+    f.employee(1, QStringLiteral("Зуев"), QStringLiteral("Иван"), QStringLiteral("Ильич"),
+               QStringLiteral("datstaj='01.01.2025', nday=28, nday2=30, nday3=14"));
+    f.employee(2, QStringLiteral("Орлов"), QStringLiteral("Олег"), QStringLiteral("Ильич"),
+               QStringLiteral("datstaj='01.01.2025', nday=28, tuvoln=1, datuvoln='30.06.2025'"));
+    f.vacation(1, QDate(2025, 7, 1), QDate(2025, 7, 14), QStringLiteral("5"), QDate(), QStringLiteral("100"));
+    f.vacation(2, QDate(2025, 3, 1), QDate(2025, 3, 10), QStringLiteral("2"), QDate(2025, 2, 20));
+    f.t.db().commit();
+    const QJsonObject balance =
+        written(f, vacation_reports::balanceTable(vacation_reports::balances(f.t.db(), QDate(2025, 12, 31))),
+                QStringLiteral("balance.xlsx"));
+    const QJsonObject list =
+        written(f,
+                vacation_reports::listTable(vacation_reports::vacationList(
+                    f.t.db(), QDate(2025, 1, 1), QDate(2025, 12, 31), QStringLiteral("зуев"))),
+                QStringLiteral("list.xlsx"));
+    QCOMPARE(sheetRowCount(list), 5);
+    const auto run = [&f](const QStringList &arguments, const QString &file) {
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(f.session.WorkDir);
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        const int status =
+            runCommandLine(QStringList{QStringLiteral("tevo-sklad"), QStringLiteral("--db"), f.t.path()} +
+                               arguments + QStringList{QStringLiteral("--xlsx"), file},
+                           outStream, errStream);
+        QDir::setCurrent(before);
+        return std::make_pair(status, out + err);
+    };
+    const QString cliBalance = QDir(f.session.WorkDir).filePath(QStringLiteral("cli_balance.xlsx"));
+    const auto [balanceStatus, balanceText] =
+        run({QStringLiteral("--report"), QStringLiteral("personnel-vacations"), QStringLiteral("--on-date"),
+             QStringLiteral("31.12.2025")},
+            cliBalance);
+    QVERIFY2(balanceStatus == 0, qPrintable(balanceText));
+    QVERIFY(balanceText.startsWith(QStringLiteral("Отчет по отпускам: строк 2")));
+    QCOMPARE(readPersonnelSheet(cliBalance), balance);
+    const QString cliList = QDir(f.session.WorkDir).filePath(QStringLiteral("cli_list.xlsx"));
+    const auto [listStatus, listText] =
+        run({QStringLiteral("--report"), QStringLiteral("personnel-vacation-list"), QStringLiteral("--from"),
+             QStringLiteral("01.01.2025"), QStringLiteral("--to"), QStringLiteral("31.12.2025"),
+             QStringLiteral("--fio"), QStringLiteral("зуев")},
+            cliList);
+    QVERIFY2(listStatus == 0, qPrintable(listText));
+    QCOMPARE(readPersonnelSheet(cliList), list);
+}
+
+void TstVacationRules::commandLineUsage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("reason");
+    const QString r = QStringLiteral("--report");
+    const QString balance = QStringLiteral("personnel-vacations");
+    const QString list = QStringLiteral("personnel-vacation-list");
+    const QStringList file{QStringLiteral("--xlsx"), QStringLiteral("a.xlsx")};
+    const QStringList period{QStringLiteral("--from"), QStringLiteral("01.01.2026"), QStringLiteral("--to"),
+                             QStringLiteral("31.01.2026")};
+    QTest::newRow("no file") << QStringList{r, balance} << QStringLiteral("Для отчета укажите --xlsx.");
+    QTest::newRow("balance with a period")
+        << (QStringList{r, balance} + period + file)
+        << QStringLiteral("Отчет personnel-vacations строится без периода.");
+    QTest::newRow("bad day")
+        << (QStringList{r, balance, QStringLiteral("--on-date"), QStringLiteral("31.02.2026")} + file)
+        << QStringLiteral("--on-date пишется как ДД.ММ.ГГГГ.");
+    QTest::newRow("balance with a name filter")
+        << (QStringList{r, balance, QStringLiteral("--fio"), QStringLiteral("x")} + file)
+        << QStringLiteral("--fio не действует с --report personnel-vacations.");
+    QTest::newRow("list without a period")
+        << (QStringList{r, list} + file) << QStringLiteral("Для отчета укажите --from, --to и --xlsx.");
+    QTest::newRow("list with a day")
+        << (QStringList{r, list, QStringLiteral("--on-date"), QStringLiteral("01.01.2026")} + period + file)
+        << QStringLiteral("--on-date не действует с --report personnel-vacation-list.");
+    QTest::newRow("list backwards") << (QStringList{r, list, QStringLiteral("--from"),
+                                                    QStringLiteral("01.02.2026"), QStringLiteral("--to"),
+                                                    QStringLiteral("01.01.2026")} +
+                                        file)
+                                    << QStringLiteral("Начало периода позже его конца.");
+}
+
+void TstVacationRules::commandLineUsage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, reason);
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    const int status = runCommandLine(QStringList{QStringLiteral("tevo-sklad"), QStringLiteral("--db"),
+                                                  QStringLiteral("/nonexistent.fdb")} +
+                                          arguments,
+                                      outStream, errStream);
+    QCOMPARE(status, 2);
+    QCOMPARE(err.split(QLatin1Char('\n')).first(), reason);
 }
 
 QTEST_GUILESS_MAIN(TstVacationRules)
