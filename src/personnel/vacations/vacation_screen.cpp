@@ -285,11 +285,6 @@ void VacationScreen::okClicked()
     const std::optional<Money> perYear = card_fields::amount(m_ctx.desktop, m_daysPerYear);
     if (!perYear)
         return;
-    if (perYear->isNegative()) {
-        m_ctx.desktop.warn({QStringLiteral("Отпуск дн/год не может быть меньше нуля")});
-        m_daysPerYear->setFocus();
-        return;
-    }
     if (runAction(m_ctx.db, m_ctx.desktop, [this, perYear] {
             vacations::saveNumbers(m_ctx.db, m_kart, *perYear, vacations::totals(m_ctx.db, m_kart));
         })) {

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "common/record_fields.h"
 #include "common/report_sheet.h"
+#include "personnel/employees/employee_records.h"
 #include "personnel/vacations/vacation_reports.h"
 #include "personnel/vacations/vacation_rules.h"
 #include "platform/db.h"
@@ -28,6 +29,7 @@ private slots:
     void refusals();
     void periodRoundTrip();
     void totalsAndNumbers();
+    void discardedEmployeeTakesHisPeriods();
     void balanceReportAndSheet();
     void listCountsVacationsStartingInside();
     void listSheet();
@@ -253,6 +255,19 @@ void TstVacationRules::totalsAndNumbers()
     QCOMPARE(fields::amount(k, "nday3"), days("15"));
     QCOMPARE(periods(f.t.db(), 1, Vacation).front().d1, QDate(2025, 12, 31));
     QCOMPARE(periods(f.t.db(), 1, Excluded).size(), size_t(2));
+}
+
+void TstVacationRules::discardedEmployeeTakesHisPeriods()
+{
+    VacationData f;
+    f.employee(1, QStringLiteral("Зуев"), QStringLiteral("Иван"), QStringLiteral("Ильич"));
+    f.employee(2, QStringLiteral("Орлов"), QStringLiteral("Олег"), QStringLiteral("Ильич"));
+    f.vacation(1, QDate(2025, 7, 1), QDate(2025, 7, 14));
+    f.excluded(1, QDate(2025, 2, 1), QDate(2025, 2, 28));
+    f.vacation(2, QDate(2025, 7, 1), QDate(2025, 7, 31));
+    employee_records::discardEmployee(f.t.db(), 1);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from otpusk where idkart=1")), 0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from otpusk where idkart=2")), 1);
 }
 
 void TstVacationRules::balanceReportAndSheet()

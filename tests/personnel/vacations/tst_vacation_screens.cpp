@@ -31,6 +31,7 @@ class TstVacationScreens : public QObject
 
 private slots:
     void opensWith28AndSavesIt();
+    void daysPerYearTypedAndChecked();
     void addsVacationRefusingOverlap();
     void endBeforeStartRefused();
     void leavingWithoutOkUndoes();
@@ -113,6 +114,34 @@ void TstVacationScreens::opensWith28AndSavesIt()
     // The host commits: nothing has reached the other desks yet.
     QCOMPARE(fields::amount(f.committed(QStringLiteral("select nday from kart where id=7")), "nday"),
              days("0"));
+}
+
+void TstVacationScreens::daysPerYearTypedAndChecked()
+{
+    Fixture f;
+    f.vacation(7, QDate(2026, 1, 12), QDate(2026, 1, 25));
+    f.t.db().commit();
+    f.script.then([&](QDialog &) {
+        QLineEdit *perYear = f.screen.daysPerYearEdit();
+        QCOMPARE(perYear->objectName(), QStringLiteral("JvCalcEdit4"));
+        perYear->selectAll();
+        QTest::keyClicks(perYear, QStringLiteral("36,5"));
+        // 36.5 × 365 / 365 − 14.
+        QCOMPARE(f.screen.remainingLabel()->text(), QStringLiteral("22.50"));
+        perYear->setText(QStringLiteral("-1"));
+        f.screen.okClicked();
+        QCOMPARE(f.desktop.lastText(), QStringLiteral("Отрицательное значение недопустимо"));
+        perYear->setText(QStringLiteral("двадцать"));
+        f.desktop.clear();
+        f.screen.okClicked();
+        QCOMPARE(f.desktop.messages().size(), 1);
+        QCOMPARE(f.count(QStringLiteral("select nday from kart where id=7")), 0);
+        perYear->setText(QStringLiteral("36.5"));
+        f.screen.okClicked();
+    });
+    QVERIFY(f.screen.run(7, kToday.addDays(-364)));
+    QCOMPARE(fields::amount(f.row(QStringLiteral("select nday from kart where id=7")), "nday"), days("36.5"));
+    QCOMPARE(fields::amount(f.row(QStringLiteral("select nday3 from kart where id=7")), "nday3"), days("14"));
 }
 
 void TstVacationScreens::addsVacationRefusingOverlap()
