@@ -8,6 +8,7 @@
 #include "app/cli_prices.h"
 #include "app/cli_reports.h"
 #include "app/cli_stock_reports.h"
+#include "app/cli_vacations.h"
 
 #include "common/report_sheet.h"
 #include "common/sql_literals.h"
@@ -171,6 +172,8 @@ QString periodUsage(const QCommandLineParser &parser, const Options &o)
 // Why the report's options cannot be used; empty when they can.
 QString reportUsage(const QCommandLineParser &parser, const Options &o, const cli_reports::Options &co)
 {
+    if (parser.isSet(o.report) && cli_vacations::handles(parser.value(o.report)))
+        return cli_vacations::usage(parser, reportRequest(parser, o));
     if (const std::optional<QString> why = cli_prices::usage(parser, o.report, o.xlsx))
         return *why;
     if (const QString why = cli_reports::usage(parser, co, reportRequest(parser, o), parser.isSet(o.report));
@@ -282,6 +285,8 @@ int runOnDatabase(const QCommandLineParser &parser, const Options &o, const cli_
         status = cli_stock::run(db, parser, report, xlsx, templatePath, out, err);
     else if (cli_prices::isPriceList(report))
         status = cli_prices::run(db, parser, templatePath(prices::kPriceListTemplate), xlsx, out, err);
+    else if (cli_vacations::handles(report))
+        status = cli_vacations::run(db, parser, reportRequest(parser, o), templatePath, out, err);
     else if (cli_personnel_reports::handles(report))
         status = cli_personnel_reports::run(db, parser, reportRequest(parser, o), templatePath, out, err);
     else if (cli_reports::handles(report))

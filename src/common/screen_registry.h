@@ -4,6 +4,7 @@
 #include "common/list_filter.h"
 #include "common/money.h"
 
+#include <QDate>
 #include <QHash>
 #include <QString>
 
@@ -98,6 +99,8 @@ struct Pick
     Id warehouse = -1;       // the batch selection: only this warehouse (-1 = any)
     QString unit;            // the batch selection: the goods' unit, shown under each balance
     std::vector<Id> onlyIds; // the employee selection: only these employees (empty: every one)
+    QDate hired;             // the vacation screen: the hiring date the employee card shows
+    QDate dismissed;         // and its dismissal date when the card says dismissed
 
     bool chosen = false;
     Id id = 0;

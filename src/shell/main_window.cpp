@@ -26,6 +26,8 @@
 #include "personnel/timesheet/timesheet_page.h"
 #include "personnel/reports/personnel_report_screen.h"
 #include "personnel/values/value_directory.h"
+#include "personnel/vacations/vacation_report_screen.h"
+#include "personnel/vacations/vacation_screen.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 #include "reports/sales_report.h"
@@ -428,7 +430,7 @@ void MainWindow::wirePersonnel()
         if (index == Interviews && m_session.AccessLevel != -1)
             m_candidates->showPage();
     });
-    // The personnel reports of the employee tab's "Отчеты" menu; the vacation reports come later.
+    // The personnel reports of the employee tab's "Отчеты" menu; the vacation reports follow.
     using personnel_reports::Kind;
     const std::pair<const char *, Kind> reports[] = {{"Дети", Kind::Children},
                                                      {"Медицинские книжки", Kind::MedicalBooks},
@@ -453,6 +455,23 @@ void MainWindow::wirePersonnel()
                 screen->open();
             });
         }
+    }
+    // Vacations: the employee card's "otpusk" screen and the two vacation reports of the same menu.
+    registerLazily<VacationScreen>(m_context, this, QStringLiteral("otpusk"),
+                                   [](VacationScreen &screen, Pick &pick) { screen.run(pick); });
+    for (QAction *action : menu->actions()) {
+        const bool list = action->text() == QStringLiteral("Список отпусков");
+        if (!list && action->text() != QStringLiteral("Отпуска"))
+            continue;
+        action->setEnabled(true);
+        connect(action, &QAction::triggered, this, [this, list] {
+            VacationReportScreen *&screen = m_vacationReports[list ? 1 : 0];
+            if (!screen)
+                screen = new VacationReportScreen(
+                    m_context, list ? VacationReportScreen::Kind::List : VacationReportScreen::Kind::Balance,
+                    this);
+            screen->open();
+        });
     }
     // The enterprise tree: closing the employers commits and leads to the employees.
     addPersonnelRoute("Настройки", "Работодатели", [this] {

@@ -142,6 +142,7 @@ private:
     class MovementScreen *m_movement = nullptr;
     class CandidatesPage *m_candidates = nullptr;
     QHash<int, class PersonnelReportScreen *> m_personnelReports;
+    class VacationReportScreen *m_vacationReports[2] = {}; // "Отпуска", "Список отпусков"
     class SalesReport *m_salesReport = nullptr;
     class CashRegisterExport *m_cashExport = nullptr;
     class GoodsImportScreen *m_goodsImport = nullptr;

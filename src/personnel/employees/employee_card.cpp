@@ -329,7 +329,15 @@ void EmployeeCard::setupFields()
     m_files = card_fields::button(QStringLiteral("Файлы: [0]"), QString(), this);
     connect(m_files, &QPushButton::clicked, this, &EmployeeCard::openFiles);
     m_vacations = card_fields::button(QStringLiteral("Отпуска"), QString(), this);
-    m_vacations->setEnabled(false);
+    connect(m_vacations, &QPushButton::clicked, this, [this] {
+        Pick pick;
+        pick.screen = QStringLiteral("otpusk");
+        pick.currentId = m_id;
+        pick.hired = card_fields::date(dateField(QStringLiteral("datstaj")));
+        if (m_tuvoln->currentIndex() == 1)
+            pick.dismissed = card_fields::date(dateField(QStringLiteral("datuvoln")));
+        m_ctx.screens.open(pick); // its work stays under the card's savepoint
+    });
     auto *ok = card_fields::button(QStringLiteral("Ok !"), QString(), this);
     connect(ok, &QPushButton::clicked, this, &EmployeeCard::okClicked);
     m_cancel = card_fields::button(QStringLiteral("Отмена"), QString(), this);
@@ -514,6 +522,7 @@ void EmployeeCard::prepare(Id id)
     m_values->load(id);
     showFileCount();
     applyAccessLevel();
+    m_vacations->setEnabled(m_ctx.screens.has(QStringLiteral("otpusk")));
     m_tabs->setCurrentIndex(Contracts);
     setResult(Rejected);
     field(QStringLiteral("fam"))->setFocus();

@@ -75,6 +75,7 @@ void discardEmployee(Db &db, Id kart)
             QLatin1Char(')'));
     db.exec(QStringLiteral("delete from patobrt where idpat in (select id from patent where idkart=") + id +
             QLatin1Char(')'));
+    db.exec(QStringLiteral("delete from otpusk where idkart=") + id);
     for (const char *table : {"dog", "deti", "patent", "med", "filearchiv"})
         db.exec(QStringLiteral("delete from ") + QLatin1String(table) + QStringLiteral(" where idkart=") +
                 id);

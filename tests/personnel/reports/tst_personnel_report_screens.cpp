@@ -259,7 +259,7 @@ void TstPersonnelReportScreens::mainWindowRoutes_data()
     QTest::newRow("policies") << "Медицинские полисы" << "TForm18|Медицинские полисы";
     QTest::newRow("birthdays") << "Отчет по дням рождения" << "TForm641|Дни рождения сотрудников";
     QTest::newRow("staff: the chooser first") << "Кадровые отчеты" << "TForm36|Параметры запроса";
-    QTest::newRow("vacations: later") << "Отпуска" << "";
+    QTest::newRow("vacations") << "Отпуска" << "TForm32|Отчет по отпускам";
 }
 
 void TstPersonnelReportScreens::mainWindowRoutes()

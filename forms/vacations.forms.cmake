@@ -1,0 +1,1 @@
+list(APPEND forms отпуск.xlsx отпуск2.xlsx)
