@@ -1,0 +1,255 @@
+#include "personnel/orders/daily_orders.h"
+
+#include "common/dates.h"
+#include "common/record_fields.h"
+#include "common/sql_literals.h"
+#include "personnel/accruals/accruals.h"
+#include "personnel/timesheet/timesheet_rows.h"
+#include "platform/xlsx.h"
+
+#include <QHash>
+
+namespace daily_orders {
+
+namespace {
+
+const QString kFrom =
+    QStringLiteral(" tt.name as namett, p.name as namep, o.name as nameorg from kart k, pod p, daysdeln d,"
+                   " tt tt, org o where d.idkart=k.id and d.idpod=p.id and o.id=tt.idorg and  p.idtt=tt.id");
+
+constexpr int kFirstRow = 5;
+constexpr int kFirstDayColumn = 3;
+constexpr int kTotalColumn = kFirstDayColumn + kDays; // AH
+
+QString filterConditions(const Filter &f)
+{
+    QString sql;
+    if (f.division > 0)
+        sql += QStringLiteral(" and p.id=") + sqlId(f.division);
+    if (f.branch > 0)
+        sql += QStringLiteral(" and tt.id=") + sqlId(f.branch);
+    return sql;
+}
+
+QString fioCondition(const Filter &f)
+{
+    if (f.fio.trimmed().isEmpty())
+        return {};
+    return QStringLiteral(" and ") + sqlContains(QStringLiteral("k.fio2"), f.fio);
+}
+
+QString joined(const QStringList &parts)
+{
+    QStringList kept;
+    for (const QString &part : parts)
+        if (!part.trimmed().isEmpty())
+            kept << part.trimmed();
+    return kept.join(QLatin1Char(' '));
+}
+
+QString placeText(const QString &nameorg, const QString &namett, const QString &namep)
+{
+    return nameorg.trimmed() + QLatin1Char('\n') + namett.trimmed() + QLatin1Char('/') + namep.trimmed();
+}
+
+void writeTitle(XlsxSheet &sheet, const QString &period, const QString &filter)
+{
+    sheet.setValue(2, 1, QStringLiteral("за ") + period);
+    sheet.setValue(3, 1, filter);
+}
+
+} // namespace
+
+QString listQuery(const QDate &day, const Filter &f)
+{
+    return QStringLiteral("select k.fio2, k.fam,k.im,k.ot,k.birthday,k.doljnost, d.*,") + kFrom +
+           filterConditions(f) + QStringLiteral(" and d.dat=") + sqlDate(day) + fioCondition(f) +
+           QStringLiteral(" order by d.dat, o.id, tt.id, p.id, k.fio2, d.id");
+}
+
+Money total(const DbRows &rows)
+{
+    Money sum;
+    for (const QSqlRecord &r : rows)
+        sum += fields::amount(r, "kolvo");
+    return sum;
+}
+
+QString countText(Money value)
+{
+    return value.shortText();
+}
+
+QString refusal(Money kolvo)
+{
+    return kolvo.isNegative() ? kNegativeMessage : QString();
+}
+
+Id addOrder(Db &db, Id idkart, Id idpod, const QDate &day, Money kolvo)
+{
+    if (const QString why = refusal(kolvo); !why.isEmpty())
+        throw DbError(why);
+    const Id id = db.newId(QStringLiteral("deti"));
+    db.exec(QStringLiteral("insert into daysdeln (id,idkart,idpod,dat,kolvo) values (%1,%2,%3,%4,%5)")
+                .arg(sqlId(id), sqlId(idkart), sqlId(idpod), sqlDate(day), sqlNum(kolvo)));
+    return id;
+}
+
+void deleteOrder(Db &db, Id id)
+{
+    db.exec(QStringLiteral("delete from daysdeln where id=") + sqlId(id));
+}
+
+QString filterLine(const QString &branch, const QString &division, const QString &fio)
+{
+    QString line = branch.trimmed() + QLatin1Char('/') + division.trimmed();
+    if (!fio.trimmed().isEmpty())
+        line += QStringLiteral("\n%") + fio.trimmed() + QLatin1Char('%');
+    return line;
+}
+
+void writeDaySheet(XlsxSheet &sheet, const DbRows &rows, const QDate &day, const QString &filter)
+{
+    writeTitle(sheet, day.toString(QStringLiteral("dd.MM.yyyy")), filter);
+    // Only the name, place and count columns belong to the day's list.
+    sheet.deleteColumns(kFirstDayColumn + 1, kTotalColumn - kFirstDayColumn);
+    int row = kFirstRow;
+    for (const QSqlRecord &r : rows) {
+        const QString name = joined({fields::text(r, "fam"), fields::text(r, "im"), fields::text(r, "ot")});
+        sheet.setValue(row, 1, name + QLatin1Char('\n') + fields::text(r, "doljnost"));
+        sheet.setValue(
+            row, 2,
+            placeText(fields::text(r, "nameorg"), fields::text(r, "namett"), fields::text(r, "namep")));
+        sheet.setValue(row, 3, fields::amount(r, "kolvo").toDouble());
+        ++row;
+    }
+    if (row > kFirstRow)
+        sheet.setBorders({kFirstRow, 1, row - 1, 3});
+    sheet.setValue(row, 3, total(rows).toDouble());
+}
+
+Money SummaryRow::total() const
+{
+    Money sum;
+    for (const Money &m : kolvo)
+        sum += m;
+    return sum;
+}
+
+Money Summary::total() const
+{
+    Money sum;
+    for (const Money &m : dayTotals)
+        sum += m;
+    return sum;
+}
+
+QString summaryQuery(const Period &p, const Filter &f)
+{
+    return QStringLiteral("select k.id as idk, k.fio2, k.doljnost, d.kolvo, d.dat, p.id as idp,") + kFrom +
+           filterConditions(f) + QStringLiteral(" and d.dat>=") + sqlDate(p.first()) +
+           QStringLiteral(" and d.dat<=") + sqlDate(p.last()) + fioCondition(f) +
+           QStringLiteral(" order by k.fio2, k.doljnost, namett, namep, nameorg, k.id, p.id, d.dat, d.id");
+}
+
+Summary buildSummary(const Period &p, const DbRows &rows)
+{
+    Summary s;
+    s.period = p;
+    QHash<QPair<Id, Id>, std::size_t> index;
+    for (const QSqlRecord &r : rows) {
+        const QPair<Id, Id> key{fields::id(r, "idk"), fields::id(r, "idp")};
+        auto it = index.find(key);
+        if (it == index.end()) {
+            SummaryRow fresh;
+            fresh.idk = key.first;
+            fresh.idp = key.second;
+            fresh.fio2 = fields::text(r, "fio2");
+            fresh.doljnost = fields::text(r, "doljnost");
+            fresh.nameorg = fields::text(r, "nameorg");
+            fresh.namett = fields::text(r, "namett");
+            fresh.namep = fields::text(r, "namep");
+            s.rows.push_back(fresh);
+            it = index.insert(key, s.rows.size() - 1);
+        }
+        const int d = fields::date(r, "dat").day() - 1;
+        const Money kolvo = fields::amount(r, "kolvo");
+        s.rows[*it].kolvo[d] += kolvo;
+        s.dayTotals[d] += kolvo;
+        s.hasOrders[d] = true;
+    }
+    return s;
+}
+
+Summary loadSummary(Db &db, const Period &p, const Filter &f)
+{
+    return buildSummary(p, db.query(summaryQuery(p, f)));
+}
+
+void writeSummarySheet(XlsxSheet &sheet, const Summary &summary, const QString &filter)
+{
+    const Period &p = summary.period;
+    writeTitle(sheet, MonthName(p.month) + QLatin1Char(' ') + QString::number(p.year), filter);
+    for (int d = 1; d <= p.days(); ++d)
+        sheet.setValue(4, d + kFirstDayColumn - 1,
+                       QDate(p.year, p.month, d).toString(QStringLiteral("dd.MM.yy")));
+    int row = kFirstRow;
+    for (const SummaryRow &r : summary.rows) {
+        sheet.setValue(row, 1, r.fio2 + QLatin1Char('\n') + r.doljnost);
+        sheet.setValue(row, 2, placeText(r.nameorg, r.namett, r.namep));
+        for (int d = 0; d < kDays; ++d)
+            if (!r.kolvo[d].isZero())
+                sheet.setValue(row, kFirstDayColumn + d, r.kolvo[d].toDouble());
+        sheet.setValue(row, kTotalColumn, r.total().toDouble());
+        ++row;
+    }
+    if (row > kFirstRow)
+        sheet.setBorders({kFirstRow, 1, row - 1, kTotalColumn});
+    for (int d = 0; d < kDays; ++d)
+        sheet.setValue(row, kFirstDayColumn + d, summary.dayTotals[d].toDouble());
+    sheet.setValue(row, kTotalColumn, summary.total().toDouble());
+    // Right to left, so the columns still to be judged keep their place.
+    for (int d = kDays; d >= 1; --d)
+        if (d > p.days() || !summary.hasOrders[d - 1])
+            sheet.deleteColumns(kFirstDayColumn + d - 1);
+}
+
+Carried carry(Db &db, const Summary &summary, const std::function<void(int)> &progress)
+{
+    const Period &p = summary.period;
+    period::refuseIfClosed(db, p);
+    Carried done;
+    int walked = 0;
+    for (const SummaryRow &r : summary.rows) {
+        const QString where = QStringLiteral(" where idkart=%1 and idpod=%2 and mes=%3 and god=%4")
+                                  .arg(sqlId(r.idk), sqlId(r.idp))
+                                  .arg(p.month)
+                                  .arg(p.year);
+        std::vector<Id> ids;
+        if (db.lockRows(QStringLiteral("select id from tabel") + where + QStringLiteral(" with lock"))) {
+            for (const QSqlRecord &t :
+                 db.query(QStringLiteral("select id from tabel") + where + QStringLiteral(" order by id")))
+                ids.push_back(fields::id(t, "id"));
+        } else {
+            ids.push_back(timesheet::addRow(db, r.idk, r.idp, p).id);
+            ++done.created;
+        }
+        for (const Id id : ids) {
+            // The accrual card's own rule: sdeln = sdelt × sdelk, plus the sum of the accruals.
+            accruals::Card card = accruals::loadCard(db, id);
+            accruals::Amounts &a = card.amounts;
+            a.sdelk = r.total();
+            a.recompute();
+            db.exec(QStringLiteral("update tabel set sdelk=") + sqlNum(a.sdelk) + QStringLiteral(", sdeln=") +
+                    sqlNum(a.sdeln) + QStringLiteral(", plus=") + sqlNum(a.plus) +
+                    QStringLiteral(" where id=") + sqlId(id));
+            ++done.updated;
+        }
+        ++walked;
+        if (progress)
+            progress(walked * 100 / int(summary.rows.size()));
+    }
+    return done;
+}
+
+} // namespace daily_orders
