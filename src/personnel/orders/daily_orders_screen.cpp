@@ -125,6 +125,8 @@ void DailyOrdersScreen::setupWidgets()
         b->setObjectName(name);
         b->setToolTip(hint);
         b->setAutoDefault(false);
+        if (text.size() <= 3)
+            b->setMaximumWidth(36);
         return b;
     };
     const auto readOnly = [this](const QString &name, const QString &hint) {
