@@ -32,6 +32,7 @@ private slots:
     void carryAmounts();
     void carryTwoDivisions();
     void carryCreatesMissingRow();
+    void carryKeepsEachRowsRate();
     void carryEmptyMonthTouchesNothing();
     void carryRefusedForClosedMonth();
     void carryIsOneStep();
@@ -388,6 +389,25 @@ void TstDailyOrders::carryCreatesMissingRow()
     QCOMPARE(fields::amount(r, "sdeln"), Money());
     QCOMPARE(fields::amount(r, "plus"), Money());
     QCOMPARE(f.committedCount(QStringLiteral("select * from tabel where mes=3 and god=2026")), 3);
+}
+
+// Two rows of one pair in a month (written around the timesheet's own check):
+// each gets the quantity, and its amount stays its own rate × quantity.
+void TstDailyOrders::carryKeepsEachRowsRate()
+{
+    MarchFixture f;
+    const Id first = f.addTabel(101, 12, kMarch, QStringLiteral("sdelt=10"));
+    const Id second = f.addTabel(101, 12, kMarch, QStringLiteral("sdelt=2.5, procee=1"));
+    f.t.db().commit();
+    Carried done;
+    QVERIFY(f.carryMonth(kMarch, &done));
+    QCOMPARE(done.updated, 4);
+    QCOMPARE(done.created, 2);
+    QCOMPARE(fields::amount(f.tabel(first), "sdelk"), Money::fromCents(400));
+    QCOMPARE(fields::amount(f.tabel(first), "sdeln"), Money::fromCents(4000));
+    QCOMPARE(fields::amount(f.tabel(second), "sdelk"), Money::fromCents(400));
+    QCOMPARE(fields::amount(f.tabel(second), "sdeln"), Money::fromCents(1000));
+    QCOMPARE(fields::amount(f.tabel(second), "plus"), Money::fromCents(1100));
 }
 
 void TstDailyOrders::carryEmptyMonthTouchesNothing()

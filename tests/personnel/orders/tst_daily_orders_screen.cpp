@@ -39,6 +39,7 @@ private slots:
     void summaryCarriesWhenTicked();
     void summaryWithoutTickCarriesNothing();
     void carryRefusedForClosedMonth();
+    void noSheetNoCarry();
     void yearTextRefused();
     void accrualPageOpensOrders();
     void grabScreen();
@@ -360,6 +361,22 @@ void TstDailyOrdersScreen::carryRefusedForClosedMonth()
     f.screen.monthlySummary();
     QCOMPARE(f.desktop.texts(), QStringList{period::kClosedMessage});
     QCOMPARE(f.desktop.openedDocuments().size(), 1);
+    QCOMPARE(fields::amount(f.committedRow(QStringLiteral("tabel"), row), "sdelk"), Money());
+}
+
+// Without its template the summary is not written, and nothing is carried.
+void TstDailyOrdersScreen::noSheetNoCarry()
+{
+    Fixture f;
+    const Period month{kToday.month(), kToday.year()};
+    const Id row = f.addTabel(101, 11, month, QStringLiteral("sdelt=10"));
+    f.addOrder(101, 11, kToday, QStringLiteral("5"));
+    f.t.db().commit();
+    f.screen.carryBox()->setChecked(true);
+    f.screen.monthlySummary();
+    QCOMPARE(f.desktop.messages().size(), 1);
+    QVERIFY(f.desktop.lastText().contains(QStringLiteral("датасдельно.xlsx")));
+    QVERIFY(f.desktop.openedDocuments().isEmpty());
     QCOMPARE(fields::amount(f.committedRow(QStringLiteral("tabel"), row), "sdelk"), Money());
 }
 
