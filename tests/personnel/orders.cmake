@@ -9,3 +9,4 @@ tevo_test(tst_daily_orders_screen personnel/orders/tst_daily_orders_screen.cpp
 target_compile_definitions(tst_daily_orders_screen PRIVATE TEVO_FORMS_DIR="${TEVO_FORMS_DIR}"
     TEVO_SCREENSHOTS_DIR="${CMAKE_BINARY_DIR}/screenshots")
 add_dependencies(tst_daily_orders_screen tevo_forms)
+tevo_rules_test(tst_daily_orders_server personnel/orders/tst_daily_orders_server.cpp)
