@@ -214,35 +214,59 @@ void writeSummarySheet(XlsxSheet &sheet, const Summary &summary, const QString &
             sheet.deleteColumns(kFirstDayColumn + d - 1);
 }
 
+namespace {
+
+// The accrual columns of a locked timesheet row.
+accruals::Amounts amountsOf(const QSqlRecord &r)
+{
+    accruals::Amounts a;
+    a.summa = fields::amount(r, "summa");
+    a.summa2 = fields::amount(r, "summa2");
+    a.sdelt = fields::amount(r, "sdelt");
+    a.sdelk = fields::amount(r, "sdelk");
+    a.procee = fields::amount(r, "procee");
+    a.boln = fields::amount(r, "boln");
+    a.otpusk = fields::amount(r, "otpusk");
+    a.avans = fields::amount(r, "avans");
+    a.gsm = fields::amount(r, "gsm");
+    a.tekvyp = fields::amount(r, "tekvyp");
+    a.nalog = fields::amount(r, "nalog");
+    return a;
+}
+
+} // namespace
+
 Carried carry(Db &db, const Summary &summary, const std::function<void(int)> &progress)
 {
     const Period &p = summary.period;
     period::refuseIfClosed(db, p);
     Carried done;
+    DbStatement update = db.prepare(QStringLiteral("update tabel set sdelk=?, sdeln=?, plus=? where id=?"));
+    const QString columns = QStringLiteral(
+        "select id, summa, summa2, sdelt, sdelk, procee, boln, otpusk, avans, gsm, tekvyp, nalog from tabel");
     int walked = 0;
     for (const SummaryRow &r : summary.rows) {
         const QString where = QStringLiteral(" where idkart=%1 and idpod=%2 and mes=%3 and god=%4")
                                   .arg(sqlId(r.idk), sqlId(r.idp))
                                   .arg(p.month)
                                   .arg(p.year);
-        std::vector<Id> ids;
-        if (db.lockRows(QStringLiteral("select id from tabel") + where + QStringLiteral(" with lock"))) {
-            for (const QSqlRecord &t :
-                 db.query(QStringLiteral("select id from tabel") + where + QStringLiteral(" order by id")))
-                ids.push_back(fields::id(t, "id"));
-        } else {
-            ids.push_back(timesheet::addRow(db, r.idk, r.idp, p).id);
+        // Locked as read, so the amounts summed below are the ones the row keeps.
+        DbRows rows = db.query(columns + where + QStringLiteral(" order by id with lock"));
+        if (rows.isEmpty()) {
+            timesheet::addRow(db, r.idk, r.idp, p);
             ++done.created;
+            rows = db.query(columns + where + QStringLiteral(" order by id with lock"));
         }
-        for (const Id id : ids) {
+        for (const QSqlRecord &row : rows) {
             // The accrual card's own rule: sdeln = sdelt × sdelk, plus the sum of the accruals.
-            accruals::Card card = accruals::loadCard(db, id);
-            accruals::Amounts &a = card.amounts;
+            accruals::Amounts a = amountsOf(row);
             a.sdelk = r.total();
             a.recompute();
-            db.exec(QStringLiteral("update tabel set sdelk=") + sqlNum(a.sdelk) + QStringLiteral(", sdeln=") +
-                    sqlNum(a.sdeln) + QStringLiteral(", plus=") + sqlNum(a.plus) +
-                    QStringLiteral(" where id=") + sqlId(id));
+            update.bind(0, a.sdelk.toString());
+            update.bind(1, a.sdeln.toString());
+            update.bind(2, a.plus.toString());
+            update.bind(3, qlonglong(fields::id(row, "id")));
+            update.exec();
             ++done.updated;
         }
         ++walked;
