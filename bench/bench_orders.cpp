@@ -144,18 +144,15 @@ Amounts carried(Db &db)
 void benchCarry(Db &db)
 {
     const daily_orders::Summary summary = daily_orders::loadSummary(db, kMonth, {});
-    const QString sum = QStringLiteral("(select sum(d.kolvo) from daysdeln d where d.idkart=t.idkart and "
-                                       "d.idpod=t.idpod and d.dat>=%1 and d.dat<=%2)")
-                            .arg(sqlDate(kMonth.first()), sqlDate(kMonth.last()));
-    const QString amount = QStringLiteral("cast(t.sdelt*") + sum + QStringLiteral(" as numeric(18,2))");
+    // One pass over the month's orders, each pair's rows found through the timesheet's index.
     const QString reference =
-        QStringLiteral("update tabel t set sdelk=") + sum + QStringLiteral(", sdeln=") + amount +
         QStringLiteral(
-            ", plus=coalesce(t.summa,0)+coalesce(t.summa2,0)+coalesce(t.procee,0)+coalesce(t.boln,0)"
-            "+coalesce(t.otpusk,0)+") +
-        amount +
-        QStringLiteral(" where t.mes=3 and t.god=2026 and exists (select 1 from daysdeln d where "
-                       "d.idkart=t.idkart and d.idpod=t.idpod and d.dat>=%1 and d.dat<=%2)")
+            "merge into tabel t using (select d.idkart, d.idpod, sum(d.kolvo) as q from daysdeln d"
+            " where d.dat>=%1 and d.dat<=%2 group by d.idkart, d.idpod) s"
+            " on t.idkart=s.idkart and t.idpod=s.idpod and t.mes=3 and t.god=2026"
+            " when matched then update set sdelk=s.q, sdeln=cast(t.sdelt*s.q as numeric(18,2)),"
+            " plus=coalesce(t.summa,0)+coalesce(t.summa2,0)+coalesce(t.procee,0)+coalesce(t.boln,0)"
+            "+coalesce(t.otpusk,0)+cast(t.sdelt*s.q as numeric(18,2))")
             .arg(sqlDate(kMonth.first()), sqlDate(kMonth.last()));
     double best[2] = {1e9, 1e9};
     Amounts results[2];

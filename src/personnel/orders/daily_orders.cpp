@@ -144,46 +144,65 @@ Money Summary::total() const
     return sum;
 }
 
-QString summaryQuery(const Period &p, const Filter &f)
+namespace {
+
+QString monthCondition(const Period &p)
 {
-    return QStringLiteral("select k.id as idk, k.fio2, k.doljnost, d.kolvo, d.dat, p.id as idp,") + kFrom +
-           filterConditions(f) + QStringLiteral(" and d.dat>=") + sqlDate(p.first()) +
-           QStringLiteral(" and d.dat<=") + sqlDate(p.last()) + fioCondition(f) +
-           QStringLiteral(" order by k.fio2, k.doljnost, namett, namep, nameorg, k.id, p.id, d.dat, d.id");
+    return QStringLiteral(" and d.dat>=") + sqlDate(p.first()) + QStringLiteral(" and d.dat<=") +
+           sqlDate(p.last());
 }
 
-Summary buildSummary(const Period &p, const DbRows &rows)
+} // namespace
+
+QString pairsQuery(const Period &p, const Filter &f)
 {
-    Summary s;
-    s.period = p;
-    QHash<QPair<Id, Id>, std::size_t> index;
-    for (const QSqlRecord &r : rows) {
-        const QPair<Id, Id> key{fields::id(r, "idk"), fields::id(r, "idp")};
-        auto it = index.find(key);
-        if (it == index.end()) {
-            SummaryRow fresh;
-            fresh.idk = key.first;
-            fresh.idp = key.second;
-            fresh.fio2 = fields::text(r, "fio2");
-            fresh.doljnost = fields::text(r, "doljnost");
-            fresh.nameorg = fields::text(r, "nameorg");
-            fresh.namett = fields::text(r, "namett");
-            fresh.namep = fields::text(r, "namep");
-            s.rows.push_back(fresh);
-            it = index.insert(key, s.rows.size() - 1);
-        }
-        const int d = fields::date(r, "dat").day() - 1;
-        const Money kolvo = fields::amount(r, "kolvo");
-        s.rows[*it].kolvo[d] += kolvo;
-        s.dayTotals[d] += kolvo;
-        s.hasOrders[d] = true;
-    }
-    return s;
+    return QStringLiteral("select k.id as idk, p.id as idp, k.fio2, k.doljnost, tt.name as namett,"
+                          " p.name as namep, o.name as nameorg from kart k, pod p,"
+                          " (select distinct d.idkart, d.idpod from daysdeln d where d.dat>=") +
+           sqlDate(p.first()) + QStringLiteral(" and d.dat<=") + sqlDate(p.last()) +
+           QStringLiteral(") d, tt tt, org o where d.idkart=k.id and d.idpod=p.id and o.id=tt.idorg and "
+                          "p.idtt=tt.id") +
+           filterConditions(f) + fioCondition(f) +
+           QStringLiteral(" order by k.fio2, k.doljnost, namett, namep, nameorg, k.id, p.id");
+}
+
+QString cellsQuery(const Period &p, const Filter &f)
+{
+    return QStringLiteral("select d.idkart as idk, d.idpod as idp, extract(day from d.dat) as dd,"
+                          " sum(d.kolvo) as kolvo from kart k, pod p, daysdeln d, tt tt, org o"
+                          " where d.idkart=k.id and d.idpod=p.id and o.id=tt.idorg and p.idtt=tt.id") +
+           filterConditions(f) + monthCondition(p) + fioCondition(f) +
+           QStringLiteral(" group by d.idkart, d.idpod, extract(day from d.dat)");
 }
 
 Summary loadSummary(Db &db, const Period &p, const Filter &f)
 {
-    return buildSummary(p, db.query(summaryQuery(p, f)));
+    Summary s;
+    s.period = p;
+    QHash<QPair<Id, Id>, std::size_t> index;
+    for (const QSqlRecord &r : db.query(pairsQuery(p, f))) {
+        SummaryRow row;
+        row.idk = fields::id(r, "idk");
+        row.idp = fields::id(r, "idp");
+        row.fio2 = fields::text(r, "fio2");
+        row.doljnost = fields::text(r, "doljnost");
+        row.nameorg = fields::text(r, "nameorg");
+        row.namett = fields::text(r, "namett");
+        row.namep = fields::text(r, "namep");
+        index.insert({row.idk, row.idp}, s.rows.size());
+        s.rows.push_back(row);
+    }
+    db.forEach(cellsQuery(p, f), [&](const QSqlRecord &r) {
+        const auto it = index.constFind({fields::id(r, "idk"), fields::id(r, "idp")});
+        const int d = r.value(QStringLiteral("dd")).toInt() - 1;
+        if (it == index.constEnd() || d < 0 || d >= kDays)
+            return;
+        const Money kolvo = fields::amount(r, "kolvo");
+        s.rows[*it].kolvo[d] += kolvo;
+        s.dayTotals[d] += kolvo;
+        s.hasOrders[d] = true;
+    });
+    return s;
 }
 
 void writeSummarySheet(XlsxSheet &sheet, const Summary &summary, const QString &filter)

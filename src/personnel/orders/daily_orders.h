@@ -73,10 +73,12 @@ struct Summary
     Money total() const;
 };
 
-// The month's orders in name order.
-QString summaryQuery(const Period &p, const Filter &f);
-// Groups the rows of summaryQuery per (employee, division).
-Summary buildSummary(const Period &p, const DbRows &rows);
+// The month's (employee, division) pairs with their names, in the summary's
+// name order, and their counts per day summed by the server.
+QString pairsQuery(const Period &p, const Filter &f);
+QString cellsQuery(const Period &p, const Filter &f);
+// The summary of the month: one row per pair, each day's count of the pair
+// and the day totals; a day with only orders of 0 still has orders.
 Summary loadSummary(Db &db, const Period &p, const Filter &f);
 // Row 4 the dates, from row 5 one row per pair with the count of each day
 // and its total, then the day totals; the columns of days without orders
