@@ -38,15 +38,6 @@ QString fioCondition(const Filter &f)
     return QStringLiteral(" and ") + sqlContains(QStringLiteral("k.fio2"), f.fio);
 }
 
-QString joined(const QStringList &parts)
-{
-    QStringList kept;
-    for (const QString &part : parts)
-        if (!part.trimmed().isEmpty())
-            kept << part.trimmed();
-    return kept.join(QLatin1Char(' '));
-}
-
 QString placeText(const QString &nameorg, const QString &namett, const QString &namep)
 {
     return nameorg.trimmed() + QLatin1Char('\n') + namett.trimmed() + QLatin1Char('/') + namep.trimmed();
@@ -65,6 +56,15 @@ QString listQuery(const QDate &day, const Filter &f)
     return QStringLiteral("select k.fio2, k.fam,k.im,k.ot,k.birthday,k.doljnost, d.*,") + kFrom +
            filterConditions(f) + QStringLiteral(" and d.dat=") + sqlDate(day) + fioCondition(f) +
            QStringLiteral(" order by d.dat, o.id, tt.id, p.id, k.fio2, d.id");
+}
+
+QString fullName(const QSqlRecord &r)
+{
+    QStringList parts;
+    for (const char *field : {"fam", "im", "ot"})
+        if (const QString part = fields::text(r, field); !part.isEmpty())
+            parts << part;
+    return parts.join(QLatin1Char(' '));
 }
 
 Money total(const DbRows &rows)
@@ -115,8 +115,7 @@ void writeDaySheet(XlsxSheet &sheet, const DbRows &rows, const QDate &day, const
     sheet.deleteColumns(kFirstDayColumn + 1, kTotalColumn - kFirstDayColumn);
     int row = kFirstRow;
     for (const QSqlRecord &r : rows) {
-        const QString name = joined({fields::text(r, "fam"), fields::text(r, "im"), fields::text(r, "ot")});
-        sheet.setValue(row, 1, name + QLatin1Char('\n') + fields::text(r, "doljnost"));
+        sheet.setValue(row, 1, fullName(r) + QLatin1Char('\n') + fields::text(r, "doljnost"));
         sheet.setValue(
             row, 2,
             placeText(fields::text(r, "nameorg"), fields::text(r, "namett"), fields::text(r, "namep")));
@@ -259,33 +258,39 @@ Carried carry(Db &db, const Summary &summary, const std::function<void(int)> &pr
 {
     const Period &p = summary.period;
     period::refuseIfClosed(db, p);
-    Carried done;
+    // The month's rows are read once; the transaction's snapshot makes each
+    // update below refuse a row another desk has saved since.
+    QMultiHash<QPair<Id, Id>, QSqlRecord> month;
+    db.forEach(
+        QStringLiteral("select id, idkart, idpod, summa, summa2, sdelt, sdelk, procee, boln, otpusk, avans,"
+                       " gsm, tekvyp, nalog from tabel where mes=%1 and god=%2")
+            .arg(p.month)
+            .arg(p.year),
+        [&](const QSqlRecord &r) {
+            month.insert({fields::id(r, "idkart"), fields::id(r, "idpod")}, r);
+        });
     DbStatement update = db.prepare(QStringLiteral("update tabel set sdelk=?, sdeln=?, plus=? where id=?"));
-    const QString columns = QStringLiteral(
-        "select id, summa, summa2, sdelt, sdelk, procee, boln, otpusk, avans, gsm, tekvyp, nalog from tabel");
+    const auto write = [&](Id id, accruals::Amounts a, Money quantity) {
+        // The accrual card's own rule: sdeln = sdelt × sdelk, plus the sum of the accruals.
+        a.sdelk = quantity;
+        a.recompute();
+        update.bind(0, a.sdelk.toString());
+        update.bind(1, a.sdeln.toString());
+        update.bind(2, a.plus.toString());
+        update.bind(3, qlonglong(id));
+        update.exec();
+    };
+    Carried done;
     int walked = 0;
     for (const SummaryRow &r : summary.rows) {
-        const QString where = QStringLiteral(" where idkart=%1 and idpod=%2 and mes=%3 and god=%4")
-                                  .arg(sqlId(r.idk), sqlId(r.idp))
-                                  .arg(p.month)
-                                  .arg(p.year);
-        // Locked as read, so the amounts summed below are the ones the row keeps.
-        DbRows rows = db.query(columns + where + QStringLiteral(" order by id with lock"));
+        const QList<QSqlRecord> rows = month.values({r.idk, r.idp});
         if (rows.isEmpty()) {
-            timesheet::addRow(db, r.idk, r.idp, p);
+            write(timesheet::addRow(db, r.idk, r.idp, p).id, {}, r.total());
             ++done.created;
-            rows = db.query(columns + where + QStringLiteral(" order by id with lock"));
+            ++done.updated;
         }
         for (const QSqlRecord &row : rows) {
-            // The accrual card's own rule: sdeln = sdelt × sdelk, plus the sum of the accruals.
-            accruals::Amounts a = amountsOf(row);
-            a.sdelk = r.total();
-            a.recompute();
-            update.bind(0, a.sdelk.toString());
-            update.bind(1, a.sdeln.toString());
-            update.bind(2, a.plus.toString());
-            update.bind(3, qlonglong(fields::id(row, "id")));
-            update.exec();
+            write(fields::id(row, "id"), amountsOf(row), r.total());
             ++done.updated;
         }
         ++walked;

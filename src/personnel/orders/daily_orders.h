@@ -32,6 +32,8 @@ struct Filter
 QString listQuery(const QDate &day, const Filter &f);
 // The sum of kolvo of the listed rows.
 Money total(const DbRows &rows);
+// "Иванов Иван Петрович": surname, first name and patronymic of an order row.
+QString fullName(const QSqlRecord &r);
 // "8", "8.5": the total as the screen shows it.
 QString countText(Money value);
 

@@ -82,13 +82,8 @@ public:
         switch (col) {
         case 0:
             return fields::date(r, "dat").toString(QStringLiteral("dd.MM.yyyy"));
-        case 1: {
-            QStringList parts;
-            for (const char *field : {"fam", "im", "ot"})
-                if (const QString part = fields::text(r, field); !part.isEmpty())
-                    parts << part;
-            return parts.join(QLatin1Char(' '));
-        }
+        case 1:
+            return fullName(r);
         case 2:
             return countText(fields::amount(r, "kolvo"));
         default:
