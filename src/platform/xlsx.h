@@ -107,6 +107,11 @@ public:
     // Cells, merged ranges, formulas and defined names below move with the rows.
     void deleteRows(int row, int count = 1);
     void insertRows(int row, int count = 1);
+    // Columns [col, col + count) removed: cells, column widths and formats and
+    // merged ranges to their right move left. Formulas and the other ranges
+    // of the sheet are kept as written, so it suits sheets whose formulas do
+    // not point at or across the removed columns.
+    void deleteColumns(int col, int count = 1);
     // Rows [firstRow, lastRow] copied with values, styles, heights and merged
     // ranges so that firstRow lands on destRow; relative references move along.
     void copyRows(int firstRow, int lastRow, int destRow);

@@ -94,6 +94,41 @@ void XlsxSheet::insertRows(int row, int count)
     m_book.shiftRowsOf(*this, row, count);
 }
 
+void XlsxSheet::deleteColumns(int col, int count)
+{
+    if (count <= 0)
+        return;
+    checkCell(1, col);
+    const int last = col + count - 1;
+    for (auto &[r, row] : m_data->rows) {
+        std::erase_if(row.cells, [&](const Cell &c) { return c.col >= col && c.col <= last; });
+        for (Cell &c : row.cells)
+            if (c.col > last)
+                c.col -= count;
+    }
+    std::vector<ColRange> cols;
+    for (ColRange c : m_data->cols) {
+        const auto span = xlsx::shiftSpan(c.min, c.max, col, -count);
+        if (!span)
+            continue;
+        c.min = span->first;
+        c.max = span->second;
+        cols.push_back(std::move(c));
+    }
+    m_data->cols.swap(cols);
+    std::vector<XlsxRange> merges;
+    for (XlsxRange m : m_data->merges) {
+        const auto span = xlsx::shiftSpan(m.firstCol, m.lastCol, col, -count);
+        if (!span)
+            continue;
+        m.firstCol = span->first;
+        m.lastCol = span->second;
+        if (m.firstRow != m.lastRow || m.firstCol != m.lastCol)
+            merges.push_back(m);
+    }
+    m_data->merges.swap(merges);
+}
+
 void XlsxBook::shiftRowsOf(XlsxSheet &target, int at, int count)
 {
     XlsxSheetData &d = *target.m_data;

@@ -19,6 +19,7 @@
 #include "personnel/enterprise/branch_division_selection.h"
 #include "personnel/enterprise/division_selection.h"
 #include "personnel/enterprise/employer_list.h"
+#include "personnel/orders/daily_orders_screen.h"
 #include "personnel/payroll/payroll_exchange.h"
 #include "personnel/payroll/payroll_folder_dialog.h"
 #include "personnel/payroll/transfer_codes_screen.h"
@@ -515,6 +516,8 @@ void MainWindow::wirePersonnel()
         if (index == Accruals)
             m_accrualsPage->showPage();
     });
+    // Daily piece-work orders, opened by the accrual page's "Заказы".
+    DailyOrdersScreen::registerIn(m_context, this);
     // Payroll program exchange: the folder dialog runs the exchange operations too.
     PayrollFolderDialog::registerIn(m_context, this);
     TransferCodesScreen::registerIn(m_context, this);

@@ -37,6 +37,7 @@ private slots:
     void columns();
     void deleteRows();
     void insertRows();
+    void deleteColumns();
     void copyRows();
     void gridLinesAndPicture();
     void keepsUntouchedParts();
@@ -559,6 +560,59 @@ void TstXlsx::deleteRows()
     QVERIFY(seen.value(QStringLiteral("bold")).toObject().contains(QStringLiteral("A6")));
     QVERIFY(!seen.value(QStringLiteral("bold")).toObject().contains(QStringLiteral("A7")));
     QCOMPARE(strings(seen.value(QStringLiteral("boxed"))).size(), 5 * 3);
+}
+
+void TstXlsx::deleteColumns()
+{
+    QTemporaryDir dir;
+    const QString path = templateCopy(dir);
+    {
+        XlsxBook book(path);
+        XlsxSheet &s = book.sheet(1);
+        s.setRowValues(12, 6, {QStringLiteral("F"), QStringLiteral("G"), QStringLiteral("H"), 4.5, 5});
+        s.setValue(13, 9, QStringLiteral("слева"));
+        for (int col = 6; col <= 10; ++col)
+            s.setColumnWidth(col, 10 + col);
+        s.setColumnHidden(9);
+        s.mergeCells(XlsxRange::parse(QStringLiteral("F14:H14")));
+        s.mergeCells(XlsxRange::parse(QStringLiteral("I15:J15")));
+        s.mergeCells(XlsxRange::parse(QStringLiteral("F16:I16")));
+        s.deleteColumns(7, 2);
+        QCOMPARE(s.value(12, 7), QVariant(4.5));
+        QCOMPARE(s.lastColumn(), 8);
+        s.deleteColumns(30, 3); // nothing there: nothing changes
+        book.save();
+    }
+    const QJsonObject seen = sheet_reader::run(QStringLiteral(R"(
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+cells = {}
+for row in ws.iter_rows(min_row=12, max_row=16, min_col=6):
+    for c in row:
+        if c.value is not None:
+            cells[c.coordinate] = c.value
+widths = {l: [ws.column_dimensions[l].width, bool(ws.column_dimensions[l].hidden)] for l in "FGH"}
+out({"cells": cells, "widths": widths, "merged": sorted(str(r) for r in ws.merged_cells.ranges),
+     "b3": ws["B3"].value, "max": ws.max_column})
+)"),
+                                               {path})
+                                 .toObject();
+    const QJsonObject cells = seen.value(QStringLiteral("cells")).toObject();
+    QCOMPARE(cells.value(QStringLiteral("F12")).toString(), QStringLiteral("F"));
+    QCOMPARE(cells.value(QStringLiteral("G12")).toDouble(), 4.5);
+    QCOMPARE(cells.value(QStringLiteral("H12")).toDouble(), 5.0);
+    QCOMPARE(cells.value(QStringLiteral("G13")).toString(), QStringLiteral("слева"));
+    QCOMPARE(cells.size(), 4);
+    const QJsonObject widths = seen.value(QStringLiteral("widths")).toObject();
+    QCOMPARE(widths.value(QStringLiteral("F")).toArray().at(0).toDouble(), 16.0);
+    QCOMPARE(widths.value(QStringLiteral("G")).toArray().at(0).toDouble(), 19.0);
+    QVERIFY(widths.value(QStringLiteral("G")).toArray().at(1).toBool());
+    QCOMPARE(widths.value(QStringLiteral("H")).toArray().at(0).toDouble(), 20.0);
+    QVERIFY(!widths.value(QStringLiteral("H")).toArray().at(1).toBool());
+    // A merge inside the removed columns but one cell goes; the others move or shrink.
+    QCOMPARE(strings(seen.value(QStringLiteral("merged"))),
+             (QStringList{"A1:E1", "A7:D7", "F16:G16", "G15:H15"}));
+    QCOMPARE(seen.value(QStringLiteral("b3")).toString(), QStringLiteral("Наименование"));
+    QCOMPARE(seen.value(QStringLiteral("max")).toInt(), 8);
 }
 
 void TstXlsx::insertRows()

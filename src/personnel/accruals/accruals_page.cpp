@@ -198,9 +198,7 @@ void AccrualsPage::setupWidgets()
                               QStringLiteral("Синхронизация с программой TEVO Заработная плата и Кадры. "
                                              "Перенос начислений.")));
     actions->addWidget(button(QStringLiteral("Калькулятор"), QStringLiteral("Калькулятор")));
-    QPushButton *orders = button(QStringLiteral("Заказы"), QStringLiteral("Заказы"));
-    orders->setEnabled(false);
-    actions->addWidget(orders);
+    actions->addWidget(button(QStringLiteral("Заказы"), QStringLiteral("Заказы")));
     actions->addWidget(button(QStringLiteral("Excel1"), QStringLiteral("Excel"),
                               QStringLiteral("Экспорт отчета в Excel\nв разрезе ТТ/Подразделение")));
     actions->addWidget(button(QStringLiteral("Excel2"), QStringLiteral("Excel"),
@@ -250,6 +248,13 @@ void AccrualsPage::connectActions()
     on(QStringLiteral("Подразделение..."), &AccrualsPage::chooseDivision);
     connect(button(QStringLiteral("Калькулятор")), &QPushButton::clicked, this,
             [this] { openCalculator(m_ctx.desktop); });
+    // The daily orders may have carried piece-work into the month: the list is read again.
+    connect(button(QStringLiteral("Заказы")), &QPushButton::clicked, this, [this] {
+        Pick pick;
+        pick.screen = QStringLiteral("VvodDaySdeln");
+        unit_picks::open(m_ctx, pick);
+        apply(m_grid->currentId());
+    });
     connect(button(QStringLiteral("Применить")), &QPushButton::clicked, this,
             [this] { apply(m_grid->currentId()); });
     connect(button(QStringLiteral("X ТТ")), &QPushButton::clicked, this, [this] {

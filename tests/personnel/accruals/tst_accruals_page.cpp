@@ -103,7 +103,7 @@ void TstAccrualsPage::showingCopiesTheTimesheetPeriod()
     QCOMPARE(f.page.yearBox()->currentText(), QStringLiteral("2025"));
     QCOMPARE(f.page.konturBox()->currentIndex(), 0);
     QVERIFY(f.page.fioEdit()->text().isEmpty());
-    QVERIFY(!f.page.button(QStringLiteral("Заказы"))->isEnabled());
+    QVERIFY(f.page.button(QStringLiteral("Заказы"))->isEnabled());
 }
 
 void TstAccrualsPage::addedRowSavedFromTheCard()

@@ -98,7 +98,8 @@ void TstTimesheetMainWindow::pagesWiredWithTheModule()
     f.window.pages()->setCurrentIndex(MainWindow::Accruals);
     QCOMPARE(f.accruals()->period(), (Period{3, 2026}));
     QCOMPARE(f.accruals()->grid()->rowCount(), 2);
-    QVERIFY(!f.accruals()->button(QStringLiteral("Заказы"))->isEnabled());
+    QVERIFY(f.accruals()->button(QStringLiteral("Заказы"))->isEnabled());
+    QVERIFY(f.window.screens().has(QStringLiteral("VvodDaySdeln")));
     if (level == 1) {
         const QString folder = QStringLiteral(TEVO_SCREENSHOTS_DIR);
         QDir().mkpath(folder);
