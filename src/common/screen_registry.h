@@ -4,6 +4,7 @@
 #include "common/list_filter.h"
 #include "common/money.h"
 
+#include <QDate>
 #include <QHash>
 #include <QString>
 
@@ -82,6 +83,22 @@ struct SaleLinePick
     Id seller = 0; // oper.prodavec
 };
 
+// A movement line the movement card ("obrt2") proposes and writes only at its
+// "Ok !", in one committed step: nothing is pending or locked while the card
+// waits for the user. The card answers the new line's id.
+struct NewMovementLine
+{
+    Id idobrt = 0;
+    Id idoper = 0;
+    int ttype = 0;
+    QDate dat;
+    Id idsklad = 0; // gaining side
+    Id idmol = 0;
+    Id idsklad2 = 0; // losing side
+    Id idmol2 = 0;
+    Money kolvo;
+};
+
 // A request to a shared picker and, after it closes, its answer.
 struct Pick
 {
@@ -98,6 +115,7 @@ struct Pick
     Id warehouse = -1;       // the batch selection: only this warehouse (-1 = any)
     QString unit;            // the batch selection: the goods' unit, shown under each balance
     std::vector<Id> onlyIds; // the employee selection: only these employees (empty: every one)
+    std::optional<NewMovementLine> newLine; // the movement card: a line to create instead of currentId
 
     bool chosen = false;
     Id id = 0;
