@@ -42,6 +42,7 @@ private slots:
     void pickersOfAnOpenEditorShowAnotherDesksSale();
     void lineAddedAfterAnotherDeskChangedTheBatch_data();
     void lineAddedAfterAnotherDeskChangedTheBatch();
+    void lineBeyondWhatTheOtherDeskLeftIsRefusedAndTriedAgain();
     void receiptLineAddedAfterAnotherDeskChangedTheBatch();
     void openLineCardLeavesTheOperationFree_data();
     void openLineCardLeavesTheOperationFree();
@@ -366,6 +367,40 @@ void TstDesksServer::lineAddedAfterAnotherDeskChangedTheBatch()
     auto db = server->open();
     QCOMPARE(Money::fromVariant(db->scalar(QStringLiteral("select summa from oper where id=") + sqlId(oper))),
              m("20"));
+}
+
+// Desk B sells 8 of 10 while desk A's movement card for a write-off of 4
+// is open: A's "Ok !" is refused with the 2 left and writes nothing, and A
+// at once adds a line of 2 through the same editor.
+void TstDesksServer::lineBeyondWhatTheOtherDeskLeftIsRefusedAndTriedAgain()
+{
+    auto other = server->open();
+    const Id item = newItem(*other, QStringLiteral("Дюбели"));
+    const Id batch = receivedBatch(*other, item, "10", "10");
+    const Id oper = operations::newOperation(*other, stock::WriteOff, 0, 0, kDate);
+    setWarehouses(*other, oper, 0, A);
+
+    EditorDesk a(*server, item, batch);
+    QList<bool> oks;
+    a.card.setDialogRunner([&](MovementCard &c) {
+        if (oks.isEmpty())
+            sell(*other, batch, "8");
+        oks << c.okClicked();
+    });
+    a.open(oper, [&](TransferEditor &e) {
+        a.quantity = m("4");
+        e.addLine();
+        QCOMPARE(a.desktop.texts(),
+                 QStringList{QStringLiteral("Остаток партии: 2,00\nВыберите партию и количество заново")});
+        QCOMPARE(e.lineCount(), 0);
+        a.quantity = m("2");
+        e.addLine();
+        QCOMPARE(e.lineCount(), 1);
+    });
+    QCOMPARE(oks, (QList<bool>{false, true}));
+    QCOMPARE(a.asked, m("2"));
+    QCOMPARE(committedCount(QStringLiteral("select count(*) from obrt2 where idoper=") + sqlId(oper)), 1);
+    QCOMPARE(committedPlace(batch, A, P), Money());
 }
 
 // Desk A's receipt card on a batch of 10 with 6 received; desk B sells 2 of
