@@ -34,7 +34,9 @@ bool runAction(Db &db, Desktop &desktop, const std::function<void()> &action)
     return false;
 }
 
-CardScope::CardScope(Db &db) : m_db(db), m_mark(db.beginSavepoint()) {}
+// A card waits for the user: its mark lets reads renew the transaction while
+// nothing is pending, so the card shows what other desks commit meanwhile.
+CardScope::CardScope(Db &db) : m_db(db), m_mark(db.beginSavepoint(Db::Snapshot::Renewable)) {}
 
 CardScope::~CardScope()
 {

@@ -83,6 +83,22 @@ struct SaleLinePick
     Id seller = 0; // oper.prodavec
 };
 
+// A movement line the movement card ("obrt2") proposes and writes only at its
+// "Ok !", in one committed step: nothing is pending or locked while the card
+// waits for the user. The card answers the new line's id.
+struct NewMovementLine
+{
+    Id idobrt = 0;
+    Id idoper = 0;
+    int ttype = 0;
+    QDate dat;
+    Id idsklad = 0; // gaining side
+    Id idmol = 0;
+    Id idsklad2 = 0; // losing side
+    Id idmol2 = 0;
+    Money kolvo;
+};
+
 // A request to a shared picker and, after it closes, its answer.
 struct Pick
 {
@@ -101,6 +117,7 @@ struct Pick
     std::vector<Id> onlyIds; // the employee selection: only these employees (empty: every one)
     QDate hired;             // the vacation screen: the hiring date the employee card shows
     QDate dismissed;         // and its dismissal date when the card says dismissed
+    std::optional<NewMovementLine> newLine; // the movement card: a line to create instead of currentId
 
     bool chosen = false;
     Id id = 0;

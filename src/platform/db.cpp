@@ -365,11 +365,13 @@ void Db::statement(const QString &sql)
         raise(q.lastError());
 }
 
-Db::Mark Db::beginSavepoint()
+Db::Mark Db::beginSavepoint(Snapshot snapshot)
 {
-    Mark mark{QStringLiteral("TEVO_SP%1").arg(++m_markCounter), m_transaction, m_pending};
+    Mark mark{QStringLiteral("TEVO_SP%1").arg(++m_markCounter), m_transaction, m_pending,
+              snapshot == Snapshot::Kept};
     statement(QStringLiteral("SAVEPOINT ") + mark.name);
-    ++m_openMarks;
+    if (mark.keepsSnapshot)
+        ++m_openMarks;
     return mark;
 }
 
@@ -383,7 +385,8 @@ void Db::rollbackTo(const Mark &mark)
     }
     statement(QStringLiteral("ROLLBACK TO SAVEPOINT ") + mark.name);
     statement(QStringLiteral("RELEASE SAVEPOINT ") + mark.name);
-    --m_openMarks;
+    if (mark.keepsSnapshot)
+        --m_openMarks;
     m_pending = mark.pendingBefore;
 }
 
@@ -392,7 +395,8 @@ void Db::release(const Mark &mark)
     if (!isOpen() || mark.transaction != m_transaction)
         return;
     statement(QStringLiteral("RELEASE SAVEPOINT ") + mark.name);
-    --m_openMarks;
+    if (mark.keepsSnapshot)
+        --m_openMarks;
 }
 
 QStringList Db::scriptStatements(const QString &script)

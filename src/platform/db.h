@@ -106,20 +106,26 @@ public:
     void commit();
     void rollback();
     // Starts a new transaction when the open one holds no work and no
-    // savepoint, so that what follows sees what other desks have committed.
+    // action's savepoint, so that what follows sees what other desks have
+    // committed. A card's savepoint does not stop it: an open editor shows the
+    // present, not the moment it opened.
     void renew();
     // Savepoints bracket one action or one card inside the open transaction.
     // beginSavepoint() gives a mark; rollbackTo() undoes what came after it
-    // (the whole transaction when a commit has ended the mark's transaction
-    // meanwhile: then all that is pending came after the mark), release()
-    // keeps that work pending. Marks nest; each is ended once.
+    // (the whole transaction when a commit or a renewal has ended the mark's
+    // transaction meanwhile: then all that is pending came after the mark),
+    // release() keeps that work pending. Marks nest; each is ended once.
+    // An action's mark keeps its snapshot (renew() waits for it); a card's
+    // mark, held while a dialog waits for the user, does not.
+    enum class Snapshot { Kept, Renewable };
     struct Mark
     {
         QString name;
         quint64 transaction = 0;
         bool pendingBefore = false;
+        bool keepsSnapshot = true;
     };
-    Mark beginSavepoint();
+    Mark beginSavepoint(Snapshot snapshot = Snapshot::Kept);
     void rollbackTo(const Mark &mark);
     void release(const Mark &mark);
     // True while a statement has written since the last commit or rollback.
@@ -149,6 +155,6 @@ private:
     QString m_databaseName;
     bool m_pending = false;    // statements run since the last commit or rollback
     quint64 m_transaction = 0; // counts transactions, so a mark knows whether its own is still open
-    int m_openMarks = 0;       // savepoints alive in the current transaction
+    int m_openMarks = 0;       // actions' savepoints alive in the current transaction
     quint64 m_markCounter = 0;
 };

@@ -20,6 +20,8 @@ private slots:
     void cardCancelUndoesOnlyTheCard();
     void cardKeepLeavesWorkToTheCaller();
     void unendedCardIsCancelled();
+    void openCardReadsWhatOthersCommit();
+    void actionKeepsItsSnapshot();
     void conflictMessageIsTheUsersText();
 };
 
@@ -136,6 +138,47 @@ void TstAction::unendedCardIsCancelled()
     }
     f.t.db().commit();
     QCOMPARE(f.committedCount(QStringLiteral("select id from sklad where id=70")), 0);
+}
+
+// A card waiting for the user with nothing of its own pending reads what
+// another desk has committed since it opened; its "Отмена" after such a
+// renewal still takes back its own later work, and only that.
+void TstAction::openCardReadsWhatOthersCommit()
+{
+    AppFixture f;
+    const auto count = [&f] {
+        return f.t.db().scalar(QStringLiteral("select count(*) from sklad where id>=80")).toInt();
+    };
+    CardScope card(f.t.db());
+    QCOMPARE(count(), 0);
+    const auto other = f.t.openSecond();
+    insertSklad(*other, 80);
+    other->commit();
+    QCOMPARE(count(), 1);
+    QVERIFY(runAction(f.t.db(), f.desktop, [&] { insertSklad(f.t.db(), 81); }));
+    insertSklad(*other, 82);
+    other->commit();
+    // Its own work pending, the card keeps its snapshot.
+    QCOMPARE(count(), 2);
+    card.cancel();
+    f.t.db().commit();
+    QCOMPARE(f.committedCount(QStringLiteral("select id from sklad where id=81")), 0);
+    QCOMPARE(f.committedCount(QStringLiteral("select id from sklad where id in (80,82)")), 2);
+}
+
+// Inside one action every read sees the same moment, so what it decides on
+// does not shift under it.
+void TstAction::actionKeepsItsSnapshot()
+{
+    AppFixture f;
+    const auto other = f.t.openSecond();
+    QVERIFY(runAction(f.t.db(), f.desktop, [&] {
+        const int before = f.t.db().scalar(QStringLiteral("select count(*) from sklad")).toInt();
+        insertSklad(*other, 90);
+        other->commit();
+        QCOMPARE(f.t.db().scalar(QStringLiteral("select count(*) from sklad")).toInt(), before);
+    }));
+    QCOMPARE(f.t.db().scalar(QStringLiteral("select count(*) from sklad where id=90")).toInt(), 1);
 }
 
 void TstAction::conflictMessageIsTheUsersText()

@@ -405,7 +405,7 @@ QWidget *BatchCard::setupButtons()
     return row;
 }
 
-bool BatchCard::run(Id batchId, bool editable, Id defaultWarehouse)
+bool BatchCard::run(Id batchId, bool editable, Id defaultWarehouse, bool created)
 {
     m_saved = false;
     CardScope scope(m_ctx.db);
@@ -413,11 +413,29 @@ bool BatchCard::run(Id batchId, bool editable, Id defaultWarehouse)
             prepare(batchId, editable, defaultWarehouse);
         }))
         m_runDialog(*this);
-    if (m_saved)
+    if (m_saved) {
         scope.keep();
-    else
-        scope.cancel();
-    return m_saved;
+        return true;
+    }
+    scope.cancel();
+    // Still pending, the new batch goes with its opener's rollback; once a
+    // movement card has committed it, it is taken back here.
+    if (created && !m_ctx.db.hasPendingWork())
+        takeBack(batchId);
+    return false;
+}
+
+void BatchCard::takeBack(Id batchId)
+{
+    bool gone = true;
+    runAction(m_ctx.db, m_ctx.desktop, [this, batchId, &gone] {
+        if (receipts::batchExists(m_ctx.db, batchId))
+            gone = receipts::takeBackBatch(m_ctx.db, batchId);
+    });
+    if (!gone)
+        m_ctx.desktop.warn({QStringLiteral("По данному товару после оприходования имеются другие операции "
+                                           "(продажа,перемещение,списание)"),
+                            QStringLiteral("Карточка товара сохранена")});
 }
 
 void BatchCard::prepare(Id batchId, bool editable, Id defaultWarehouse)
@@ -552,24 +570,21 @@ void BatchCard::addLine()
     addReceiptLine(receipts::proposedQuantity(receipts::editValue(m_quantity->text()), receivedTotal()));
 }
 
-// The new line is pending only while its card is open: giving the card up
-// takes the line back, and nothing else.
+// The new line is only proposed while its movement card is open; the card's
+// "Ok !" writes it with the batch recomputed in one committed step.
 void BatchCard::addReceiptLine(Money kolvo)
 {
-    Id id = 0;
-    bool saved = false;
-    runAction(m_ctx.db, m_ctx.desktop, [this, kolvo, &id, &saved] {
-        CardScope scope(m_ctx.db);
-        id = receipts::addReceiptLine(m_ctx.db, m_batch, m_defaultWarehouse, kolvo);
-        saved = m_movementCard->run(id);
-        if (saved)
-            scope.keep();
-        else
-            scope.cancel();
-    });
+    NewMovementLine proposed;
+    proposed.idobrt = m_batch.id;
+    proposed.idoper = m_batch.idoper;
+    proposed.ttype = stock::Receipt;
+    proposed.dat = m_batch.dat;
+    proposed.idsklad = m_defaultWarehouse;
+    proposed.kolvo = kolvo;
+    const bool saved = m_movementCard->runNew(proposed);
     if (saved)
         m_defaultWarehouse = m_movementCard->warehouse();
-    const Id keep = saved ? id : currentLineId();
+    const Id keep = saved ? m_movementCard->lineId() : currentLineId();
     runAction(m_ctx.db, m_ctx.desktop, [this, keep] { reload(keep); });
 }
 

@@ -41,8 +41,10 @@ public:
     // of new receipt lines. Answers chosen (saved).
     static void registerIn(AppContext &ctx, QWidget *parent);
 
-    // Opens the card modally; true when it was saved.
-    bool run(Id batchId, bool editable, Id defaultWarehouse);
+    // Opens the card modally; true when it was saved. A batch created for
+    // this opening is taken back whole when the card is given up, even after
+    // a movement card has committed its receipt lines.
+    bool run(Id batchId, bool editable, Id defaultWarehouse, bool created = false);
 
     // The opening steps of run without showing the card.
     void prepare(Id batchId, bool editable, Id defaultWarehouse);
@@ -113,6 +115,8 @@ private:
 
     AppContext &m_ctx;
     receipts::BatchDetails m_batch;
+    void takeBack(Id batchId);
+
     bool m_editable = true;
     bool m_saved = false;
     Id m_defaultWarehouse = 0;

@@ -497,7 +497,7 @@ void ReceiptEditor::addLine(Id goodsId, Money vatRate, bool setWarehouse)
     runAction(m_ctx.db, m_ctx.desktop, [this, &values, goodsId, vatRate, &batchId] {
         CardScope scope(m_ctx.db);
         batchId = receipts::addBatch(m_ctx.db, values, goodsId, vatRate);
-        if (m_card->run(batchId, true, values.idsklad))
+        if (m_card->run(batchId, true, values.idsklad, true))
             scope.keep();
         else
             scope.cancel();

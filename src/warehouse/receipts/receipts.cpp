@@ -499,6 +499,7 @@ CardLine readCardLine(Db &db, Id lineId)
     CardLine l;
     l.id = lineId;
     l.idobrt = fields::id(r, "idobrt");
+    l.idoper = fields::id(r, "idoper");
     l.ttype = int(number(r, "ttype"));
     l.dat = date(r, "dat");
     l.kolvo = amount(r, "kolvo");
@@ -554,6 +555,53 @@ void saveCardLine(Db &db, const CardLine &l)
         changeBatchLines(db, l.idobrt, write);
     else
         stock::changeBatch(db, l.idobrt, write);
+}
+
+void nameCardLine(Db &db, CardLine &l)
+{
+    const auto name = [&db](const char *sql, Id id) {
+        return db.scalar(QString::fromLatin1(sql) + sqlId(id)).toString().trimmed();
+    };
+    l.names = name("select name from sklad where id=", l.idsklad);
+    l.namem = name("select fio2 from kart where id=", l.idmol);
+    l.names2 = name("select name from sklad where id=", l.idsklad2);
+    l.namem2 = name("select fio2 from kart where id=", l.idmol2);
+}
+
+Id addReceiptCardLine(Db &db, const CardLine &l)
+{
+    if (l.idsklad == 0)
+        throw DbError(QStringLiteral("Не указан склад, куда пришел товар"));
+    Id id = 0;
+    changeBatchLines(db, l.idobrt, [&] {
+        // Checked under the batch's lock: a batch another desk deleted takes no line.
+        if (!batchExists(db, l.idobrt))
+            throw DbError(QStringLiteral("Карточка товара [ID=%1] не найдена").arg(sqlId(l.idobrt)));
+        id = db.newId(QStringLiteral("deti"));
+        db.exec(QStringLiteral("insert into obrt2 (id,idobrt,ttype,idsklad,idmol,idsklad2,idmol2,kolvo,dat,"
+                               "idoper,note,dokum) values (") +
+                sqlId(id) + QLatin1Char(',') + sqlId(l.idobrt) + QStringLiteral(",1,") + sqlId(l.idsklad) +
+                QLatin1Char(',') + sqlId(l.idmol) + QStringLiteral(",0,0,") + sqlNum(l.kolvo) +
+                QLatin1Char(',') + sqlDate(l.dat) + QLatin1Char(',') + sqlId(l.idoper) + QLatin1Char(',') +
+                sqlText(l.note) + QLatin1Char(',') + sqlText(l.dokum) + QLatin1Char(')'));
+    });
+    return id;
+}
+
+bool takeBackBatch(Db &db, Id batchId)
+{
+    bool gone = false;
+    changeBatchLines(db, batchId, [&] {
+        // Checked under the batch's lock: goods another desk has issued meanwhile keep it.
+        if (db.exists(QStringLiteral("select first 1 id from obrt2 where ttype<>1 and idobrt=") +
+                      sqlId(batchId)))
+            return;
+        db.exec(QStringLiteral("delete from obrt2 where idobrt=") + sqlId(batchId));
+        db.exec(QStringLiteral("delete from foi where idobrt=") + sqlId(batchId));
+        db.exec(QStringLiteral("delete from obrt where id=") + sqlId(batchId));
+        gone = true;
+    });
+    return gone;
 }
 
 } // namespace receipts

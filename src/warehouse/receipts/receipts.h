@@ -234,8 +234,9 @@ QString operationName(int ttype);
 
 struct CardLine
 {
-    Id id = 0;
+    Id id = 0; // 0 for a line the card is to create
     Id idobrt = 0;
+    Id idoper = 0;
     int ttype = 0;
     QDate dat;
     Money kolvo;
@@ -255,5 +256,15 @@ struct CardLine
 CardLine readCardLine(Db &db, Id lineId);
 // Writes the line and recomputes its batch as one committed step.
 void saveCardLine(Db &db, const CardLine &line);
+// The names of the line's warehouses and persons, for a line not yet written.
+void nameCardLine(Db &db, CardLine &line);
+// Adds a receipt line with the batch recomputed and the receipt's totals
+// rewritten as one committed step; the new line's id.
+Id addReceiptCardLine(Db &db, const CardLine &line);
+// Takes back a batch made for a card the user gave up after a movement card
+// had committed its receipt lines: the lines and the batch go as one
+// committed step. False (nothing written) when the batch already has lines
+// of other kinds; true when it is gone.
+bool takeBackBatch(Db &db, Id batchId);
 
 } // namespace receipts

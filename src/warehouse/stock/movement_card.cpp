@@ -2,8 +2,10 @@
 
 #include "common/action.h"
 #include "common/lazy_screen.h"
+#include "common/numtools.h"
 #include "platform/desktop.h"
 #include "warehouse/stock/batch_stock.h"
+#include "warehouse/transfers/transfers.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -46,11 +48,14 @@ MovementCard::MovementCard(AppContext &ctx, QWidget *parent) : QDialog(parent), 
 
 void MovementCard::registerIn(AppContext &ctx, QWidget *parent)
 {
-    registerLazily<MovementCard>(ctx, parent, QStringLiteral("obrt2"), [](MovementCard &screen, Pick &pick) {
-        pick.chosen = screen.run(pick.currentId);
-        pick.id = pick.currentId;
-        pick.warehouse = screen.warehouse();
-    });
+    registerLazily<MovementCard>(ctx, parent, QStringLiteral("obrt2"), &MovementCard::answer);
+}
+
+void MovementCard::answer(MovementCard &card, Pick &pick)
+{
+    pick.chosen = pick.newLine ? card.runNew(*pick.newLine) : card.run(pick.currentId);
+    pick.id = pick.newLine ? (pick.chosen ? card.lineId() : 0) : pick.currentId;
+    pick.warehouse = card.warehouse();
 }
 
 void MovementCard::setupFields()
@@ -150,6 +155,74 @@ void MovementCard::prepare(Id lineId)
     m_date->setFocus();
 }
 
+bool MovementCard::runNew(const NewMovementLine &proposed)
+{
+    m_saved = false;
+    CardScope scope(m_ctx.db);
+    if (runAction(m_ctx.db, m_ctx.desktop, [this, &proposed] { prepareNew(proposed); }))
+        m_runDialog(*this);
+    if (m_saved)
+        scope.keep();
+    else
+        scope.cancel();
+    return m_saved;
+}
+
+void MovementCard::prepareNew(const NewMovementLine &proposed)
+{
+    m_saved = false;
+    setResult(QDialog::Rejected);
+    m_line = {};
+    m_line.idobrt = proposed.idobrt;
+    m_line.idoper = proposed.idoper;
+    m_line.ttype = proposed.ttype;
+    m_line.dat = proposed.dat;
+    m_line.kolvo = proposed.kolvo;
+    m_line.idsklad = proposed.idsklad;
+    m_line.idmol = proposed.idmol;
+    m_line.idsklad2 = proposed.idsklad2;
+    m_line.idmol2 = proposed.idmol2;
+    receipts::nameCardLine(m_ctx.db, m_line);
+    showLine();
+    showKind();
+    m_date->setFocus();
+}
+
+// The new line in one committed step; a place that no longer holds the
+// quantity is refused with what it holds, and the card stays open.
+bool MovementCard::writeNew(receipts::CardLine &line)
+{
+    transfers::LineOutcome outcome;
+    const bool done = runAction(m_ctx.db, m_ctx.desktop, [this, &line, &outcome] {
+        if (line.ttype == stock::Receipt) {
+            line.id = receipts::addReceiptCardLine(m_ctx.db, line);
+            return;
+        }
+        if (line.ttype != stock::WriteOff && line.ttype != stock::Transfer)
+            throw DbError(QStringLiteral("НЕИЗВЕСТНЫЙ КОД ОПЕРАЦИИ "));
+        transfers::NewLine n;
+        n.operId = line.idoper;
+        n.ttype = line.ttype;
+        n.dat = line.dat;
+        n.receiving = line.idsklad;
+        n.receivingMol = line.idmol;
+        n.idobrt = line.idobrt;
+        n.idsklad = line.idsklad2;
+        n.idmol = line.idmol2;
+        n.kolvo = line.kolvo;
+        n.note = line.note;
+        n.dokum = line.dokum;
+        outcome = transfers::addLine(m_ctx.db, n);
+        line.id = outcome.id;
+    });
+    if (!done)
+        return false;
+    if (line.id == 0 && outcome.result == transfers::LineOutcome::NotEnough)
+        m_ctx.desktop.warn({QStringLiteral("Остаток партии: ") + thousandsText(outcome.available.toDouble()),
+                            QStringLiteral("Выберите партию и количество заново")});
+    return line.id != 0;
+}
+
 void MovementCard::showLine()
 {
     m_date->setDate(m_line.dat);
@@ -214,8 +287,13 @@ bool MovementCard::okClicked()
     line.kolvo = receipts::editValue(m_quantity->text());
     line.dokum = m_document->text();
     line.note = m_note->text();
-    if (!runAction(m_ctx.db, m_ctx.desktop, [this, &line] { receipts::saveCardLine(m_ctx.db, line); }))
+    if (line.id == 0) {
+        if (!writeNew(line))
+            return false;
+    } else if (!runAction(m_ctx.db, m_ctx.desktop,
+                          [this, &line] { receipts::saveCardLine(m_ctx.db, line); })) {
         return false;
+    }
     m_line = line;
     m_saved = true;
     accept();

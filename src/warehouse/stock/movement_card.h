@@ -19,7 +19,9 @@ class QToolButton;
 // depends on the kind: a receipt line its warehouse, person and quantity, a
 // transfer its gaining side; date, document and note always. "Ok !" writes the
 // line and recomputes its batch in one committed step; "Отмена" takes back only
-// what the card did, never its caller's work.
+// what the card did, never its caller's work. A new line is only proposed
+// while the card is open and written by its "Ok !", so nothing is pending or
+// locked while the card waits, and a refused "Ok !" can be tried again.
 class MovementCard final : public QDialog
 {
     Q_OBJECT
@@ -27,15 +29,21 @@ class MovementCard final : public QDialog
 public:
     explicit MovementCard(AppContext &ctx, QWidget *parent = nullptr);
 
-    // Registers the card as "obrt2": currentId is the line; answers chosen
-    // (saved) and, in warehouse, the gaining warehouse as left.
+    // Registers the card as "obrt2": currentId is the line, or newLine the
+    // line to create; answers chosen (saved), id (the line) and, in
+    // warehouse, the gaining warehouse as left.
     static void registerIn(AppContext &ctx, QWidget *parent);
+    // What the registered card does with a pick.
+    static void answer(MovementCard &card, Pick &pick);
 
     // Opens the card modally on a line; true when it was saved.
     bool run(Id lineId);
+    // Opens the card on a line to create; true when it was written (lineId()).
+    bool runNew(const NewMovementLine &proposed);
 
-    // The opening steps of run without showing the card.
+    // The opening steps of run and runNew without showing the card.
     void prepare(Id lineId);
+    void prepareNew(const NewMovementLine &proposed);
     // "Ok !": false (the card stays open) when the date is refused or the
     // server refuses the write.
     bool okClicked();
@@ -45,6 +53,7 @@ public:
 
     // The gaining warehouse as the card left it.
     Id warehouse() const { return m_line.idsklad; }
+    Id lineId() const { return m_line.id; }
     bool saved() const { return m_saved; }
 
     QLineEdit *operationEdit() const { return m_operation; }
@@ -71,6 +80,7 @@ private:
     void setupFields();
     void showKind();
     void showLine();
+    bool writeNew(receipts::CardLine &line);
 
     AppContext &m_ctx;
     receipts::CardLine m_line;

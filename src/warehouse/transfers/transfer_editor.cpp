@@ -465,8 +465,9 @@ void TransferEditor::addLine()
         insertLine(place.batch, *kolvo);
 }
 
-// The new line is pending only while its card is open: giving the card up
-// takes the line and its summa back, and nothing the card did before.
+// The new line is only proposed while its movement card is open; the card's
+// "Ok !" writes it in one committed step, so the operation and the batch stay
+// free for other desks while the user fills the card in.
 void TransferEditor::insertLine(const BatchPick &place, Money kolvo)
 {
     const bool hadLines = lineCount() > 0;
@@ -474,34 +475,36 @@ void TransferEditor::insertLine(const BatchPick &place, Money kolvo)
     line.operId = m_header.id;
     line.ttype = m_header.ttype;
     line.dat = m_date->date();
-    line.receiving = m_header.idsklad;
     line.idobrt = place.idobrt;
     line.idsklad = place.idsklad;
     line.idmol = place.idmol;
     line.kolvo = kolvo;
     transfers::LineOutcome outcome;
-    bool saved = false;
-    runAction(m_ctx.db, m_ctx.desktop, [this, &line, &outcome, &saved] {
-        CardScope scope(m_ctx.db);
-        outcome = transfers::addLine(m_ctx.db, line);
-        if (outcome.result == transfers::LineOutcome::Written) {
-            Pick card;
-            card.screen = QStringLiteral("obrt2");
-            card.currentId = outcome.id;
-            m_ctx.screens.open(card);
-            saved = card.chosen;
-        }
-        if (saved)
-            scope.keep();
-        else
-            scope.cancel();
-    });
+    if (!runAction(m_ctx.db, m_ctx.desktop,
+                   [this, &line, &outcome] { outcome = transfers::checkLine(m_ctx.db, line); }))
+        return;
     if (outcome.result == transfers::LineOutcome::NotEnough)
         m_ctx.desktop.warn({QStringLiteral("Остаток партии: ") + amountText(outcome.available),
                             QStringLiteral("Выберите партию и количество заново")});
+    if (outcome.result != transfers::LineOutcome::Written)
+        return;
+    const bool transfer = line.ttype == stock::Transfer;
+    Pick card;
+    card.screen = QStringLiteral("obrt2");
+    card.newLine = NewMovementLine{line.idobrt,
+                                   line.operId,
+                                   transfer ? stock::Transfer : stock::WriteOff,
+                                   line.dat,
+                                   transfer ? m_header.idsklad : 0,
+                                   0,
+                                   line.idsklad,
+                                   line.idmol,
+                                   line.kolvo};
+    m_ctx.screens.open(card);
+    const bool saved = card.chosen && card.id != 0;
     if (saved && !hadLines)
         takeWarehousesFromLines();
-    const Id keep = saved ? outcome.id : currentLineId();
+    const Id keep = saved ? card.id : currentLineId();
     runAction(m_ctx.db, m_ctx.desktop, [this, keep] { reload(keep); });
 }
 

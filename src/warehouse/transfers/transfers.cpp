@@ -255,29 +255,48 @@ void saveHeader(Db &db, const Header &h)
             QStringLiteral(" where id=") + id);
 }
 
+LineOutcome checkLine(Db &db, const NewLine &line)
+{
+    LineOutcome outcome;
+    if (line.kolvo <= Money())
+        return outcome;
+    outcome.available = stock::placeBalance(db, line.idobrt, line.idsklad, line.idmol);
+    outcome.result = outcome.available < line.kolvo ? LineOutcome::NotEnough : LineOutcome::Written;
+    return outcome;
+}
+
 LineOutcome addLine(Db &db, const NewLine &line)
 {
     LineOutcome outcome;
     if (line.kolvo <= Money())
         return outcome;
-    lockOperationOrRefuse(db, line.operId);
-    outcome.available = stock::placeBalance(db, line.idobrt, line.idsklad, line.idmol);
-    if (outcome.available < line.kolvo) {
-        outcome.result = LineOutcome::NotEnough;
-        return outcome;
-    }
     const bool transfer = line.ttype == stock::Transfer;
-    outcome.id = db.newId(QStringLiteral("deti"));
-    db.exec(
-        QStringLiteral("insert into obrt2 (id,idobrt,idoper,ttype,idsklad,idmol,idsklad2,idmol2,kolvo,dat) "
-                       "values (") +
-        sqlId(outcome.id) + QLatin1Char(',') + sqlId(line.idobrt) + QLatin1Char(',') + sqlId(line.operId) +
-        QLatin1Char(',') + QString::number(transfer ? stock::Transfer : stock::WriteOff) + QLatin1Char(',') +
-        sqlId(transfer ? line.receiving : 0) + QStringLiteral(",0,") + sqlId(line.idsklad) +
-        QLatin1Char(',') + sqlId(line.idmol) + QLatin1Char(',') + sqlNum(line.kolvo) + QLatin1Char(',') +
-        sqlDate(line.dat) + QLatin1Char(')'));
-    rewriteSumma(db, line.operId);
-    outcome.result = LineOutcome::Written;
+    if (transfer && line.receiving == 0)
+        throw DbError(QStringLiteral("Не указан склад, куда пришел товар"));
+    stock::changeBatch(db, line.idobrt, [&] {
+        outcome = {};
+        // A desk deleting the operation as empty waits for this step, and then sees its line.
+        lockOperationOrRefuse(db, line.operId);
+        outcome.available = stock::placeBalance(db, line.idobrt, line.idsklad, line.idmol);
+        if (outcome.available < line.kolvo) {
+            outcome.result = LineOutcome::NotEnough;
+            return;
+        }
+        outcome.id = db.newId(QStringLiteral("deti"));
+        db.exec(
+            QStringLiteral("insert into obrt2 (id,idobrt,idoper,ttype,idsklad,idmol,idsklad2,idmol2,kolvo,"
+                           "dat,note,dokum) values (") +
+            sqlId(outcome.id) + QLatin1Char(',') + sqlId(line.idobrt) + QLatin1Char(',') +
+            sqlId(line.operId) + QLatin1Char(',') +
+            QString::number(transfer ? stock::Transfer : stock::WriteOff) + QLatin1Char(',') +
+            sqlId(transfer ? line.receiving : 0) + QLatin1Char(',') +
+            sqlId(transfer ? line.receivingMol : 0) + QLatin1Char(',') + sqlId(line.idsklad) +
+            QLatin1Char(',') + sqlId(line.idmol) + QLatin1Char(',') + sqlNum(line.kolvo) + QLatin1Char(',') +
+            sqlDate(line.dat) + QLatin1Char(',') + sqlText(line.note) + QLatin1Char(',') +
+            sqlText(line.dokum) + QLatin1Char(')'));
+        rewriteSumma(db, line.operId);
+        outcome.result = LineOutcome::Written;
+    });
     return outcome;
 }
 

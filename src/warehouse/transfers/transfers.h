@@ -114,11 +114,14 @@ struct NewLine
     Id operId = 0;
     int ttype = 0;
     QDate dat;
-    Id receiving = 0; // a transfer's receiving warehouse; its person is chosen in the movement card
+    Id receiving = 0;    // a transfer's receiving warehouse
+    Id receivingMol = 0; // and person, chosen in the movement card
     Id idobrt = 0;
     Id idsklad = 0;
     Id idmol = 0;
     Money kolvo;
+    QString note;
+    QString dokum;
 };
 
 struct LineOutcome
@@ -129,11 +132,16 @@ struct LineOutcome
     Money available; // what the place holds, when not enough
 };
 
-// Inserts the line and rewrites the operation's summa, pending: the movement
-// card opened on it commits both with its batch recomputed (its commit locks
-// the batch, so another desk's change since this check makes it a
-// conflict), or giving it up takes both back. A quantity of 0 or less, or
-// more than the place holds now, writes nothing.
+// Whether the place holds the quantity now, as a first answer before the
+// movement card opens; nothing is written or locked.
+LineOutcome checkLine(Db &db, const NewLine &line);
+
+// Inserts the line, recomputes its batch and rewrites the operation's summa
+// as one committed step, the movement card's "Ok !": the operation and the
+// batch are locked and the place's balance checked again under the lock, so
+// no other desk takes the same units meanwhile, and nothing is held while the
+// card waits for the user. A quantity of 0 or less, or more than the place
+// holds, writes nothing.
 LineOutcome addLine(Db &db, const NewLine &line);
 
 // Deletes a line and recomputes its batch with the operation's summa as one

@@ -40,6 +40,7 @@ private slots:
     void firstLineSetsTheWarehouse();
     void lineByBarcode();
     void cardCancelTakesBackOnlyItsOwn();
+    void cardGivenUpAfterItsLineWasSavedTakesBackTheBatch();
     void supplierChange_data();
     void supplierChange();
     void warehouseChangeAsks();
@@ -494,6 +495,35 @@ void TstReceiptEditor::cardCancelTakesBackOnlyItsOwn()
         closeWithoutSaving(e);
     });
     QCOMPARE(f->batches(), 0);
+}
+
+// The movement card commits the new batch with its receipt line; giving the
+// receipt card up afterwards takes both back, leaving no batch of 0 at 0.
+void TstReceiptEditor::cardGivenUpAfterItsLineWasSavedTakesBackTheBatch()
+{
+    f->goodsChosen = f->goods;
+    Id batch = 0;
+    f->onMovementCard([](MovementCard &c) { QVERIFY(c.okClicked()); });
+    f->onCard([&batch](BatchCard &c) {
+        batch = c.batchId();
+        c.quantityEdit()->setText(QStringLiteral("4"));
+        c.addLine();
+        QCOMPARE(c.lineCount(), 1);
+        QCOMPARE(f->committedCount(QStringLiteral("select id from obrt2 where idobrt=") + sqlId(batch)), 1);
+        f->desktop.answer(true);
+        c.cancelClicked();
+    });
+    f->open([&](ReceiptEditor &e) {
+        e.addByCatalogue();
+        QCOMPARE(e.lineCount(), 0);
+        closeWithoutSaving(e);
+    });
+    QVERIFY(batch != 0);
+    QCOMPARE(f->committedCount(QStringLiteral("select id from obrt where id=") + sqlId(batch)), 0);
+    QCOMPARE(f->committedCount(QStringLiteral("select id from obrt2 where idobrt=") + sqlId(batch)), 0);
+    QCOMPARE(f->committedCount(QStringLiteral("select idobrt from foi where idobrt=") + sqlId(batch)), 0);
+    QCOMPARE(f->batches(), 0);
+    QCOMPARE(Money::fromDouble(f->header().value("summa").toDouble()), Money());
 }
 
 void TstReceiptEditor::supplierChange_data()

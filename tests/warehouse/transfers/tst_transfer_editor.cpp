@@ -113,10 +113,8 @@ struct OperFixture : AppFixture
             pick.batch.idmol = P;
             pick.batch.oi = stock::placeBalance(t.db(), batch, A, P);
         });
-        screens.add(QStringLiteral("obrt2"), [this](Pick &pick) {
-            pick.chosen = movementCard.run(pick.currentId);
-            pick.id = pick.currentId;
-        });
+        screens.add(QStringLiteral("obrt2"),
+                    [this](Pick &pick) { MovementCard::answer(movementCard, pick); });
         screens.add(QStringLiteral("gruppa"), [this](Pick &pick) {
             ++warehousePickerOpened;
             QCOMPARE(pick.table, QStringLiteral("sklad"));

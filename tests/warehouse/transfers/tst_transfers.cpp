@@ -29,7 +29,7 @@ private slots:
     void lineShapes();
     void refusedQuantities_data();
     void refusedQuantities();
-    void lineGivenUpLeavesNothing();
+    void lineRefusedWritesNothing();
     void deleteLineRecomputes();
     void summaRoundsEachLine();
     void offHeader_data();
@@ -89,6 +89,7 @@ struct TransfersFixture : AppFixture
         l.ttype = ttype;
         l.dat = kDate;
         l.receiving = B;
+        l.receivingMol = Q;
         l.idobrt = batchId;
         l.idsklad = sklad;
         l.idmol = mol;
@@ -138,32 +139,35 @@ void TstTransfers::lineShapes_data()
     QTest::newRow("transfer: the operation's receiving warehouse, nobody yet") << 3 << B;
 }
 
-// The line is pending with the summa, for the movement card to commit.
+// The movement card's "Ok !": the line, its batch and the summa in one commit.
 void TstTransfers::lineShapes()
 {
     QFETCH(int, ttype);
     QFETCH(double, idsklad);
     const Id batchId = f->batch(QStringLiteral("10"), A, P, QStringLiteral("2.5"));
     const double oper = f->addOperation(ttype, 0, kDate);
-    const transfers::LineOutcome outcome =
-        transfers::addLine(f->t.db(), f->newLine(oper, ttype, batchId, "4"));
+    transfers::NewLine added = f->newLine(oper, ttype, batchId, "4");
+    added.note = QStringLiteral("брак");
+    added.dokum = QStringLiteral("А-7");
+    const transfers::LineOutcome outcome = transfers::addLine(f->t.db(), added);
     QCOMPARE(outcome.result, transfers::LineOutcome::Written);
-    QCOMPARE(f->committedLines(oper), 0);
-    const QSqlRecord line =
-        f->t.db().query(QStringLiteral("select * from obrt2 where id=") + sqlId(outcome.id)).value(0);
+    QVERIFY(!f->t.db().hasPendingWork());
+    QCOMPARE(f->committedLines(oper), 1);
+    const QSqlRecord line = f->committedRow(QStringLiteral("obrt2"), outcome.id);
     QCOMPARE(line.value("ttype").toInt(), ttype);
     QCOMPARE(line.value("idobrt").toDouble(), batchId);
     QCOMPARE(line.value("idoper").toDouble(), oper);
     QCOMPARE(line.value("idsklad").toDouble(), idsklad);
-    QCOMPARE(line.value("idmol").toDouble(), 0.0);
+    QCOMPARE(line.value("idmol").toDouble(), idsklad == 0 ? 0.0 : Q);
     QCOMPARE(line.value("idsklad2").toDouble(), A);
     QCOMPARE(line.value("idmol2").toDouble(), P);
     QCOMPARE(Money::fromDouble(line.value("kolvo").toDouble()), m("4"));
     QCOMPARE(line.value("dat").toDate(), kDate);
-    // The card's commit takes the line and the summa together.
-    stock::SetOi(f->t.db(), batchId);
-    QCOMPARE(f->committedLines(oper), 1);
+    QCOMPARE(line.value("note").toString(), QStringLiteral("брак"));
+    QCOMPARE(line.value("dokum").toString(), QStringLiteral("А-7"));
     QCOMPARE(f->committedSumma(oper), m("10"));
+    QCOMPARE(Money::fromDouble(f->committedRow(QStringLiteral("obrt"), batchId).value("oi").toDouble()),
+             ttype == stock::WriteOff ? m("6") : m("10"));
 }
 
 void TstTransfers::refusedQuantities_data()
@@ -199,23 +203,28 @@ void TstTransfers::refusedQuantities()
     f->t.db().rollback();
 }
 
-// A line whose card is given up goes with its summa, and nothing pending before it.
-void TstTransfers::lineGivenUpLeavesNothing()
+// A line refused for want of stock writes nothing, and a transfer needs the
+// warehouse it goes to.
+void TstTransfers::lineRefusedWritesNothing()
 {
     const Id batchId = f->batch(QStringLiteral("10"));
-    const double oper = f->addOperation(2);
-    f->t.db().exec(QStringLiteral("update oper set note='до карточки' where id=") + sqlId(oper));
-    {
-        CardScope scope(f->t.db());
-        QCOMPARE(transfers::addLine(f->t.db(), f->newLine(oper, 2, batchId, "3")).result,
-                 transfers::LineOutcome::Written);
-        QCOMPARE(transfers::summa(f->t.db(), oper), m("15"));
-        scope.cancel();
+    const double oper = f->addOperation(3);
+    transfers::NewLine nowhere = f->newLine(oper, 3, batchId, "3");
+    nowhere.receiving = 0;
+    try {
+        transfers::addLine(f->t.db(), nowhere);
+        QFAIL("a transfer to no warehouse was written");
+    } catch (const DbError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Не указан склад, куда пришел товар"));
     }
-    QCOMPARE(transfers::summa(f->t.db(), oper), Money());
-    QCOMPARE(f->t.db().scalar(QStringLiteral("select note from oper where id=") + sqlId(oper)).toString(),
-             QStringLiteral("до карточки"));
-    f->t.db().commit();
+    QCOMPARE(transfers::addLine(f->t.db(), f->newLine(oper, 3, batchId, "10.01")).result,
+             transfers::LineOutcome::NotEnough);
+    QCOMPARE(f->committedLines(oper), 0);
+    QCOMPARE(f->committedSumma(oper), Money());
+    QCOMPARE(transfers::checkLine(f->t.db(), f->newLine(oper, 3, batchId, "10.01")).result,
+             transfers::LineOutcome::NotEnough);
+    QCOMPARE(transfers::checkLine(f->t.db(), f->newLine(oper, 3, batchId, "10")).result,
+             transfers::LineOutcome::Written);
     QCOMPARE(f->committedLines(oper), 0);
 }
 
@@ -448,17 +457,19 @@ void TstTransfers::changeMolIsOneStep()
 }
 
 // Holding nothing else, the step starts again from what the other desk committed.
+// The other desk commits its change of the batch after this desk's action has
+// begun its transaction, so the first attempt's lock meets the conflict.
 void TstTransfers::changeMolRetriesAfterAConflict()
 {
     const double first = f->batch(QStringLiteral("10"));
     const double oper = f->addOperation(3);
-    {
-        const auto desk = f->t.openSecond();
+    const auto desk = f->t.openSecond();
+    QVERIFY(runAction(f->t.db(), f->desktop, [&] {
+        QVERIFY(!f->t.db().hasPendingWork());
         desk->exec(QStringLiteral("update obrt set note='другой стол' where id=") + sqlId(first));
         desk->commit();
-    }
-    QVERIFY(runAction(f->t.db(), f->desktop,
-                      [&] { QCOMPARE(transfers::changeMol(f->t.db(), oper, kDate, P, Q), 1); }));
+        QCOMPARE(transfers::changeMol(f->t.db(), oper, kDate, P, Q), 1);
+    }));
     QCOMPARE(f->committedLines(oper), 1);
     QCOMPARE(f->committedRow(QStringLiteral("obrt"), first).value("note").toString(),
              QStringLiteral("другой стол"));
