@@ -16,6 +16,7 @@ private slots:
     void helpListsTheVerbs();
     void createDbMakesAWorkingDatabase();
     void createDbKeepsAnExistingFile();
+    void refusedCommitAtTheEndExitsOne();
 };
 
 namespace {
@@ -121,6 +122,31 @@ void TstCommandLine::createDbKeepsAnExistingFile()
     QFile kept(path);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("not a database"));
+}
+
+// The check's connection commits twice: when it starts and when it closes.
+// The server refusing the second commit is a failure the run reports.
+void TstCommandLine::refusedCommitAtTheEndExitsOne()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("END.FDB"));
+    QCOMPARE(run({QStringLiteral("--create-db"), path}).status, 0);
+    {
+        Db db;
+        db.open(QStringLiteral("127.0.0.1"), path);
+        db.exec(QStringLiteral("create exception end_refused 'завершение отклонено'"));
+        db.commit();
+        // Counts the commits of each connection; from the second on, refused.
+        db.exec(QStringLiteral(
+            "create trigger end_refused on transaction commit as declare n integer; begin "
+            "n = coalesce(cast(rdb$get_context('USER_SESSION', 'tevo_commits') as integer), 0) + 1; "
+            "rdb$set_context('USER_SESSION', 'tevo_commits', n); "
+            "if (n > 1) then exception end_refused; end"));
+        db.commit();
+    } // rolled back: this connection's own second commit is never tried
+    const Run r = run({QStringLiteral("--db"), path, QStringLiteral("--check-stock")});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("завершение отклонено")), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TstCommandLine)

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QTest>
 
@@ -116,8 +117,12 @@ void TstJournalPage::showPageListsReceipts()
     auto page = f.page();
     QSignalSpy sql(page.get(), &JournalPage::listSqlChanged);
     page->apply();
+    // The text the service screen shows is the list's own query: run, it lists what the page lists.
     QCOMPARE(sql.size(), 1);
-    QVERIFY(sql.first().first().toStringList().first().startsWith(QStringLiteral("select ")));
+    QList<double> fromText;
+    for (const QSqlRecord &r : f.t.db().query(sql.first().first().toStringList().join(QLatin1Char('\n'))))
+        fromText << r.value(QStringLiteral("id")).toDouble();
+    QCOMPARE(fromText, (QList<double>{second, first}));
     QCOMPARE(page->kindBox()->currentText(), QStringLiteral("Поступление"));
     QVERIFY(!page->kindBox()->isEnabled());
     QCOMPARE(listedIds(*page), (QList<double>{second, first}));
