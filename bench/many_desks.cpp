@@ -43,6 +43,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -523,22 +524,26 @@ bool checkDatabase(Db &db, const Reports &reports)
     // The desks' operations are dated kDay; the seed's receipts are older.
     const QString desks = QStringLiteral(" and o.dat=") + sqlDate(kDay);
     bool summaTrue = true;
+    std::vector<std::tuple<Id, int, Money>> operations;
     db.forEach(QStringLiteral("select o.id, o.ttype, o.summa from oper o where o.ttype in (1,2,3,4)") + desks,
-               [&](const QSqlRecord &r) {
-                   const Id id = toId(r.value(0));
-                   const int ttype = r.value(1).toInt();
-                   Money fromLines;
-                   if (ttype == 1)
-                       fromLines = receipts::totals(receipts::readBatches(db, id)).total;
-                   else if (ttype == 4)
-                       fromLines = operations::saleTotals(db, id).total;
-                   else
-                       fromLines = transfers::summa(db, id);
-                   if (fromLines != Money::fromVariant(r.value(2))) {
-                       summaTrue = false;
-                       say("summa differs: %s\n", sqlId(id));
-                   }
+               [&operations](const QSqlRecord &r) {
+                   operations.emplace_back(toId(r.value(0)), r.value(1).toInt(),
+                                           Money::fromVariant(r.value(2)));
                });
+    for (const auto &[id, ttype, summa] : operations) {
+        Money fromLines;
+        if (ttype == 1)
+            fromLines = receipts::totals(receipts::readBatches(db, id)).total;
+        else if (ttype == 4)
+            fromLines = operations::saleTotals(db, id).total;
+        else
+            fromLines = transfers::summa(db, id);
+        if (fromLines != summa) {
+            summaTrue = false;
+            say("summa differs: %s\n", sqlId(id) + QLatin1Char(' ') + summa.toString() +
+                                           QStringLiteral(" / ") + fromLines.toString());
+        }
+    }
     fine = check(summaTrue, "every operation's summa is that of its lines") && fine;
     fine =
         check(!db.exists(QStringLiteral("select first 1 1 from oper o where o.ttype in (1,4)") + desks +
@@ -548,6 +553,25 @@ bool checkDatabase(Db &db, const Reports &reports)
                              "p.oplata<>0 and p.summa-abs(o.summa)>=0) then 1 else 0 end)")),
               "every paid state is the one its payments give") &&
         fine;
+    // What the desks did, from what is stored: every path must have been taken.
+    const auto count = [&db, &desks](const QString &where) {
+        return db
+            .scalar(QStringLiteral("select count(*) from obrt2 o2, oper o where o.id=o2.idoper") + desks +
+                    QStringLiteral(" and ") + where)
+            .toLongLong();
+    };
+    const qint64 paid =
+        db.scalar(QStringLiteral("select count(*) from oboplata p, oper o where o.id=p.idoper") + desks)
+            .toLongLong();
+    std::printf(
+        "lines stored: receipt %lld, write-off %lld, transfer %lld (\"Смена МОЛ\" %lld), sale %lld, return "
+        "%lld; payments %lld\n",
+        count(QStringLiteral("o2.ttype=1")), count(QStringLiteral("o2.ttype=2")),
+        count(QStringLiteral("o2.ttype=3")),
+        count(QStringLiteral("o2.ttype=3 and not exists(select 1 from obrt2 x where x.idoper=o.id and "
+                             "x.idsklad<>x.idsklad2)")),
+        count(QStringLiteral("o2.ttype=4 and o2.kolvo>0")),
+        count(QStringLiteral("o2.ttype=4 and o2.kolvo<0")), paid);
     std::set<Id> stored;
     std::map<Id, int> molLines;
     db.forEach(QStringLiteral("select o2.id, o2.idoper from obrt2 o2, oper o where o.id=o2.idoper") + desks,
