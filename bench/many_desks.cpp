@@ -545,14 +545,24 @@ bool checkDatabase(Db &db, const Reports &reports)
         }
     }
     fine = check(summaTrue, "every operation's summa is that of its lines") && fine;
-    fine =
-        check(!db.exists(QStringLiteral("select first 1 1 from oper o where o.ttype in (1,4)") + desks +
-                         QStringLiteral(
-                             " and o.oplaceno <> (case when (select count(*) from oboplata p where "
-                             "p.idoper=o.id)=1 and exists(select 1 from oboplata p where p.idoper=o.id and "
-                             "p.oplata<>0 and p.summa-abs(o.summa)>=0) then 1 else 0 end)")),
-              "every paid state is the one its payments give") &&
-        fine;
+    bool paidTrue = true;
+    db.forEach(
+        QStringLiteral("select o.id, o.ttype, o.ttype2, o.summa, o.oplaceno, (select count(*) from oboplata "
+                       "p where p.idoper=o.id), (select max(p.summa) from oboplata p where p.idoper=o.id) "
+                       "from oper o where o.ttype in (1,4)") +
+            desks +
+            QStringLiteral(" and o.oplaceno <> (case when (select count(*) from oboplata p where "
+                           "p.idoper=o.id)=1 and exists(select 1 from oboplata p where p.idoper=o.id and "
+                           "p.oplata<>0 and p.summa-abs(o.summa)>=0) then 1 else 0 end)"),
+        [&paidTrue](const QSqlRecord &r) {
+            paidTrue = false;
+            say("paid state differs: %s\n",
+                QStringLiteral("operation %1 kind %2/%3 summa %4 oplaceno %5, payments %6 of at most %7")
+                    .arg(sqlId(toId(r.value(0))), r.value(1).toString(), r.value(2).toString(),
+                         Money::fromVariant(r.value(3)).toString(), r.value(4).toString(),
+                         r.value(5).toString(), Money::fromVariant(r.value(6)).toString()));
+        });
+    fine = check(paidTrue, "every paid state is the one its payments give") && fine;
     // What the desks did, from what is stored: every path must have been taken.
     const auto count = [&db, &desks](const QString &where) {
         return db
