@@ -36,17 +36,19 @@ const QDate kFrom(2026, 11, 1);
 const QDate kTo(2026, 11, 30);
 constexpr Id kWarehouse = 5;
 
-// Every goods item with its balance summed from foi in one grouped statement.
+// Every goods item with its balance summed from foi, read per item through
+// the batches' goods index; optionally only the warehouse's and non-zero ones.
 QString plainPicker(const QString &warehouse, bool nonZero = false)
 {
     return QStringLiteral(
-               "select t.id, g.name, t.name, r.name, t.cenar, t.edizm, t.kod, t.kod5, t.stnds, b.oi "
-               "from tovar t join gruppat g on t.idgruppa=g.id join razdel r on r.id=g.idrazdel "
-               "left join (select o.idtovar, sum(f.oi) as oi from foi f join obrt o on f.idobrt=o.id ") +
+               "select * from (select t.id, g.name as nameg, t.name as namet, r.name as namer, t.cenar, "
+               "t.edizm, t.kod, t.kod5, "
+               "t.stnds, (select sum(f.oi) from obrt o, foi f where o.idtovar=t.id and f.idobrt=o.id") +
            warehouse +
-           QStringLiteral(" group by o.idtovar) b on b.idtovar=t.id where t.usl<>1 and t.id<>0 ") +
-           (nonZero ? QStringLiteral("and b.oi<>0 ") : QString()) +
-           QStringLiteral("order by t.name2, (t.cenar + t.cenar*t.stnds/100)");
+           QStringLiteral(
+               ") as oi, t.name2, t.cenar + t.cenar*t.stnds/100 as price from tovar t join gruppat g "
+               "on t.idgruppa=g.id join razdel r on r.id=g.idrazdel where t.usl<>1 and t.id<>0) ") +
+           (nonZero ? QStringLiteral("where oi<>0 ") : QString()) + QStringLiteral("order by name2, price");
 }
 
 // The picker's goods and balances (by its own rules) against the statement's.
@@ -104,19 +106,19 @@ bool benchPicker(AppContext &ctx)
     picker.run(pick);
     picker.apply();
     if (!samePicker(ctx.db, "PICKER_ONE_WAREHOUSE", kWarehouse, false,
-                    plainPicker(QStringLiteral("where f.idsklad=5"))))
+                    plainPicker(QStringLiteral(" and f.idsklad=5"))))
         return false;
     report("PICKER_ONE_WAREHOUSE", seconds([&picker] { picker.apply(); }),
-           seconds([&ctx] { raw(ctx.db, plainPicker(QStringLiteral("where f.idsklad=5"))); }));
+           seconds([&ctx] { raw(ctx.db, plainPicker(QStringLiteral(" and f.idsklad=5"))); }));
 
     picker.nonZeroGoodsBox()->setChecked(true);
     picker.apply();
     std::printf("goods with stock in warehouse 5: %d\n", picker.rowCount());
     if (!samePicker(ctx.db, "PICKER_ONE_WAREHOUSE_NONZERO", kWarehouse, true,
-                    plainPicker(QStringLiteral("where f.idsklad=5"), true)))
+                    plainPicker(QStringLiteral(" and f.idsklad=5"), true)))
         return false;
     report("PICKER_ONE_WAREHOUSE_NONZERO", seconds([&picker] { picker.apply(); }),
-           seconds([&ctx] { raw(ctx.db, plainPicker(QStringLiteral("where f.idsklad=5"), true)); }));
+           seconds([&ctx] { raw(ctx.db, plainPicker(QStringLiteral(" and f.idsklad=5"), true)); }));
     return true;
 }
 
