@@ -1,11 +1,14 @@
-// The line steps of a sale against one raw SQL aggregation of the same lines,
-// on a copy of the generated benchmark database (the original is never
-// written): the automatic issue of a goods item with 200 batches and 100,000
-// lines, and a service line on a service with 200,000 sale lines, whose
-// pseudo-batch is recomputed with every line.
+// The line steps of a sale against one raw SQL aggregation of the same lines
+// giving the balances the step stores, on a copy of the generated benchmark
+// database (the original is never written): the automatic issue of a goods
+// item with 200 batches and 100,000 lines, and a service line on a service
+// with 200,000 sale lines, whose pseudo-batch is recomputed with every line.
+// After the runs, the stored balance of every batch is checked equal to the
+// statement's.
 // Run: bench_sale PATH (a database made by make_bench_db)
 
 #include "bench_support.h"
+#include "common/money.h"
 #include "common/sql_literals.h"
 #include "platform/db.h"
 #include "warehouse/journal/operations.h"
@@ -22,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -114,6 +118,44 @@ double serviceWithManyLines(Db &db)
     return service;
 }
 
+// A batch's balance from its lines: received less written off and sold.
+const QString kBalance = QStringLiteral(
+    "sum(case o2.ttype when 1 then o2.kolvo when 2 then -o2.kolvo when 4 then -o2.kolvo else 0 end)");
+
+QString itemBalances(Id goods)
+{
+    return QStringLiteral("select o2.idobrt, ") + kBalance +
+           QStringLiteral(" from obrt2 o2, obrt ob where o2.idobrt=ob.id+0 and ob.idtovar=") + sqlId(goods) +
+           QStringLiteral(" group by o2.idobrt");
+}
+
+QString batchBalance(double batch)
+{
+    return QStringLiteral("select o2.idobrt, ") + kBalance +
+           QStringLiteral(" from obrt2 o2 where o2.idobrt=") + sqlId(toId(batch)) +
+           QStringLiteral(" group by o2.idobrt");
+}
+
+// The stored oi of every batch the statement gives equals its balance there.
+bool sameBalances(Db &db, const char *name, const QString &statement)
+{
+    std::map<Id, Money> fromLines;
+    db.forEach(statement, [&fromLines](const QSqlRecord &r) {
+        fromLines[toId(r.value(0))] = Money::fromVariant(r.value(1));
+    });
+    for (const auto &[batch, balance] : fromLines) {
+        const Money stored =
+            Money::fromVariant(db.scalar(QStringLiteral("select oi from obrt where id=") + sqlId(batch)));
+        if (stored != balance) {
+            std::fprintf(stderr, "%s: batch %s stores %s, its lines give %s\n", name,
+                         qPrintable(sqlId(batch)), qPrintable(stored.toString()),
+                         qPrintable(balance.toString()));
+            return false;
+        }
+    }
+    return !fromLines.empty();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -154,23 +196,19 @@ int main(int argc, char *argv[])
             lines = int(o.lines.size());
         });
         std::printf("issue of 5 wrote %d lines\n", lines);
-        report("AUTOMATIC_ISSUE_200_BATCHES_100000_LINES", issue, seconds([&] {
-                   raw(db, QStringLiteral(
-                               "select o2.idobrt, o2.ttype, o2.idsklad, o2.idmol, o2.idsklad2, o2.idmol2, "
-                               "sum(o2.kolvo) from obrt2 o2, obrt ob where o2.idobrt=ob.id+0 and "
-                               "ob.idtovar=") +
-                               sqlId(goods) + QStringLiteral(" group by 1, 2, 3, 4, 5, 6"));
-               }));
+        const double issueReference = seconds([&] { raw(db, itemBalances(goods)); });
+        if (!sameBalances(db, "AUTOMATIC_ISSUE_200_BATCHES_100000_LINES", itemBalances(goods)))
+            return 1;
+        report("AUTOMATIC_ISSUE_200_BATCHES_100000_LINES", issue, issueReference);
 
-        report("SERVICE_LINE_200000_LINES", seconds([&] {
-                   sale_lines::addServiceLine(db, sale, service, kDay, Money::fromCents(50000),
-                                              Money::fromCents(2000));
-               }),
-               seconds([&] {
-                   raw(db, QStringLiteral(
-                               "select ttype, idsklad, idsklad2, sum(kolvo) from obrt2 where idobrt=") +
-                               sqlId(pseudoBatch) + QStringLiteral(" group by ttype, idsklad, idsklad2"));
-               }));
+        const double serviceLine = seconds([&] {
+            sale_lines::addServiceLine(db, sale, service, kDay, Money::fromCents(50000),
+                                       Money::fromCents(2000));
+        });
+        const double serviceReference = seconds([&] { raw(db, batchBalance(pseudoBatch)); });
+        if (!sameBalances(db, "SERVICE_LINE_200000_LINES", batchBalance(pseudoBatch)))
+            return 1;
+        report("SERVICE_LINE_200000_LINES", serviceLine, serviceReference);
         db.close();
         return 0;
     } catch (const DbError &e) {

@@ -1,16 +1,21 @@
 // The goods picker with stock and the sales-line selection on the generated
 // benchmark database: the picker over all goods with their balances in all
-// warehouses and in one, against one plain grouped statement giving the same
-// balances; the sold lines of a month against the plain list statement. The
-// database is only read.
+// warehouses and in one (and only those with stock), against one plain grouped
+// statement giving the same goods and balances; the sold lines of a month
+// against the plain list statement. Each pair is checked equal first (the
+// same goods with the same balances; the same lines with the same
+// quantities). The database is only read.
 // Run: bench_sales PATH (a database made by make_bench_db)
 
 #include "bench_support.h"
+#include "common/money.h"
 #include "common/screen_registry.h"
 #include "common/session.h"
+#include "common/sql_literals.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 #include "warehouse/sales/goods_picker.h"
+#include "warehouse/sales/goods_picker_rows.h"
 #include "warehouse/sales/sold_lines_selection.h"
 
 #include <QApplication>
@@ -23,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -30,16 +36,40 @@ const QDate kFrom(2026, 11, 1);
 const QDate kTo(2026, 11, 30);
 constexpr Id kWarehouse = 5;
 
-// Every goods item with its balance summed from foi in one grouped statement.
-QString plainPicker(const QString &warehouse)
+// Every goods item with its balance summed from foi, read per item through
+// the batches' goods index; optionally only the warehouse's and non-zero ones.
+QString plainPicker(const QString &warehouse, bool nonZero = false)
 {
     return QStringLiteral(
-               "select t.id, g.name, t.name, r.name, t.cenar, t.edizm, t.kod, t.kod5, t.stnds, b.oi "
-               "from tovar t join gruppat g on t.idgruppa=g.id join razdel r on r.id=g.idrazdel "
-               "left join (select o.idtovar, sum(f.oi) as oi from foi f join obrt o on f.idobrt=o.id ") +
+               "select * from (select t.id, g.name as nameg, t.name as namet, r.name as namer, t.cenar, "
+               "t.edizm, t.kod, t.kod5, "
+               "t.stnds, (select sum(f.oi) from obrt o, foi f where o.idtovar=t.id and f.idobrt=o.id") +
            warehouse +
-           QStringLiteral(" group by o.idtovar) b on b.idtovar=t.id where t.usl<>1 and t.id<>0 "
-                          "order by t.name2, (t.cenar + t.cenar*t.stnds/100)");
+           QStringLiteral(
+               ") as oi, t.name2, t.cenar + t.cenar*t.stnds/100 as price from tovar t join gruppat g "
+               "on t.idgruppa=g.id join razdel r on r.id=g.idrazdel where t.usl<>1 and t.id<>0) ") +
+           (nonZero ? QStringLiteral("where oi<>0 ") : QString()) + QStringLiteral("order by name2, price");
+}
+
+// The picker's goods and balances (by its own rules) against the statement's.
+bool samePicker(Db &db, const char *name, Id warehouse, bool nonZero, const QString &statement)
+{
+    sales::PickerQuery query;
+    query.warehouse = warehouse;
+    query.allGroups = true;
+    query.nonZero = nonZero;
+    std::map<Id, Money> ours;
+    for (const sales::PickerItem &item : sales::pickerItems(db, query))
+        ours[item.id] = item.oi;
+    std::map<Id, Money> theirs;
+    db.forEach(statement,
+               [&theirs](const QSqlRecord &r) { theirs[toId(r.value(0))] = Money::fromVariant(r.value(9)); });
+    if (ours != theirs) {
+        std::fprintf(stderr, "%s: the picker's goods or balances differ (%zu and %zu goods)\n", name,
+                     ours.size(), theirs.size());
+        return false;
+    }
+    return true;
 }
 
 QString plainSoldLines()
@@ -58,7 +88,7 @@ QString plainSoldLines()
         "order by t.name2,t.id, g.name2,g.id, o2.dat");
 }
 
-void benchPicker(AppContext &ctx)
+bool benchPicker(AppContext &ctx)
 {
     GoodsPicker picker(ctx);
     picker.setDialogRunner([](GoodsPicker &) {});
@@ -67,23 +97,32 @@ void benchPicker(AppContext &ctx)
     picker.allGroupsBox()->setChecked(true);
     picker.apply();
     std::printf("goods listed: %d\n", picker.rowCount());
+    if (!samePicker(ctx.db, "PICKER_ALL_WAREHOUSES", -1, false, plainPicker(QString())))
+        return false;
     report("PICKER_ALL_WAREHOUSES", seconds([&picker] { picker.apply(); }),
            seconds([&ctx] { raw(ctx.db, plainPicker(QString())); }));
 
     pick.warehouse = kWarehouse;
     picker.run(pick);
     picker.apply();
+    if (!samePicker(ctx.db, "PICKER_ONE_WAREHOUSE", kWarehouse, false,
+                    plainPicker(QStringLiteral(" and f.idsklad=5"))))
+        return false;
     report("PICKER_ONE_WAREHOUSE", seconds([&picker] { picker.apply(); }),
-           seconds([&ctx] { raw(ctx.db, plainPicker(QStringLiteral("where f.idsklad=5"))); }));
+           seconds([&ctx] { raw(ctx.db, plainPicker(QStringLiteral(" and f.idsklad=5"))); }));
 
     picker.nonZeroGoodsBox()->setChecked(true);
     picker.apply();
     std::printf("goods with stock in warehouse 5: %d\n", picker.rowCount());
+    if (!samePicker(ctx.db, "PICKER_ONE_WAREHOUSE_NONZERO", kWarehouse, true,
+                    plainPicker(QStringLiteral(" and f.idsklad=5"), true)))
+        return false;
     report("PICKER_ONE_WAREHOUSE_NONZERO", seconds([&picker] { picker.apply(); }),
-           seconds([&ctx] { raw(ctx.db, plainPicker(QStringLiteral("where f.idsklad=5"))); }));
+           seconds([&ctx] { raw(ctx.db, plainPicker(QStringLiteral(" and f.idsklad=5"), true)); }));
+    return true;
 }
 
-void benchSoldLines(AppContext &ctx)
+bool benchSoldLines(AppContext &ctx)
 {
     SoldLinesSelection selection(ctx);
     selection.setDialogRunner([](SoldLinesSelection &) {});
@@ -94,8 +133,26 @@ void benchSoldLines(AppContext &ctx)
     selection.dateTo()->setDate(kTo);
     selection.apply();
     std::printf("sold lines in November 2026: %d\n", selection.rowCount());
+    sales::SoldLineFilter filter;
+    filter.byDate = true;
+    filter.from = kFrom;
+    filter.to = kTo;
+    std::map<Id, Money> ours;
+    for (const sales::SoldLine &line : sales::soldLines(ctx.db, filter))
+        ours[line.lineId] = line.kolvo;
+    std::map<Id, Money> theirs;
+    ctx.db.forEach(plainSoldLines(), [&theirs](const QSqlRecord &r) {
+        theirs[toId(r.value(QStringLiteral("idprodaja")))] =
+            Money::fromVariant(r.value(QStringLiteral("kolvo")));
+    });
+    if (ours != theirs || int(ours.size()) != selection.rowCount()) {
+        std::fprintf(stderr, "SOLD_LINES_MONTH: the lines differ (%zu, %zu and %d shown)\n", ours.size(),
+                     theirs.size(), selection.rowCount());
+        return false;
+    }
     report("SOLD_LINES_MONTH", seconds([&selection] { selection.apply(); }),
            seconds([&ctx] { raw(ctx.db, plainSoldLines()); }));
+    return true;
 }
 
 } // namespace
@@ -118,10 +175,9 @@ int main(int argc, char *argv[])
         ConsoleDesktop desktop;
         ScreenRegistry screens;
         AppContext ctx{session, db, desktop, screens};
-        benchPicker(ctx);
-        benchSoldLines(ctx);
+        const bool same = benchPicker(ctx) && benchSoldLines(ctx);
         db.close();
-        return 0;
+        return same ? 0 : 1;
     } catch (const DbError &e) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(e.message()));
         return 1;

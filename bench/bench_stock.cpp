@@ -1,9 +1,16 @@
-// Stock rules against one raw SQL statement doing the same aggregation on the
-// same rows, on the generated benchmark database. The first run adds a batch
-// with 10,000 lines and a goods item with 100,000 lines to the database.
+// Stock rules against one raw SQL statement giving the same balances from the
+// same rows, on the generated benchmark database, each checked equal first:
+// the recomputation of a batch (its balance per warehouse), the places of an
+// item's batches (balance per batch, warehouse and person) and the stock check
+// (the batches whose stored balances differ from their lines). Balances on a
+// date and the movement over a period are measured, and checked, by
+// bench_stock_history. This program CHANGES the database it is given: the
+// first run adds a batch with 10,000 lines and a goods item with 100,000
+// lines, and every run ends by recomputing the stored stock.
 // Run: bench_stock PATH
 
 #include "bench_support.h"
+#include "common/money.h"
 #include "common/sql_literals.h"
 #include "platform/db.h"
 #include "warehouse/stock/batch_stock.h"
@@ -18,10 +25,56 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <set>
+#include <tuple>
 
 namespace {
 
-const QDate kToday(2026, 12, 11);
+// Every line as what it adds to or takes from a place (batch, warehouse,
+// person): receipts and transfers in add, write-offs, transfers out and sales
+// take (returns, being negative sales, give back). %1 narrows the lines.
+QString placeLines(const QString &narrow)
+{
+    return QStringLiteral(
+               "select o2.idobrt, o2.idsklad, o2.idmol, o2.kolvo from obrt2 o2 %1 o2.ttype in (1,3) "
+               "union all select o2.idobrt, o2.idsklad2, o2.idmol2, -o2.kolvo from obrt2 o2 %1 "
+               "o2.ttype in (2,3,4)")
+        .arg(narrow);
+}
+
+// A batch's balance per warehouse, non-zero ones.
+QString batchWarehouses(double batch)
+{
+    return QStringLiteral("select p.w, sum(p.k) from (") +
+           placeLines(QStringLiteral("where o2.idobrt=") + sqlId(toId(batch)) + QStringLiteral(" and")) +
+           QStringLiteral(") p (b, w, m, k) group by p.w having sum(p.k)<>0");
+}
+
+// The places of an item's batches with a non-zero balance.
+QString itemPlaces(double goods)
+{
+    return QStringLiteral("select p.b, p.w, p.m, sum(p.k) from (") +
+           placeLines(QStringLiteral(", obrt ob where o2.idobrt=ob.id+0 and ob.idtovar=") +
+                      sqlId(toId(goods)) + QStringLiteral(" and")) +
+           QStringLiteral(") p (b, w, m, k) group by 1, 2, 3 having sum(p.k)<>0");
+}
+
+// The batches whose stored balance, in all or in a warehouse, is not what
+// their lines give.
+const QString kDiffering = QStringLiteral(
+    "select distinct coalesce(f.idobrt, l.b) from foi f full join (select p.b, p.w, sum(p.k) from (select "
+    "o2.idobrt, o2.idsklad, o2.kolvo from obrt2 o2 where o2.ttype in (1,3) union all select o2.idobrt, "
+    "o2.idsklad2, -o2.kolvo from obrt2 o2 where o2.ttype in (2,3,4)) p (b, w, k) group by 1, 2) l (b, w, s) "
+    "on l.b=f.idobrt and l.w=f.idsklad where coalesce(f.oi, 0)<>coalesce(l.s, 0)");
+
+using Key = std::tuple<Id, Id, Id>;
+
+bool differ(const char *name, size_t ours, size_t theirs)
+{
+    std::fprintf(stderr, "%s: ours and the reference differ (%zu and %zu rows)\n", name, ours, theirs);
+    return false;
+}
 
 // A goods item whose batches hold the given number of lines in all, made once
 // and found again by its code.
@@ -96,65 +149,49 @@ int main(int argc, char *argv[])
             db.scalar(QStringLiteral("select id from obrt where idtovar=") + sqlId(bigBatchItem)).toDouble();
         std::printf("lines: %lld\n", db.scalar(QStringLiteral("select count(*) from obrt2")).toLongLong());
 
+        {
+            stock::SetOi(db, bigBatch);
+            std::map<Id, Money> ours;
+            db.forEach(
+                QStringLiteral("select idsklad, oi from foi where oi<>0 and idobrt=") + sqlId(toId(bigBatch)),
+                [&ours](const QSqlRecord &r) { ours[toId(r.value(0))] = Money::fromVariant(r.value(1)); });
+            std::map<Id, Money> theirs;
+            db.forEach(batchWarehouses(bigBatch), [&theirs](const QSqlRecord &r) {
+                theirs[toId(r.value(0))] = Money::fromVariant(r.value(1));
+            });
+            if (ours != theirs)
+                return differ("SETOI_10000_LINES", ours.size(), theirs.size()) ? 0 : 1;
+        }
         report("SETOI_10000_LINES", seconds([&] { stock::SetOi(db, bigBatch); }, 5),
-               seconds(
-                   [&] {
-                       raw(db, QStringLiteral(
-                                   "select ttype, idsklad, idsklad2, sum(kolvo) from obrt2 where idobrt=") +
-                                   sqlId(bigBatch) + QStringLiteral(" group by ttype, idsklad, idsklad2"));
-                   },
-                   5));
+               seconds([&] { raw(db, batchWarehouses(bigBatch)); }, 5));
 
+        {
+            std::map<Key, Money> ours;
+            for (const stock::PlaceRow &row : stock::batchPlaceRows(db, bigItem))
+                ours[{row.idobrt, row.idsklad, row.idmol}] = row.oi;
+            std::map<Key, Money> theirs;
+            db.forEach(itemPlaces(bigItem), [&theirs](const QSqlRecord &r) {
+                theirs[{toId(r.value(0)), toId(r.value(1)), toId(r.value(2))}] =
+                    Money::fromVariant(r.value(3));
+            });
+            if (ours != theirs)
+                return differ("BATCH_PLACES_100000_LINES", ours.size(), theirs.size()) ? 0 : 1;
+        }
         report("BATCH_PLACES_100000_LINES", seconds([&] { stock::batchPlaceRows(db, bigItem); }),
-               seconds([&] {
-                   raw(db, QStringLiteral(
-                               "select o2.idobrt, o2.idsklad, o2.idmol, o2.idsklad2, o2.idmol2, o2.ttype, "
-                               "sum(o2.kolvo) from obrt2 o2, obrt ob where o2.idobrt=ob.id+0 and "
-                               "ob.idtovar=") +
-                               sqlId(bigItem) + QStringLiteral(" group by 1, 2, 3, 4, 5, 6"));
-               }));
+               seconds([&] { raw(db, itemPlaces(bigItem)); }));
 
-        const QString goodsLines = QStringLiteral(
-            " from post p, obrt o, tovar t, gruppat g, obrt2 o2, razdel r where t.usl<>1 and g.idrazdel=r.id "
-            "and o.idpost=p.id and o.idtovar=t.id and t.idgruppa=g.id and o2.idobrt=o.id");
-        report("BALANCES_ON_DATE", seconds([&] { stock::balancesOnDate(db, kToday); }, 2),
-               seconds(
-                   [&] {
-                       raw(db, QStringLiteral(
-                                   "select o.idtovar, o2.ttype, o2.idsklad, o2.idsklad2, sum(o2.kolvo)") +
-                                   goodsLines + QStringLiteral(" and o2.dat<=") + sqlDate(kToday) +
-                                   QStringLiteral(" group by 1, 2, 3, 4"));
-                   },
-                   2));
-
-        const QDate from = kToday.addYears(-1).addDays(1);
-        report("MOVEMENT_YEAR_ONE_WAREHOUSE",
-               seconds([&] { stock::movementOverPeriod(db, 1, from, kToday); }, 2),
-               seconds(
-                   [&] {
-                       raw(db,
-                           QStringLiteral(
-                               "select o.idtovar, "
-                               "sum(case when o2.idsklad=1 and o2.ttype in (1,3) and o2.dat<%1 then "
-                               "o2.kolvo else 0 end) - sum(case when o2.idsklad2=1 and o2.ttype in (2,3,4) "
-                               "and o2.dat<%1 then o2.kolvo else 0 end), "
-                               "sum(case when o2.idsklad=1 and o2.ttype in (1,3) and o2.dat between %1 "
-                               "and %2 then o2.kolvo else 0 end), "
-                               "sum(case when o2.idsklad2=1 and o2.ttype in (2,3,4) and o2.dat between %1 "
-                               "and %2 then o2.kolvo else 0 end)")
-                                   .arg(sqlDate(from), sqlDate(kToday)) +
-                               goodsLines + QStringLiteral(" group by 1"));
-                   },
-                   2));
-
+        {
+            std::set<Id> ours;
+            for (const stock::BatchDifference &d : stock::checkStock(db).differences)
+                ours.insert(d.batch);
+            std::set<Id> theirs;
+            db.forEach(kDiffering, [&theirs](const QSqlRecord &r) { theirs.insert(toId(r.value(0))); });
+            std::printf("CHECK_STOCK: %zu batches differ\n", ours.size());
+            if (ours != theirs)
+                return differ("CHECK_STOCK", ours.size(), theirs.size()) ? 0 : 1;
+        }
         report("CHECK_STOCK", seconds([&] { stock::checkStock(db); }, 1),
-               seconds(
-                   [&] {
-                       raw(db,
-                           QStringLiteral("select idobrt, ttype, idsklad, idsklad2, sum(kolvo) from obrt2 "
-                                          "group by idobrt, ttype, idsklad, idsklad2"));
-                   },
-                   1));
+               seconds([&] { raw(db, kDiffering); }, 1));
         QElapsedTimer recompute;
         recompute.start();
         const stock::StockCheck repaired = stock::recomputeStock(db);

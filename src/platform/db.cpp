@@ -139,14 +139,23 @@ void Db::close()
 {
     if (!QSqlDatabase::contains(m_connectionName))
         return;
+    QString failure;
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen()) {
-            db.commit();
+            // The connection ends either way; a refused commit is undone and
+            // told to the caller, never taken for a saved end.
+            if (!db.commit()) {
+                failure = errorText(db.lastError());
+                db.rollback();
+            }
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(m_connectionName);
+    m_pending = false;
+    if (!failure.isEmpty())
+        throw DbError(failure);
 }
 
 bool Db::isOpen() const

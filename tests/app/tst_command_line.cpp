@@ -16,6 +16,7 @@ private slots:
     void helpListsTheVerbs();
     void createDbMakesAWorkingDatabase();
     void createDbKeepsAnExistingFile();
+    void refusedCommitAtTheEndExitsOne();
 };
 
 namespace {
@@ -121,6 +122,46 @@ void TstCommandLine::createDbKeepsAnExistingFile()
     QFile kept(path);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("not a database"));
+}
+
+// The server refusing the commit of the close is a failure the run reports.
+// A commit trigger logs each commit's number within its connection; a first
+// run finds which number the close's commit has, a second run is refused
+// exactly there.
+void TstCommandLine::refusedCommitAtTheEndExitsOne()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("END.FDB"));
+    QCOMPARE(run({QStringLiteral("--create-db"), path}).status, 0);
+    {
+        Db db;
+        db.open(QStringLiteral("127.0.0.1"), path);
+        db.exec(QStringLiteral("create table commit_log (n integer)"));
+        db.exec(QStringLiteral("create table refuse_at (n integer)"));
+        db.exec(QStringLiteral("create exception end_refused 'завершение отклонено'"));
+        db.commit();
+        db.exec(QStringLiteral("insert into refuse_at (n) values (0)"));
+        db.exec(QStringLiteral(
+            "create trigger end_refused on transaction commit as declare n integer; begin "
+            "n = coalesce(cast(rdb$get_context('USER_SESSION', 'tevo_commits') as integer), 0) + 1; "
+            "rdb$set_context('USER_SESSION', 'tevo_commits', n); "
+            "if (n = (select n from refuse_at)) then exception end_refused; "
+            "insert into commit_log (n) values (:n); end"));
+        db.commit();
+    } // rolled back: nothing of this connection is logged
+    const QStringList check{QStringLiteral("--db"), path, QStringLiteral("--check-stock")};
+    QCOMPARE(run(check).status, 0);
+    {
+        Db db;
+        db.open(QStringLiteral("127.0.0.1"), path);
+        const int last = db.scalar(QStringLiteral("select max(n) from commit_log")).toInt();
+        QVERIFY(last > 0);
+        db.exec(QStringLiteral("update refuse_at set n=") + QString::number(last));
+        db.commit();
+    }
+    const Run r = run(check);
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("завершение отклонено")), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TstCommandLine)

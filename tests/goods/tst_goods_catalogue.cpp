@@ -253,16 +253,25 @@ void TstGoodsCatalogue::sortCycle()
     f.screen.nameSortButton()->click();
     QCOMPARE(f.screen.nameOrder(), int(GoodsCatalogue::NoOrder));
     QCOMPARE(f.screen.nameSortButton()->arrowType(), Qt::NoArrow);
-    QVERIFY(!f.screen.itemSql().contains(QStringLiteral("t.name2")));
     QCOMPARE(f.names(), (QStringList{QStringLiteral("Апельсин"), QStringLiteral("Вафли"),
                                      QStringLiteral("апельсин"), QStringLiteral("Бублик")}));
     f.screen.priceSortButton()->click();
     QCOMPARE(f.names(), (QStringList{QStringLiteral("Бублик"), QStringLiteral("апельсин"),
                                      QStringLiteral("Вафли"), QStringLiteral("Апельсин")}));
     f.screen.priceSortButton()->click();
-    QVERIFY(!f.screen.itemSql().contains(QStringLiteral("order by")));
+    // Neither order: every item still listed.
+    QCOMPARE(f.screen.priceOrder(), int(GoodsCatalogue::NoOrder));
+    QCOMPARE(f.screen.nameOrder(), int(GoodsCatalogue::NoOrder));
+    QStringList unordered = f.names();
+    unordered.sort();
+    QCOMPARE(unordered, (QStringList{QStringLiteral("Апельсин"), QStringLiteral("Бублик"),
+                                     QStringLiteral("Вафли"), QStringLiteral("апельсин")}));
     f.screen.nameSortButton()->click();
-    QVERIFY(f.screen.itemSql().endsWith(QStringLiteral(" order by t.name2")));
+    QStringList upper;
+    for (const QString &name : f.names())
+        upper << name.toUpper();
+    QCOMPARE(upper, (QStringList{QStringLiteral("АПЕЛЬСИН"), QStringLiteral("АПЕЛЬСИН"),
+                                 QStringLiteral("БУБЛИК"), QStringLiteral("ВАФЛИ")}));
 }
 
 void TstGoodsCatalogue::cellsArePainted()

@@ -20,6 +20,7 @@ private slots:
     void textRoundTrips();
     void unfitTextIsRefusedBeforeSending();
     void closingCommits();
+    void closingTellsARefusedCommit();
     void destroyingRollsBack();
     void queryKeepsNamesAndValues();
     void forEachStreamsEveryRow();
@@ -158,6 +159,30 @@ void TstDb::closingCommits()
     Db reopened;
     reopened.open(QStringLiteral("localhost"), t.path());
     QCOMPARE(count(reopened, QStringLiteral("id=50")), 1);
+}
+
+// A commit the server refuses at close is told, and the connection ends
+// without the work, as after any refused commit.
+void TstDb::closingTellsARefusedCommit()
+{
+    TestDb t;
+    t.db().exec(QStringLiteral("create exception close_refused 'запись отклонена сервером'"));
+    t.db().commit();
+    t.db().exec(
+        QStringLiteral("create trigger close_refused on transaction commit as begin if (exists(select "
+                       "1 from sklad where id=52)) then exception close_refused; end"));
+    t.db().commit();
+    t.db().exec(QStringLiteral("insert into sklad (id,name,name2) values (52,'end','END')"));
+    try {
+        t.db().close();
+        QFAIL("the refused commit was not told");
+    } catch (const DbError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("запись отклонена сервером")), qPrintable(e.message()));
+    }
+    QVERIFY(!t.db().isOpen());
+    Db reopened;
+    reopened.open(QStringLiteral("localhost"), t.path());
+    QCOMPARE(count(reopened, QStringLiteral("id=52")), 0);
 }
 
 // A program that ends in any other way than an orderly close leaves nothing.

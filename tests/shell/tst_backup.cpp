@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 // "Архив" and "Восстановить" run the real backup tool on an embedded database.
 class TstBackup : public QObject
@@ -17,6 +19,8 @@ private slots:
     void remoteAddressRefusesBeforeAsking();
     void failingRunKeepsLog_data();
     void failingRunKeepsLog();
+    void toolFailingAfterWritingIsAFailure_data();
+    void toolFailingAfterWritingIsAFailure();
     void defaultName_data();
     void defaultName();
 
@@ -162,6 +166,67 @@ void TstBackup::failingRunKeepsLog()
     QFile log(QStringLiteral("gbak.txt"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.size() > 0);
+}
+
+void TstBackup::toolFailingAfterWritingIsAFailure_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("backup") << false << QStringLiteral("Ошибка создания архива ");
+    QTest::newRow("restore") << true << QStringLiteral("Ошибка восстановления архива ");
+}
+
+// A tool that writes its output file and then ends with an error has not
+// made a usable copy: the run is reported failed with the tool's own reason,
+// and the log stays. The stand-in tool is found first on the search path.
+void TstBackup::toolFailingAfterWritingIsAFailure()
+{
+    QFETCH(bool, restore);
+    QFETCH(QString, message);
+    Fixture f;
+    f.t.db().close();
+    QTemporaryDir tools;
+    QVERIFY(tools.isValid());
+    QFile tool(tools.filePath(QStringLiteral("gbak")));
+    QVERIFY(tool.open(QIODevice::WriteOnly));
+    // Arguments: -b|-c, source, output, ..., -y log.
+    tool.write("#!/bin/sh\n"
+               "printf 'half written' > \"$3\"\n"
+               "while [ $# -gt 0 ]; do\n"
+               "  if [ \"$1\" = -y ]; then echo 'gbak: ERROR:stand-in ran out of room' > \"$2\"; fi\n"
+               "  shift\n"
+               "done\n"
+               "exit 1\n");
+    tool.close();
+    QVERIFY(tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(tools.path()) + ':' + path);
+    const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+
+    f.session.WorkDir = f.t.folder();
+    DbBackup backup(f.session, f.desktop);
+    f.desktop.answer(true);
+    QString output;
+    QString file;
+    if (restore) {
+        file = f.t.folder() + QStringLiteral("/old.fbk");
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.close();
+        f.desktop.answerFile(file);
+        backup.restore(QStringLiteral("127.0.0.1"), f.t.path());
+        output = backup.restoredPath();
+    } else {
+        file = f.t.folder() + QStringLiteral("/b.fbk");
+        f.desktop.answerFile(file);
+        backup.backup(QStringLiteral("127.0.0.1"), f.t.path());
+        output = file;
+    }
+    QVERIFY2(QFile::exists(output), "the stand-in did not run");
+    QCOMPARE(f.desktop.messages().last().kind, ScriptedDesktop::Kind::Error);
+    QCOMPARE(f.desktop.lastText().split(QLatin1Char('\n')),
+             (QStringList{message, file, QStringLiteral("stand-in ran out of room")}));
+    QVERIFY(QFile::exists(QStringLiteral("gbak.txt")));
 }
 
 void TstBackup::defaultName_data()

@@ -30,6 +30,7 @@ private slots:
     void fourthFailureCloses();
     void levelMinusOneEndsAfterSessionRow();
     void sessionRowAndEndTime();
+    void closeTellsARefusedCommit();
     void firstStartMessageAndSavedFields();
     void nothingPersonnelBeforeLogin();
     void pagesByLevel_data();
@@ -261,6 +262,36 @@ void TstLoginScreen::sessionRowAndEndTime()
         second->scalar(QStringLiteral("select count(*) from obuser where timeend is not null and id=") + id)
             .toInt(),
         1);
+}
+
+// The end time is written by the close's commit; when the server refuses it,
+// the window says so before the program ends.
+void TstLoginScreen::closeTellsARefusedCommit()
+{
+    LoginFixture f;
+    f.t.db().exec(QStringLiteral("create exception end_refused 'конец сеанса не записан'"));
+    f.t.db().commit();
+    f.t.db().exec(
+        QStringLiteral("create trigger end_refused on transaction commit as begin if (exists(select "
+                       "1 from obuser where timeend is not null)) then exception end_refused; end"));
+    f.t.db().commit();
+    MainWindow window(f.session, f.db, f.desktop);
+    window.passw()->databaseEdit()->setText(f.t.path());
+    QVERIFY(window.passw()->start());
+    QVERIFY(window.afterLogin());
+    f.desktop.clear();
+    window.close();
+    QVERIFY(!f.db.isOpen());
+    QCOMPARE(f.desktop.messages().size(), 1);
+    QCOMPARE(f.desktop.messages().first().kind, ScriptedDesktop::Kind::Error);
+    QVERIFY2(
+        f.desktop.lastText().startsWith(QStringLiteral("Изменения не сохранены при закрытии программы:")),
+        qPrintable(f.desktop.lastText()));
+    QVERIFY2(f.desktop.lastText().contains(QStringLiteral("конец сеанса не записан")),
+             qPrintable(f.desktop.lastText()));
+    auto second = f.t.openSecond();
+    QCOMPARE(second->scalar(QStringLiteral("select count(*) from obuser where timeend is not null")).toInt(),
+             0);
 }
 
 void TstLoginScreen::firstStartMessageAndSavedFields()

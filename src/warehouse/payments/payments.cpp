@@ -149,6 +149,16 @@ PaidState refreshPaidState(Db &db, Id idoper, std::optional<Money> operationTota
     return state;
 }
 
+QString paidStateAssignments(Db &db, Id idoper, Money operationTotal)
+{
+    const QVector<Payment> rows = operationPayments(db, idoper);
+    if (rows.isEmpty())
+        return QStringLiteral(",oplaceno=0");
+    const PaidState s = paidState(rows, operationTotal);
+    return QStringLiteral(",oplata=") + sqlId(s.oplata) + QStringLiteral(",oplaceno=") +
+           QString::number(s.paid ? 1 : 0);
+}
+
 std::optional<Payment> read(Db &db, Id id)
 {
     const DbRows rows =

@@ -81,6 +81,10 @@ QVector<Payment> operationPayments(Db &db, Id idoper);
 PaidState refreshPaidState(Db &db, Id idoper, std::optional<Money> operationTotal = std::nullopt);
 // The same state without writing it.
 PaidState currentPaidState(Db &db, Id idoper, std::optional<Money> operationTotal = std::nullopt);
+// What an operation's header update appends to keep its stored paid state
+// true to its payments at the given total: ",oplata=..,oplaceno=..", or only
+// ",oplaceno=0" while it has no payment (the kind stays the one a new payment takes).
+QString paidStateAssignments(Db &db, Id idoper, Money operationTotal);
 
 // The payment with its counterparty and kind names; nothing when it or
 // either of them is missing.

@@ -394,6 +394,16 @@ void ReceiptEditor::showPaymentState()
                                   : QStringLiteral("Оплата не проведена"));
 }
 
+// Every batch step rewrites the stored paid state; the editor shows it.
+void ReceiptEditor::reloadPaidState()
+{
+    const receipts::Header stored = receipts::readHeader(m_ctx.db, m_header.id);
+    m_header.oplata = stored.oplata;
+    m_header.opname = stored.opname;
+    m_header.paid = stored.paid;
+    showPaymentState();
+}
+
 void ReceiptEditor::showTotals()
 {
     m_net->setText(amountText(m_totals.net));
@@ -534,7 +544,10 @@ void ReceiptEditor::recompute(Id batchId)
             receipts::changeBatchLines(m_ctx.db, batchId, [] {});
     });
     const Id keep = batchId != 0 ? batchId : currentLineId();
-    runAction(m_ctx.db, m_ctx.desktop, [this, keep] { reload(keep); });
+    runAction(m_ctx.db, m_ctx.desktop, [this, keep] {
+        reload(keep);
+        reloadPaidState();
+    });
 }
 
 void ReceiptEditor::openCard(Id batchId)
@@ -574,7 +587,10 @@ void ReceiptEditor::deleteLine()
     const int row = m_grid->currentIndex().row();
     const Id next = row + 1 < lineCount() ? m_lines.at(size_t(row + 1)).id : 0;
     runAction(m_ctx.db, m_ctx.desktop, [this, id] { receipts::deleteBatch(m_ctx.db, id); });
-    runAction(m_ctx.db, m_ctx.desktop, [this, next] { reload(next); });
+    runAction(m_ctx.db, m_ctx.desktop, [this, next] {
+        reload(next);
+        reloadPaidState();
+    });
 }
 
 void ReceiptEditor::chooseSupplier()
@@ -648,7 +664,9 @@ void ReceiptEditor::paymentDetails()
             scope.keep();
         else
             scope.cancel();
-        payments::refreshPaidState(m_ctx.db, m_header.id, m_totals.total);
+        // The total as the lines stand now, whatever this editor last read.
+        receipts::rewriteTotals(m_ctx.db, m_header.id);
+        payments::refreshPaidState(m_ctx.db, m_header.id);
         stored = receipts::readHeader(m_ctx.db, m_header.id);
         m_ctx.db.commit();
     });

@@ -95,6 +95,7 @@ private:
     void setupButtons();
     void showHeader();
     void showPaymentState();
+    void reloadPaidState();
     void showTotals();
     void reload(Id lineId);
     receipts::Header headerValues() const;

@@ -5,6 +5,7 @@
 #include "common/text_case.h"
 #include "platform/db.h"
 #include "warehouse/journal/operations.h"
+#include "warehouse/payments/payments.h"
 #include "warehouse/stock/batch_stock.h"
 
 #include <QRegularExpression>
@@ -147,15 +148,14 @@ void saveHeader(Db &db, const Header &h)
     db.exec(QStringLiteral("update obrt set dokum=") + sqlText(h.numdok) + QStringLiteral(",dat=") +
             sqlDate(h.dat) + QStringLiteral(",idpost=") + sqlId(h.idpost) + QStringLiteral(" where idoper=") +
             id);
-    const Totals t = storedTotals(db, h.id);
     db.exec(QStringLiteral("update oper set note=") + sqlText(h.note) + QStringLiteral(", numdok=") +
             sqlText(h.numdok) + QStringLiteral(", note2=") + sqlText(upperSearch(h.note)) +
-            QStringLiteral(",idsklad=") + sqlId(h.idsklad) + QStringLiteral(",oprix=") +
-            QString::number(t.received ? 1 : 0) + QStringLiteral(",dat=") + sqlDate(h.dat) +
-            QStringLiteral(",datdok=") + sqlDate(h.datdok) + QStringLiteral(",summa=") + sqlNum(t.total) +
-            QStringLiteral(",oplaceno=") + QString::number(h.paid ? 1 : 0) + QStringLiteral(",oplata=") +
-            sqlId(h.oplata) + QStringLiteral(",idpost=") + sqlId(h.idpost) + QStringLiteral(" where id=") +
-            id);
+            QStringLiteral(",idsklad=") + sqlId(h.idsklad) + QStringLiteral(",dat=") + sqlDate(h.dat) +
+            QStringLiteral(",datdok=") + sqlDate(h.datdok) + QStringLiteral(",idpost=") + sqlId(h.idpost) +
+            QStringLiteral(" where id=") + id);
+    // The paid state comes from the payments as they stand, never from the
+    // editor's copy, which another desk's batch may have made stale.
+    rewriteTotals(db, h.id);
 }
 
 LineAmounts Batch::amounts() const
@@ -219,7 +219,8 @@ void rewriteTotals(Db &db, Id operId)
 {
     const Totals t = storedTotals(db, operId);
     db.exec(QStringLiteral("update oper set summa=") + sqlNum(t.total) + QStringLiteral(",oprix=") +
-            QString::number(t.received ? 1 : 0) + QStringLiteral(" where id=") + sqlId(operId));
+            QString::number(t.received ? 1 : 0) + payments::paidStateAssignments(db, operId, t.total) +
+            QStringLiteral(" where id=") + sqlId(operId));
 }
 
 void changeBatchLines(Db &db, Id batchId, const std::function<void()> &change)

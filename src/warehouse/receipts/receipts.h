@@ -16,8 +16,9 @@ class QRegularExpression;
 // totals and received state, a batch's movement lines and the summary of its
 // places, and the steps the receipt screens write through. Amounts are exact
 // hundredths. A step that changes a batch's lines commits, and the receipt
-// header's summa and oprix are rewritten from its lines in that same commit;
-// the header's other fields are written only by the receipt editor's "Ok !".
+// header's summa and oprix are rewritten from its lines, its oplata and
+// oplaceno from its payments, in that same commit; the header's other fields
+// are written only by the receipt editor's "Ok !".
 // Nothing else here commits.
 namespace receipts {
 
@@ -55,7 +56,8 @@ struct Header
 Header readHeader(Db &db, Id operId);
 
 // Every batch takes the header's document, date and supplier; the header is
-// written with its summa and oprix from the lines. No commit.
+// written with its summa and oprix from the lines and its paid state from the
+// payments (the header's oplata and paid are not written). No commit.
 void saveHeader(Db &db, const Header &header);
 
 // One batch of a receipt as the editor lists it.
@@ -95,7 +97,8 @@ struct Totals
 
 Totals totals(const std::vector<Batch> &lines);
 
-// Rewrites the receipt's summa and oprix from its lines. No commit.
+// Rewrites the receipt's summa and oprix from its lines, and its oplata and
+// oplaceno from its payments at that total. No commit.
 void rewriteTotals(Db &db, Id operId);
 
 // A change of one batch's lines as one committed step (see stock::changeBatch),

@@ -432,58 +432,59 @@ ReturnSource returnSource(Db &db, Id operId, Id saleLineId)
     return s;
 }
 
+Outcome writeReturnLineInStep(Db &db, Id operId, Id saleLineId, Money kolvo)
+{
+    if (kolvo <= Money())
+        return refused(Result::NotPositive);
+    Outcome outcome;
+    const QVariant batch =
+        db.scalar(QStringLiteral("select idobrt from obrt2 where id=") + sqlId(saleLineId));
+    if (!batch.isValid())
+        return refused(Result::SaleMissing);
+    // Every return of the sold line draws on its batch: under that lock
+    // no other desk returns the same units meanwhile.
+    lockForLines(db, {toId(batch)}, operId);
+    const ReturnSource source = returnSource(db, operId, saleLineId);
+    if (source.refusal != Result::Written)
+        return refused(source.refusal);
+    if (kolvo > source.left)
+        return refused(Result::MoreThanLeft, source.left);
+    const QSqlRecord sale =
+        db.query(
+              QStringLiteral("select o2.idsklad2, o2.idmol2, o2.cenap, o2.ndsp, op.id, op.idpost from obrt2 "
+                             "o2, oper op where op.id=o2.idoper and o2.id=") +
+              sqlId(saleLineId))
+            .value(0);
+    const QString oper = sqlId(operId);
+    if (!db.exists(QStringLiteral("select first 1 id from obrt2 where idoper=") + oper))
+        db.exec(QStringLiteral("update oper set idprodaj=") + sqlId(toId(sale.value(4))) +
+                QStringLiteral(",idpost=") + sqlId(toId(sale.value(5))) + QStringLiteral(" where id=") +
+                oper);
+    const QDate dat = db.scalar(QStringLiteral("select dat from oper where id=") + oper).toDate();
+    const BatchLine line{operId,
+                         source.idobrt,
+                         toId(sale.value(0)),
+                         toId(sale.value(1)),
+                         kolvo,
+                         dat,
+                         Money::fromVariant(sale.value(2)),
+                         Money::fromVariant(sale.value(3))};
+    outcome.lines.push_back(insertLine(db, line, -kolvo, saleLineId));
+    finishLines(db, {source.idobrt}, operId);
+    return outcome;
+}
+
 Outcome writeReturnLine(Db &db, Id operId, Id saleLineId, Money kolvo)
 {
     if (kolvo <= Money())
         return refused(Result::NotPositive);
     Outcome outcome;
-    committedStep(db, [&] {
-        outcome = {};
-        const QVariant batch =
-            db.scalar(QStringLiteral("select idobrt from obrt2 where id=") + sqlId(saleLineId));
-        if (!batch.isValid()) {
-            outcome = refused(Result::SaleMissing);
-            return;
-        }
-        // Every return of the sold line draws on its batch: under that lock
-        // no other desk returns the same units meanwhile.
-        lockForLines(db, {toId(batch)}, operId);
-        const ReturnSource source = returnSource(db, operId, saleLineId);
-        if (source.refusal != Result::Written) {
-            outcome = refused(source.refusal);
-            return;
-        }
-        if (kolvo > source.left) {
-            outcome = refused(Result::MoreThanLeft, source.left);
-            return;
-        }
-        const QSqlRecord sale =
-            db.query(QStringLiteral(
-                         "select o2.idsklad2, o2.idmol2, o2.cenap, o2.ndsp, op.id, op.idpost from obrt2 "
-                         "o2, oper op where op.id=o2.idoper and o2.id=") +
-                     sqlId(saleLineId))
-                .value(0);
-        const QString oper = sqlId(operId);
-        if (!db.exists(QStringLiteral("select first 1 id from obrt2 where idoper=") + oper))
-            db.exec(QStringLiteral("update oper set idprodaj=") + sqlId(toId(sale.value(4))) +
-                    QStringLiteral(",idpost=") + sqlId(toId(sale.value(5))) + QStringLiteral(" where id=") +
-                    oper);
-        const QDate dat = db.scalar(QStringLiteral("select dat from oper where id=") + oper).toDate();
-        const BatchLine line{operId,
-                             source.idobrt,
-                             toId(sale.value(0)),
-                             toId(sale.value(1)),
-                             kolvo,
-                             dat,
-                             Money::fromVariant(sale.value(2)),
-                             Money::fromVariant(sale.value(3))};
-        outcome.lines.push_back(insertLine(db, line, -kolvo, saleLineId));
-        finishLines(db, {source.idobrt}, operId);
-    });
+    committedStep(db, [&] { outcome = writeReturnLineInStep(db, operId, saleLineId, kolvo); });
     return outcome;
 }
 
-std::optional<Id> addReturnLine(Db &db, Desktop &desktop, const AskQuantity &ask, Id operId, Id saleLineId)
+std::optional<Id> addReturnLine(Db &db, Desktop &desktop, const AskQuantity &ask, Id operId, Id saleLineId,
+                                bool commit)
 {
     const ReturnSource source = returnSource(db, operId, saleLineId);
     if (source.refusal != Result::Written) {
@@ -496,7 +497,8 @@ std::optional<Id> addReturnLine(Db &db, Desktop &desktop, const AskQuantity &ask
     const std::optional<Money> kolvo = ask(request);
     if (!kolvo)
         return std::nullopt;
-    const Outcome outcome = writeReturnLine(db, operId, saleLineId, *kolvo);
+    const Outcome outcome = commit ? writeReturnLine(db, operId, saleLineId, *kolvo)
+                                   : writeReturnLineInStep(db, operId, saleLineId, *kolvo);
     if (!outcome.written()) {
         desktop.warn(message(outcome));
         return std::nullopt;
@@ -507,7 +509,7 @@ std::optional<Id> addReturnLine(Db &db, Desktop &desktop, const AskQuantity &ask
 std::function<bool(Id, Id)> returnLineAdder(Db &db, Desktop &desktop, AskQuantity ask)
 {
     return [&db, &desktop, ask = std::move(ask)](Id operId, Id saleLineId) {
-        return addReturnLine(db, desktop, ask, operId, saleLineId).has_value();
+        return addReturnLine(db, desktop, ask, operId, saleLineId, false).has_value();
     };
 }
 

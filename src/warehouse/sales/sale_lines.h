@@ -144,8 +144,8 @@ enum class Result {
 struct Outcome
 {
     Result result = Result::Written;
-    std::vector<Id> lines;     // the lines written, in order
-    Money available;           // Shortage: what there is; MoreThanLeft: what is left
+    std::vector<Id> lines; // the lines written, in order
+    Money available;       // Shortage: what there is; MoreThanLeft: what is left
 
     bool written() const { return result == Result::Written; }
     Id firstLine() const { return lines.empty() ? 0 : lines.front(); }
@@ -253,13 +253,18 @@ ReturnSource returnSource(Db &db, Id operId, Id saleLineId);
 // price and rate, the operation's date) after checking again under the
 // batch's lock; the first line of a return binds it to the sale and its buyer.
 Outcome writeReturnLine(Db &db, Id operId, Id saleLineId, Money kolvo);
+// The same inside the caller's step: nothing committed, a refusal written nothing.
+Outcome writeReturnLineInStep(Db &db, Id operId, Id saleLineId, Money kolvo);
 
 // The whole procedure: refusals told, the quantity asked (at most what is
-// left), the line written and committed. The line's id, or nothing when it
-// was refused or given up.
-std::optional<Id> addReturnLine(Db &db, Desktop &desktop, const AskQuantity &ask, Id operId, Id saleLineId);
+// left), the line written and committed (or, without commit, left for the
+// caller's step to commit). The line's id, or nothing when it was refused or
+// given up.
+std::optional<Id> addReturnLine(Db &db, Desktop &desktop, const AskQuantity &ask, Id operId, Id saleLineId,
+                                bool commit = true);
 
-// For the journal's start of a return: adds the line for the chosen sold line.
+// For the journal's start of a return: adds the line for the chosen sold line
+// inside the journal's step, which commits the header and the line together.
 std::function<bool(Id operId, Id saleLineId)> returnLineAdder(Db &db, Desktop &desktop, AskQuantity ask);
 
 // ---- Deleting ----

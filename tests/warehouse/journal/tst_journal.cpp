@@ -150,14 +150,6 @@ struct JournalFixture : AppFixture
         return list;
     }
 
-    // "{B}" in a text stands for the id named B.
-    QString resolved(QString text) const
-    {
-        for (auto it = ids.cbegin(); it != ids.cend(); ++it)
-            text.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), sqlId(it.value()));
-        return text;
-    }
-
     QMap<QString, double> ids;
     double gvozdBatch = 0;
     double kraskaBatch = 0;
@@ -235,88 +227,60 @@ void TstJournal::eachFilterAlone_data()
 {
     QTest::addColumn<QString>("setting");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("condition");
     QTest::addColumn<QStringList>("expected");
     const QStringList all{"C", "B", "A"};
     QTest::newRow("none") << ""
-                          << ""
-                          << "o.ttype=4 and o.ttype2=0" << all;
+                          << "" << all;
     QTest::newRow("id, truncated") << "operId"
-                                   << "B"
-                                   << "and o.id={B}" << QStringList{"B"};
+                                   << "B" << QStringList{"B"};
     QTest::newRow("counterparty text") << "counterparty"
-                                       << "ромаш"
-                                       << "and p.name2 like '%РОМАШ%' escape '\\'" << QStringList{"C", "A"};
+                                       << "ромаш" << QStringList{"C", "A"};
     QTest::newRow("counterparty picked") << "counterpartyId"
-                                         << "102"
-                                         << "and p.id=102" << QStringList{"B"};
+                                         << "102" << QStringList{"B"};
     QTest::newRow("note") << "note"
-                          << " достав "
-                          << "and o.note2 like '%ДОСТАВ%' escape '\\'" << QStringList{"A"};
-    QTest::newRow("note with a percent sign matches it literally")
-        << "note"
-        << "50%"
-        << "and o.note2 like '%50\\%%' escape '\\'" << QStringList{"B"};
+                          << " достав " << QStringList{"A"};
+    QTest::newRow("note with a percent sign matches it literally") << "note"
+                                                                   << "50%" << QStringList{"B"};
     QTest::newRow("note the database cannot hold matches nothing") << "note"
-                                                                   << "日本"
-                                                                   << "and 1=0" << QStringList{};
+                                                                   << "日本" << QStringList{};
     QTest::newRow("paid") << "payment"
-                          << "1"
-                          << "and o.oplaceno=1" << QStringList{"A"};
+                          << "1" << QStringList{"A"};
     QTest::newRow("not paid") << "payment"
-                              << "2"
-                              << "and o.oplaceno<>1" << QStringList{"C", "B"};
+                              << "2" << QStringList{"C", "B"};
     QTest::newRow("goods picked") << "goodsId"
-                                  << "gvozd"
-                                  << "ob.idtovar={gvozd})" << QStringList{"A"};
+                                  << "gvozd" << QStringList{"A"};
     QTest::newRow("goods name") << "name"
-                                << "гвоздь"
-                                << "tt.name2 like '%ГВОЗДЬ%'" << QStringList{"A"};
+                                << "гвоздь" << QStringList{"A"};
     QTest::newRow("group name") << "group"
-                                << "крас"
-                                << "gg.name2 like '%КРАС%'" << QStringList{"B"};
+                                << "крас" << QStringList{"B"};
     QTest::newRow("section name") << "section"
-                                  << "строй"
-                                  << "rr.name2 like '%СТРОЙ%'" << QStringList{"A"};
-    QTest::newRow("code with an underscore matches it literally")
-        << "code"
-        << "kr_5"
-        << "tt.kod2 like '%KR\\_5%'" << QStringList{"B"};
+                                  << "строй" << QStringList{"A"};
+    QTest::newRow("code with an underscore matches it literally") << "code"
+                                                                  << "kr_5" << QStringList{"B"};
     QTest::newRow("maker") << "maker"
-                           << "текс"
-                           << "tt.kod52 like '%ТЕКС%'" << QStringList{"B"};
+                           << "текс" << QStringList{"B"};
     QTest::newRow("group picked") << "groupId"
-                                  << "krepezh"
-                                  << "tt.idgruppa={krepezh})" << QStringList{"A"};
+                                  << "krepezh" << QStringList{"A"};
     QTest::newRow("section picked") << "sectionId"
-                                    << "otdelka"
-                                    << "gg.idrazdel={otdelka})" << QStringList{"B"};
+                                    << "otdelka" << QStringList{"B"};
     QTest::newRow("date") << "date"
-                          << ""
-                          << "and o.dat>='15.01.2026' and o.dat<='31.01.2026'" << QStringList{"B"};
+                          << "" << QStringList{"B"};
     QTest::newRow("amount") << "amount"
-                            << ""
-                            << QStringLiteral("and o.summa>=") + sqlNum(m("100")) +
-                                   QStringLiteral(" and o.summa<=") + sqlNum(m("300"))
-                            << QStringList{"B"};
+                            << "" << QStringList{"B"};
     QTest::newRow("warehouse") << "warehouse"
-                               << "2"
-                               << "and o.idsklad2=2" << QStringList{"B"};
+                               << "2" << QStringList{"B"};
 }
 
 void TstJournal::eachFilterAlone()
 {
     QFETCH(QString, setting);
     QFETCH(QString, value);
-    QFETCH(QString, condition);
     QFETCH(QStringList, expected);
     JournalFixture f;
     f.addSales();
     journal::Filter filter = allOf(journal::Sales);
     if (!setting.isEmpty())
         setFilter(filter, setting, value, f);
-    const QString sql = journal::listQuery(filter).sql();
-    QVERIFY2(sql.contains(f.resolved(condition)), qPrintable(sql));
     QCOMPARE(f.listed(filter), f.idsOf(expected));
 }
 
@@ -342,9 +306,10 @@ void TstJournal::receiptState()
     journal::Filter filter = allOf(journal::Receipts);
     filter.receiptState = state;
     QCOMPARE(f.listed(filter), f.idsOf(expected));
-    // Other kinds have no receipt state.
+    // Other kinds have no receipt state: a sale of any oprix is listed whatever the setting.
+    const Id sale = f.header(4, 0, QDate(2026, 1, 9), QStringLiteral("oprix=0"));
     filter.kind = journal::Sales;
-    QVERIFY(!journal::listQuery(filter).where.join(QLatin1Char(' ')).contains(QStringLiteral("oprix")));
+    QCOMPARE(f.listed(filter), QList<double>{double(sale)});
 }
 
 void TstJournal::returnsAndSalesApart()
@@ -354,9 +319,6 @@ void TstJournal::returnsAndSalesApart()
     const double back = f.header(4, 1, kDay);
     QCOMPARE(f.listed(allOf(journal::Sales)), QList<double>{sale});
     QCOMPARE(f.listed(allOf(journal::Returns)), QList<double>{back});
-    QVERIFY(journal::listQuery(allOf(journal::Returns))
-                .sql()
-                .contains(QStringLiteral("o.ttype=4 and o.ttype2=1")));
     const QVector<journal::Row> rows = f.rows(allOf(journal::Returns));
     QCOMPARE(journal::cell(rows.first(), journal::Operation).first, QStringLiteral("Возврат"));
     QCOMPARE(journal::cell(f.rows(allOf(journal::Sales)).first(), journal::Operation).first,
@@ -372,32 +334,28 @@ void TstJournal::transferFoundFromEitherWarehouse()
     journal::Filter filter = allOf(journal::Transfers);
     filter.warehouseId = 1;
     QCOMPARE(f.listed(filter), (QList<double>{outOf, into}));
-    QVERIFY(journal::listQuery(filter).sql().contains(QStringLiteral("and (o.idsklad=1 or o.idsklad2=1)")));
 }
 
 void TstJournal::warehouseSideByKind_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("condition");
     QTest::addColumn<bool>("listed");
-    QTest::newRow("receipts: receiving side") << int(journal::Receipts) << "and o.idsklad=2" << true;
-    QTest::newRow("write-offs: issuing side") << int(journal::WriteOffs) << "and o.idsklad2=2" << false;
-    QTest::newRow("sales: issuing side") << int(journal::Sales) << "and o.idsklad2=2" << false;
-    QTest::newRow("returns: issuing side") << int(journal::Returns) << "and o.idsklad2=2" << false;
+    QTest::newRow("receipts: receiving side") << int(journal::Receipts) << true;
+    QTest::newRow("write-offs: issuing side") << int(journal::WriteOffs) << false;
+    QTest::newRow("sales: issuing side") << int(journal::Sales) << false;
+    QTest::newRow("returns: issuing side") << int(journal::Returns) << false;
 }
 
 // Each operation here receives into 2 and issues from 1.
 void TstJournal::warehouseSideByKind()
 {
     QFETCH(int, kind);
-    QFETCH(QString, condition);
     QFETCH(bool, listed);
     JournalFixture f;
     const Id id = f.header(journal::ttypeOf(kind), journal::ttype2Of(kind), kDay,
                            QStringLiteral("idsklad=2, idsklad2=1"));
     journal::Filter filter = allOf(kind);
     filter.warehouseId = 2;
-    QVERIFY(journal::listQuery(filter).sql().contains(condition));
     QCOMPARE(f.listed(filter).contains(id), listed);
     filter.warehouseId = 1;
     QCOMPARE(f.listed(filter).contains(id), !listed);
@@ -438,8 +396,6 @@ void TstJournal::totalIsOverTheFilteredList()
     journal::Filter filter = allOf(journal::Sales);
     const journal::ListQuery all = journal::listQuery(filter);
     QCOMPARE(journal::total(f.t.db(), all), m("1850.49"));
-    QVERIFY(all.totalSql().startsWith(QStringLiteral("select sum(o.summa) from ")));
-    QVERIFY(!all.totalSql().contains(QStringLiteral("order by")));
     filter.payment = journal::Unpaid;
     QCOMPARE(journal::total(f.t.db(), journal::listQuery(filter)), m("350.49"));
     // The first rows shown do not limit the total.

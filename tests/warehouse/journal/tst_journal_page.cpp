@@ -3,6 +3,7 @@
 #include "common/numtools.h"
 #include "fixture.h"
 #include "warehouse/journal/filter_screen.h"
+#include "warehouse/sales/sale_lines.h"
 #include "warehouse/stock/batch_stock.h"
 #include "widgets/grid_delegate.h"
 #include "widgets/progress_window.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QTest>
 
@@ -36,6 +38,7 @@ private slots:
     void returnWaitsForTheSaleSelection();
     void returnFromAChosenSale_data();
     void returnFromAChosenSale();
+    void returnStartIsOneStep();
     void editOpensTheEditorOfTheKind();
     void deleteRefusedWithLines();
     void deleteEmptyMovesToTheNextRow();
@@ -114,8 +117,12 @@ void TstJournalPage::showPageListsReceipts()
     auto page = f.page();
     QSignalSpy sql(page.get(), &JournalPage::listSqlChanged);
     page->apply();
+    // The text the service screen shows is the list's own query: run, it lists what the page lists.
     QCOMPARE(sql.size(), 1);
-    QVERIFY(sql.first().first().toStringList().first().startsWith(QStringLiteral("select ")));
+    QList<double> fromText;
+    for (const QSqlRecord &r : f.t.db().query(sql.first().first().toStringList().join(QLatin1Char('\n'))))
+        fromText << r.value(QStringLiteral("id")).toDouble();
+    QCOMPARE(fromText, (QList<double>{second, first}));
     QCOMPARE(page->kindBox()->currentText(), QStringLiteral("Поступление"));
     QVERIFY(!page->kindBox()->isEnabled());
     QCOMPARE(listedIds(*page), (QList<double>{second, first}));
@@ -293,6 +300,47 @@ void TstJournalPage::returnFromAChosenSale()
     QCOMPARE(row.value(QStringLiteral("idpost")).toDouble(), 101.0);
     QCOMPARE(row.value(QStringLiteral("idsklad2")).toDouble(), 2.0);
     QCOMPARE(page->currentId(), row.value(QStringLiteral("id")).toDouble());
+}
+
+// The return's header, its first line and its warehouse are one step: when
+// the step fails after the line was written (here a server refusal of the
+// warehouse), nothing of it stays, neither the header nor the line nor the
+// batch's changed balance.
+void TstJournalPage::returnStartIsOneStep()
+{
+    PageFixture f;
+    const Id receipt = f.header(1, 0, QDate(2026, 5, 1), QStringLiteral("idsklad=2"));
+    const Id batch = f.addBatch(receipt, f.goods, QStringLiteral("10"), QStringLiteral("5"), 2);
+    const Id sale =
+        f.header(4, 0, QDate(2026, 5, 2), QStringLiteral("idsklad2=2, idpost=101, prodavec=201, summa=60"));
+    const double saleLine = f.addLine(batch, sale, stock::Sale, QStringLiteral("1"), 0, 2, QDate(2026, 5, 2));
+    f.t.db().exec(QStringLiteral("create exception no_return_warehouse 'склад возврата не записан'"));
+    f.t.db().commit();
+    f.t.db().exec(QStringLiteral("create trigger no_return_warehouse for oper before update as begin "
+                                 "if (new.ttype2 = 1 and new.idsklad2 <> old.idsklad2) then exception "
+                                 "no_return_warehouse; end"));
+    f.t.db().commit();
+    f.screens.add(QStringLiteral("vyb_prodaj"), [&](Pick &pick) {
+        pick.chosen = true;
+        pick.id = saleLine;
+    });
+    int asked = 0;
+    auto page = f.page();
+    page->setReturnLineAdder(sale_lines::returnLineAdder(f.t.db(), f.desktop, [&](const auto &) {
+        ++asked;
+        return std::optional<Money>(*Money::parse(QStringLiteral("1")));
+    }));
+    page->button(QStringLiteral("Возврат от Покупателя"))->click();
+    const int before = f.operations();
+    const Money stock = Money::fromVariant(f.committedRow(QStringLiteral("obrt"), batch).value("oi"));
+    f.desktop.answer(true);
+    page->addOperation();
+    QCOMPARE(asked, 1);
+    QCOMPARE(f.desktop.messages().last().kind, ScriptedDesktop::Kind::Error);
+    QVERIFY(f.desktop.lastText().contains(QStringLiteral("склад возврата не записан")));
+    QCOMPARE(f.operations(), before);
+    QCOMPARE(f.committedCount(QStringLiteral("select id from obrt2 where idprodaj=") + sqlId(saleLine)), 0);
+    QCOMPARE(Money::fromVariant(f.committedRow(QStringLiteral("obrt"), batch).value("oi")), stock);
 }
 
 void TstJournalPage::editOpensTheEditorOfTheKind()

@@ -1,6 +1,7 @@
 #include "warehouse/receipts/receipt_editor.h"
 
 #include "fixture.h"
+#include "warehouse/payments/payments.h"
 #include "warehouse/receipts/batch_card.h"
 #include "warehouse/stock/batch_stock.h"
 #include "warehouse/stock/movement_card.h"
@@ -51,6 +52,7 @@ private slots:
     void paymentWithoutItsCard();
     void payment_data();
     void payment();
+    void paidReceiptGainingABatchIsNotPaid();
     void lookAtTheEditor();
 };
 
@@ -718,6 +720,48 @@ void TstReceiptEditor::payment()
     QCOMPARE(f->committedCount(QStringLiteral("select id from oboplata")), cardSaved ? 1 : 0);
     QCOMPARE(f->header().value("oplaceno").toInt(), paid ? 1 : 0);
     QCOMPARE(f->header().value("oplata").toDouble(), paid ? Cash : 0.0);
+}
+
+// Paid 100.00, the receipt gains a batch of 50.00 in the editor: the editor
+// shows it unpaid at once and "Ok !" keeps it unpaid.
+void TstReceiptEditor::paidReceiptGainingABatchIsNotPaid()
+{
+    f->batch(QStringLiteral("1"), {QStringLiteral("1")}, A, QStringLiteral("83.33"));
+    payments::Payment p;
+    p.dat = kDate;
+    p.summa = m("100");
+    p.ttype = payments::Expense;
+    p.idoper = f->receipt;
+    p.idpost = Supplier;
+    p.oplata = Cash;
+    p.id = payments::insert(f->t.db(), p);
+    payments::save(f->t.db(), p);
+    QCOMPARE(f->header().value("oplaceno").toInt(), 1);
+
+    f->goodsChosen = f->goods;
+    f->onMovementCard([](MovementCard &c) {
+        c.chooseWarehouse();
+        QVERIFY(c.okClicked());
+    });
+    f->onCard([](BatchCard &c) {
+        c.quantityEdit()->setText(QStringLiteral("1"));
+        c.priceEdit()->setText(QStringLiteral("41.67"));
+        c.addLine();
+        QVERIFY(c.okClicked());
+    });
+    const bool saved = f->open([](ReceiptEditor &e) {
+        QCOMPARE(e.paidLabel()->text(), QStringLiteral("Оплата проведена"));
+        e.addByCatalogue();
+        QCOMPARE(e.lineCount(), 2);
+        QCOMPARE(e.totalEdit()->text(), QStringLiteral("150,00"));
+        QCOMPARE(e.paidLabel()->text(), QStringLiteral("Оплата не проведена"));
+        QCOMPARE(f->header().value("oplaceno").toInt(), 0);
+        f->desktop.answer(true); // the new batch went into another warehouse
+        QVERIFY(e.okClicked());
+    });
+    QVERIFY(saved);
+    QCOMPARE(Money::fromDouble(f->header().value("summa").toDouble()), m("150"));
+    QCOMPARE(f->header().value("oplaceno").toInt(), 0);
 }
 
 void TstReceiptEditor::lookAtTheEditor()

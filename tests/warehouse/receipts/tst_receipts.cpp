@@ -2,6 +2,7 @@
 
 #include "fixture.h"
 #include "warehouse/journal/operations.h"
+#include "warehouse/payments/payments.h"
 #include "warehouse/stock/batch_stock.h"
 #include "warehouse/stock/stock_check.h"
 
@@ -39,6 +40,7 @@ private slots:
     void batchWithLinesIsNotDeleted();
     void savedBatchTakesItsFirstReceiptPlace();
     void saveHeader();
+    void paidStateFollowsTheBatches();
 };
 
 namespace {
@@ -410,6 +412,44 @@ void TstReceipts::saveHeader()
     QCOMPARE(obrt.value("dokum").toString(), QStringLiteral("Н-15"));
     QCOMPARE(obrt.value("dat").toDate(), QDate(2026, 2, 1));
     QCOMPARE(obrt.value("idpost").toDouble(), Supplier);
+}
+
+// A receipt paid 100.00 that gains a batch of 50.00 is not paid, in the commit
+// that adds the batch; a header saved from a copy read while it was paid does
+// not bring the paid state back, and taking the batch away does.
+void TstReceipts::paidStateFollowsTheBatches()
+{
+    Db &db = f->t.db();
+    const Id first = f->batch(QStringLiteral("1"), {QStringLiteral("1")}, QStringLiteral("83.33"));
+    receipts::changeBatchLines(db, first, [] {});
+    payments::Payment p;
+    p.dat = kDate;
+    p.summa = m("100");
+    p.ttype = payments::Expense;
+    p.idoper = f->receipt;
+    p.idpost = Supplier;
+    p.oplata = 1946;
+    p.id = payments::insert(db, p);
+    payments::save(db, p);
+    QCOMPARE(Money::fromDouble(f->header().value("summa").toDouble()), m("100"));
+    QCOMPARE(f->header().value("oplaceno").toInt(), 1);
+    const receipts::Header paidCopy = receipts::readHeader(db, f->receipt);
+    QVERIFY(paidCopy.paid);
+
+    const Id second = f->batch(QStringLiteral("1"), {}, QStringLiteral("41.67"));
+    receipts::changeBatchLines(db, second, [] {});
+    QCOMPARE(Money::fromDouble(f->header().value("summa").toDouble()), m("150"));
+    QCOMPARE(f->header().value("oplaceno").toInt(), 0);
+    QCOMPARE(f->header().value("oplata").toDouble(), 0.0);
+
+    receipts::saveHeader(db, paidCopy);
+    db.commit();
+    QCOMPARE(f->header().value("oplaceno").toInt(), 0);
+
+    QVERIFY(receipts::deleteBatch(db, second));
+    QCOMPARE(Money::fromDouble(f->header().value("summa").toDouble()), m("100"));
+    QCOMPARE(f->header().value("oplaceno").toInt(), 1);
+    QCOMPARE(f->header().value("oplata").toDouble(), 1946.0);
 }
 
 QTEST_GUILESS_MAIN(TstReceipts)
