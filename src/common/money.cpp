@@ -112,6 +112,26 @@ LineAmounts lineAmounts(Money quantity, Money price, Money vatRate)
     return {net, vat, net + vat};
 }
 
+// The driver writes a round amount in its shortest form, with an exponent:
+// 100000.00 comes as "1e+05". Read exactly: the mantissa times the power of ten.
+static std::optional<Money> fromExponentText(const QString &text)
+{
+    const qsizetype e = text.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+    if (e <= 0)
+        return std::nullopt;
+    const std::optional<Money> mantissa = Money::parse(text.left(e));
+    bool ok = false;
+    const int exponent = text.mid(e + 1).toInt(&ok);
+    if (!mantissa || !ok || exponent < -2 || exponent > 15)
+        return std::nullopt;
+    qint64 cents = mantissa->cents();
+    for (int i = 0; i < exponent; ++i)
+        cents *= 10;
+    for (int i = 0; i > exponent; --i)
+        cents = (cents + (cents < 0 ? -5 : 5)) / 10; // below a kopeck: half away from zero
+    return Money::fromCents(cents);
+}
+
 Money Money::fromVariant(const QVariant &value)
 {
     if (value.isNull())
@@ -123,10 +143,12 @@ Money Money::fromVariant(const QVariant &value)
     case QMetaType::ULongLong:
         return Money(value.toLongLong() * 100);
     case QMetaType::QString:
-    case QMetaType::QByteArray:
-        if (const std::optional<Money> m = parse(value.toString()))
+    case QMetaType::QByteArray: {
+        const QString text = value.toString();
+        if (const std::optional<Money> m = parse(text))
             return *m;
-        return Money();
+        return fromExponentText(text).value_or(Money());
+    }
     default:
         // The database gives exact text or integers; a floating value comes
         // only from outside (a spreadsheet cell), and is rounded once here.

@@ -14,6 +14,8 @@ private slots:
     void fromDouble();
     void parse_data();
     void parse();
+    void databaseText_data();
+    void databaseText();
     void lineAmounts_data();
     void lineAmounts();
     void sumOfManyLinesIsExact();
@@ -74,6 +76,30 @@ void TstMoney::parse()
     QCOMPARE(parsed.has_value(), valid);
     if (valid)
         QCOMPARE(parsed->cents(), cents);
+}
+
+void TstMoney::databaseText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "1234567.10"
+                           << "1234567.10";
+    QTest::newRow("a round hundred thousand") << "1e+05"
+                                              << "100000.00";
+    QTest::newRow("negative, with a mantissa") << "-1.5e+06"
+                                               << "-1500000.00";
+    QTest::newRow("kopecks") << "5e-02"
+                             << "0.05";
+    QTest::newRow("not a number") << "e5"
+                                  << "0.00";
+}
+
+// What the database driver hands over as text, round amounts included.
+void TstMoney::databaseText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(Money::fromVariant(QVariant(text)).toString(), expected);
 }
 
 void TstMoney::lineAmounts_data()

@@ -266,6 +266,12 @@ void TstDb::numericsReadExactly_data()
         << QStringLiteral("-0.05") << QStringLiteral("-0.05") << Id(9007199254740993);
     QTest::newRow("tenths") << QStringLiteral("1234567.10") << QStringLiteral("1234567.10") << Id(1);
     QTest::newRow("whole") << QStringLiteral("42") << QStringLiteral("42.00") << Id(123456789012345678);
+    // Round amounts whose shortest text has an exponent ("1e+05").
+    QTest::newRow("a round hundred thousand")
+        << QStringLiteral("100000") << QStringLiteral("100000.00") << Id(2);
+    QTest::newRow("two million") << QStringLiteral("2000000.00") << QStringLiteral("2000000.00") << Id(3);
+    QTest::newRow("minus three hundred thousand")
+        << QStringLiteral("-300000") << QStringLiteral("-300000.00") << Id(4);
 }
 
 void TstDb::numericsReadExactly()
