@@ -173,7 +173,7 @@ Posting post(Db &db, Id inventId)
                 "stnds");
             const Money kolvo = line->counted() - line->kolvo;
             const Id batch = Id(operations::newBatch(
-                db, {double(posting.receipt), double(line->idt), h.dat, h.dokum, 0, vat, kolvo, line->cena}));
+                db, {posting.receipt, line->idt, h.dat, h.dokum, 0, vat, kolvo, line->cena}));
             db.exec(QStringLiteral("update obrt set idsklad2=") + sqlId(h.idsklad) +
                     QStringLiteral(",idmol2=") + sqlId(h.idmol) + QStringLiteral(" where id=") +
                     sqlId(batch));

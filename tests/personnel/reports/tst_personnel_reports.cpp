@@ -419,9 +419,11 @@ void TstPersonnelReports::tariffJournalOldOverNew()
     o.division = 20;
     o.fio = QStringLiteral("пан");
     QVERIFY(build(f.t.db(), Kind::TariffJournal, o).rows.empty());
+    Options period;
+    period.from = o.from;
+    period.to = o.to;
     const QJsonObject sheet =
-        written(f, build(f.t.db(), Kind::TariffJournal, Options{.from = o.from, .to = o.to}),
-                QStringLiteral("hist.xlsx"));
+        written(f, build(f.t.db(), Kind::TariffJournal, period), QStringLiteral("hist.xlsx"));
     QCOMPARE(sheetRow(sheet, 5, 6),
              (QStringList{QStringLiteral("01.03.2025"), QStringLiteral("ОРЛОВ ОЛЕГ"),
                           QStringLiteral("Кладовщик"), QStringLiteral("100.00/8.00ч.\n120.50/8.00ч."),
