@@ -404,7 +404,8 @@ void TstSaleLines::returnAskedWithWhatIsLeft()
     QCOMPARE(f().desktop.lastText(), QStringLiteral("Данный товар по этой продаже уже возвращен полностью"));
 }
 
-// The journal's return start: a quantity given up leaves nothing.
+// The journal's return start: a quantity given up leaves nothing; a quantity
+// given leaves the line for the journal's step to commit.
 void TstSaleLines::returnGivenUpWritesNothing()
 {
     const Id batch = f().received("5", QDate(2026, 1, 10));
@@ -419,6 +420,10 @@ void TstSaleLines::returnGivenUpWritesNothing()
     const auto giving = sale_lines::returnLineAdder(
         db(), f().desktop, [](const sale_lines::QuantityRequest &) { return std::optional<Money>(m("5")); });
     QVERIFY(giving(ret, sold));
+    // Written inside the journal's step, which commits it with the header.
+    QVERIFY(db().hasPendingWork());
+    QVERIFY(f().lineQuantities(ret).isEmpty());
+    db().commit();
     QCOMPARE(f().lineQuantities(ret), QVector<Money>{m("-5")});
 }
 
