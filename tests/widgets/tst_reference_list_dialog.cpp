@@ -251,21 +251,21 @@ void TstReferenceListDialog::deleteRules_data()
 {
     QTest::addColumn<QString>("reference");
     QTest::addColumn<int>("kind");
-    QTest::addColumn<double>("id");
+    QTest::addColumn<Id>("id");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("vacancy named by a candidate") << QStringLiteral("iddoljn") << 1 << 3001.0 << true;
-    QTest::newRow("source named by a candidate") << QStringLiteral("idistok") << 2 << 3004.0 << true;
-    QTest::newRow("unused vacancy") << QStringLiteral("iddoljn") << 1 << 3003.0 << false;
+    QTest::newRow("vacancy named by a candidate") << QStringLiteral("iddoljn") << 1 << Id(3001) << true;
+    QTest::newRow("source named by a candidate") << QStringLiteral("idistok") << 2 << Id(3004) << true;
+    QTest::newRow("unused vacancy") << QStringLiteral("iddoljn") << 1 << Id(3003) << false;
 }
 
 void TstReferenceListDialog::deleteRules()
 {
     QFETCH(QString, reference);
     QFETCH(int, kind);
-    QFETCH(double, id);
+    QFETCH(Id, id);
     QFETCH(bool, refused);
     Fixture f;
-    const double used = kind == 1 ? 3001 : 3004;
+    const Id used = kind == 1 ? 3001 : 3004;
     f.t.db().exec(
         QStringLiteral("insert into kandidat (id,fam,%1) values (50,'Петров',%2)").arg(reference).arg(used));
     ReferenceListDialog screen(f.ctx);

@@ -92,7 +92,7 @@ struct JournalFixture : AppFixture
     }
 
     // An operation through the rules, then the header columns the editors fill.
-    double header(int ttype, int ttype2, const QDate &date, const QString &set = {})
+    Id header(int ttype, int ttype2, const QDate &date, const QString &set = {})
     {
         const Id id = addOperation(ttype, ttype2, date);
         if (!set.isEmpty())
@@ -110,18 +110,16 @@ struct JournalFixture : AppFixture
     // Sales A, B and C of the filter table.
     void addSales()
     {
-        const double a =
-            header(4, 0, QDate(2026, 1, 10),
-                   QStringLiteral("idpost=101, prodavec=201, summa=1500, oplaceno=1, idsklad2=1, ") +
-                       note(QStringLiteral("Срочная доставка 50 шт")));
+        const Id a = header(4, 0, QDate(2026, 1, 10),
+                            QStringLiteral("idpost=101, prodavec=201, summa=1500, oplaceno=1, idsklad2=1, ") +
+                                note(QStringLiteral("Срочная доставка 50 шт")));
         addLine(gvozdBatch, a, stock::Sale, QStringLiteral("2"), 0, 1);
-        const double b =
+        const Id b =
             header(4, 0, QDate(2026, 1, 20),
                    QStringLiteral("idpost=102, prodavec=201, summa=250.50, oplaceno=0, idsklad2=2, ") +
                        note(QStringLiteral("Самовывоз 50%")));
         addLine(kraskaBatch, b, stock::Sale, QStringLiteral("1"), 0, 2);
-        const double c =
-            header(4, 0, QDate(2026, 2, 5), QStringLiteral("idpost=101, summa=99.99, idsklad2=1"));
+        const Id c = header(4, 0, QDate(2026, 2, 5), QStringLiteral("idpost=101, summa=99.99, idsklad2=1"));
         ids[QStringLiteral("A")] = a;
         ids[QStringLiteral("B")] = b;
         ids[QStringLiteral("C")] = c;
@@ -134,25 +132,25 @@ struct JournalFixture : AppFixture
         return list;
     }
 
-    QList<double> listed(const journal::Filter &filter)
+    QList<Id> listed(const journal::Filter &filter)
     {
-        QList<double> list;
+        QList<Id> list;
         for (const journal::Row &row : rows(filter))
             list << row.id;
         return list;
     }
 
-    QList<double> idsOf(const QStringList &names) const
+    QList<Id> idsOf(const QStringList &names) const
     {
-        QList<double> list;
+        QList<Id> list;
         for (const QString &name : names)
             list << ids.value(name);
         return list;
     }
 
-    QMap<QString, double> ids;
-    double gvozdBatch = 0;
-    double kraskaBatch = 0;
+    QMap<QString, Id> ids;
+    Id gvozdBatch = 0;
+    Id kraskaBatch = 0;
 };
 
 journal::Filter allOf(int kind)
@@ -309,16 +307,16 @@ void TstJournal::receiptState()
     // Other kinds have no receipt state: a sale of any oprix is listed whatever the setting.
     const Id sale = f.header(4, 0, QDate(2026, 1, 9), QStringLiteral("oprix=0"));
     filter.kind = journal::Sales;
-    QCOMPARE(f.listed(filter), QList<double>{double(sale)});
+    QCOMPARE(f.listed(filter), QList<Id>{sale});
 }
 
 void TstJournal::returnsAndSalesApart()
 {
     JournalFixture f;
     const Id sale = f.header(4, 0, kDay);
-    const double back = f.header(4, 1, kDay);
-    QCOMPARE(f.listed(allOf(journal::Sales)), QList<double>{sale});
-    QCOMPARE(f.listed(allOf(journal::Returns)), QList<double>{back});
+    const Id back = f.header(4, 1, kDay);
+    QCOMPARE(f.listed(allOf(journal::Sales)), QList<Id>{sale});
+    QCOMPARE(f.listed(allOf(journal::Returns)), QList<Id>{back});
     const QVector<journal::Row> rows = f.rows(allOf(journal::Returns));
     QCOMPARE(journal::cell(rows.first(), journal::Operation).first, QStringLiteral("Возврат"));
     QCOMPARE(journal::cell(f.rows(allOf(journal::Sales)).first(), journal::Operation).first,
@@ -328,12 +326,12 @@ void TstJournal::returnsAndSalesApart()
 void TstJournal::transferFoundFromEitherWarehouse()
 {
     JournalFixture f;
-    const double into = f.header(3, 0, kDay, QStringLiteral("idsklad=1, idsklad2=2"));
-    const double outOf = f.header(3, 0, kDay.addDays(1), QStringLiteral("idsklad=3, idsklad2=1"));
+    const Id into = f.header(3, 0, kDay, QStringLiteral("idsklad=1, idsklad2=2"));
+    const Id outOf = f.header(3, 0, kDay.addDays(1), QStringLiteral("idsklad=3, idsklad2=1"));
     f.header(3, 0, kDay.addDays(2), QStringLiteral("idsklad=2, idsklad2=3"));
     journal::Filter filter = allOf(journal::Transfers);
     filter.warehouseId = 1;
-    QCOMPARE(f.listed(filter), (QList<double>{outOf, into}));
+    QCOMPARE(f.listed(filter), (QList<Id>{outOf, into}));
 }
 
 void TstJournal::warehouseSideByKind_data()
@@ -376,7 +374,7 @@ void TstJournal::missingReferenceIsNotListed()
     JournalFixture f;
     const Id kept = f.header(2, 0, kDay);
     f.header(2, 0, kDay, set);
-    QCOMPARE(f.listed(allOf(journal::WriteOffs)), QList<double>{kept});
+    QCOMPARE(f.listed(allOf(journal::WriteOffs)), QList<Id>{kept});
 }
 
 void TstJournal::goodsFilterListsAnOperationOnce()
@@ -429,7 +427,7 @@ void TstJournal::firstRowsThenTheRest()
             if (pieces.size() == before)
                 break;
         }
-        QList<double> a, b;
+        QList<Id> a, b;
         for (const journal::Row &row : whole)
             a << row.id;
         for (const journal::Row &row : pieces)
@@ -532,23 +530,23 @@ void TstJournal::addRefusedUnderAFilter()
 void TstJournal::paymentKindPerKind_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::addColumn<double>("oplata");
-    QTest::newRow("receipt: receipt default") << int(journal::Receipts) << 1947.0;
-    QTest::newRow("write-off: none") << int(journal::WriteOffs) << 0.0;
-    QTest::newRow("transfer: none") << int(journal::Transfers) << 0.0;
-    QTest::newRow("sale: sale default") << int(journal::Sales) << 1946.0;
-    QTest::newRow("return: sale default") << int(journal::Returns) << 1946.0;
+    QTest::addColumn<Id>("oplata");
+    QTest::newRow("receipt: receipt default") << int(journal::Receipts) << Id(1947);
+    QTest::newRow("write-off: none") << int(journal::WriteOffs) << Id(0);
+    QTest::newRow("transfer: none") << int(journal::Transfers) << Id(0);
+    QTest::newRow("sale: sale default") << int(journal::Sales) << Id(1946);
+    QTest::newRow("return: sale default") << int(journal::Returns) << Id(1946);
 }
 
 void TstJournal::paymentKindPerKind()
 {
     QFETCH(int, kind);
-    QFETCH(double, oplata);
+    QFETCH(Id, oplata);
     JournalFixture f;
     const Id id = journal::addOperation(f.t.db(), kind, QDate(2026, 4, 1));
     f.t.db().commit();
     const QSqlRecord row = f.committedRow(QStringLiteral("oper"), id);
-    QCOMPARE(row.value(QStringLiteral("oplata")).toDouble(), oplata);
+    QCOMPARE(toId(row.value(QStringLiteral("oplata"))), oplata);
     QCOMPARE(row.value(QStringLiteral("ttype")).toInt(), journal::ttypeOf(kind));
     QCOMPARE(row.value(QStringLiteral("ttype2")).toInt(), journal::ttype2Of(kind));
     QCOMPARE(row.value(QStringLiteral("dat")).toDate(), QDate(2026, 4, 1));
@@ -572,7 +570,7 @@ void TstJournal::returnTakesTheSale()
 {
     JournalFixture f;
     f.addSales();
-    const double saleLine =
+    const Id saleLine =
         f.t.db()
             .scalar(QStringLiteral("select id from obrt2 where ttype=4 and idoper=") + sqlId(f.ids["B"]))
             .toDouble();
@@ -585,7 +583,7 @@ void TstJournal::returnTakesTheSale()
     QCOMPARE(row.value(QStringLiteral("idprodaj")).toDouble(), f.ids["B"]);
     QCOMPARE(row.value(QStringLiteral("idpost")).toDouble(), 102.0);
     QCOMPARE(row.value(QStringLiteral("prodavec")).toDouble(), 201.0);
-    QCOMPARE(row.value(QStringLiteral("oplata")).toDouble(), 1946.0);
+    QCOMPARE(toId(row.value(QStringLiteral("oplata"))), Id(1946));
     QCOMPARE(row.value(QStringLiteral("idsklad2")).toDouble(), 2.0);
 }
 
@@ -624,7 +622,7 @@ void TstJournal::deleteEmptyOperation()
 {
     JournalFixture f;
     const Id id = f.header(2, 0, kDay);
-    const double other = f.header(2, 0, kDay);
+    const Id other = f.header(2, 0, kDay);
     QVERIFY(!journal::hasLines(f.t.db(), id));
     QVERIFY(journal::deleteOperation(f.t.db(), id));
     // Nothing is committed by the rules: the action commits.

@@ -67,7 +67,7 @@ struct PageFixture : AppFixture
         t.db().commit();
     }
 
-    double header(int ttype, int ttype2, const QDate &date, const QString &set = {})
+    Id header(int ttype, int ttype2, const QDate &date, const QString &set = {})
     {
         const Id id = addOperation(ttype, ttype2, date);
         if (!set.isEmpty())
@@ -89,13 +89,13 @@ struct PageFixture : AppFixture
 
     int operations() const { return committedCount(QStringLiteral("select id from oper")); }
 
-    double goods = 0;
+    Id goods = 0;
 };
 
-QList<double> listedIds(JournalPage &page)
+QList<Id> listedIds(JournalPage &page)
 {
     page.finishLoading();
-    QList<double> ids;
+    QList<Id> ids;
     for (const QString &text : AppFixture::column(page.model(), journal::IdColumn))
         ids << text.toDouble();
     return ids;
@@ -111,21 +111,21 @@ FilterScreen *filterScreen(JournalPage &page)
 void TstJournalPage::showPageListsReceipts()
 {
     PageFixture f;
-    const double first = f.header(1, 0, QDate(2026, 2, 1), QStringLiteral("summa=100, idpost=101"));
-    const double second = f.header(1, 0, QDate(2026, 3, 1), QStringLiteral("summa=20.5"));
+    const Id first = f.header(1, 0, QDate(2026, 2, 1), QStringLiteral("summa=100, idpost=101"));
+    const Id second = f.header(1, 0, QDate(2026, 3, 1), QStringLiteral("summa=20.5"));
     f.header(4, 0, QDate(2026, 3, 1));
     auto page = f.page();
     QSignalSpy sql(page.get(), &JournalPage::listSqlChanged);
     page->apply();
     // The text the service screen shows is the list's own query: run, it lists what the page lists.
     QCOMPARE(sql.size(), 1);
-    QList<double> fromText;
+    QList<Id> fromText;
     for (const QSqlRecord &r : f.t.db().query(sql.first().first().toStringList().join(QLatin1Char('\n'))))
         fromText << r.value(QStringLiteral("id")).toDouble();
-    QCOMPARE(fromText, (QList<double>{second, first}));
+    QCOMPARE(fromText, (QList<Id>{second, first}));
     QCOMPARE(page->kindBox()->currentText(), QStringLiteral("Поступление"));
     QVERIFY(!page->kindBox()->isEnabled());
-    QCOMPARE(listedIds(*page), (QList<double>{second, first}));
+    QCOMPARE(listedIds(*page), (QList<Id>{second, first}));
     QCOMPARE(page->totalEdit()->text(), thousandsText(120.5));
     QCOMPARE(page->currentId(), second);
     QCOMPARE(page->model()->headerData(journal::Counterparty, Qt::Horizontal, Qt::DisplayRole).toString(),
@@ -173,7 +173,7 @@ void TstJournalPage::kindButtons()
     QCOMPARE(page->kind(), kind);
     QCOMPARE(page->kindBox()->currentIndex(), kind);
     QCOMPARE(page->idEdit()->value(), 0.0);
-    QCOMPARE(listedIds(*page), QList<double>{ids[kind]});
+    QCOMPARE(listedIds(*page), QList<Id>{ids[kind]});
     QCOMPARE(page->paymentBox()->isVisible(), counterparty);
     QCOMPARE(page->receiptStateBox()->isVisible(), receiptState);
     QCOMPARE(page->grid()->isColumnHidden(journal::Counterparty), !counterparty);
@@ -196,7 +196,7 @@ void TstJournalPage::addRefusedUnderAFilterThenAllowed()
 {
     PageFixture f;
     auto page = f.page();
-    double opened = 0;
+    Id opened = 0;
     page->setEditorOpener(1, [&opened](Id id, bool created) {
         opened = id;
         QVERIFY(created); // made by "Добавить операцию": giving up removes it
@@ -266,13 +266,13 @@ void TstJournalPage::returnFromAChosenSale()
     const Id batch = f.addBatch(receipt, f.goods, QStringLiteral("10"), QStringLiteral("5"), 2);
     const Id sale =
         f.header(4, 0, QDate(2026, 5, 2), QStringLiteral("idsklad2=2, idpost=101, prodavec=201, summa=60"));
-    const double saleLine = f.addLine(batch, sale, stock::Sale, QStringLiteral("1"), 0, 2, QDate(2026, 5, 2));
+    const Id saleLine = f.addLine(batch, sale, stock::Sale, QStringLiteral("1"), 0, 2, QDate(2026, 5, 2));
     f.screens.add(QStringLiteral("vyb_prodaj"), [&](Pick &pick) {
         pick.chosen = chosen;
         pick.id = saleLine;
     });
     auto page = f.page();
-    page->setReturnLineAdder([&](Id operId, double line) {
+    page->setReturnLineAdder([&](Id operId, Id line) {
         if (!lineAdded)
             return false;
         stock::Line back;
@@ -313,7 +313,7 @@ void TstJournalPage::returnStartIsOneStep()
     const Id batch = f.addBatch(receipt, f.goods, QStringLiteral("10"), QStringLiteral("5"), 2);
     const Id sale =
         f.header(4, 0, QDate(2026, 5, 2), QStringLiteral("idsklad2=2, idpost=101, prodavec=201, summa=60"));
-    const double saleLine = f.addLine(batch, sale, stock::Sale, QStringLiteral("1"), 0, 2, QDate(2026, 5, 2));
+    const Id saleLine = f.addLine(batch, sale, stock::Sale, QStringLiteral("1"), 0, 2, QDate(2026, 5, 2));
     f.t.db().exec(QStringLiteral("create exception no_return_warehouse 'склад возврата не записан'"));
     f.t.db().commit();
     f.t.db().exec(QStringLiteral("create trigger no_return_warehouse for oper before update as begin "
@@ -346,10 +346,10 @@ void TstJournalPage::returnStartIsOneStep()
 void TstJournalPage::editOpensTheEditorOfTheKind()
 {
     PageFixture f;
-    const double writeOff = f.header(2, 0, QDate(2026, 5, 1));
-    const double transfer = f.header(3, 0, QDate(2026, 5, 1));
+    const Id writeOff = f.header(2, 0, QDate(2026, 5, 1));
+    const Id transfer = f.header(3, 0, QDate(2026, 5, 1));
     auto page = f.page();
-    QList<std::pair<int, double>> opened;
+    QList<std::pair<int, Id>> opened;
     for (int ttype = 1; ttype <= 4; ++ttype)
         page->setEditorOpener(ttype, [&opened, ttype](Id id, bool created) {
             QVERIFY(!created);
@@ -359,7 +359,7 @@ void TstJournalPage::editOpensTheEditorOfTheKind()
     page->editOperation();
     page->button(QStringLiteral("Перемещение товара"))->click();
     QTest::keyClick(page->grid(), Qt::Key_Return);
-    QCOMPARE(opened, (QList<std::pair<int, double>>{{2, writeOff}, {3, transfer}}));
+    QCOMPARE(opened, (QList<std::pair<int, Id>>{{2, writeOff}, {3, transfer}}));
     QCOMPARE(page->currentId(), transfer);
 }
 
@@ -378,8 +378,8 @@ void TstJournalPage::deleteRefusedWithLines()
 void TstJournalPage::deleteEmptyMovesToTheNextRow()
 {
     PageFixture f;
-    const double older = f.header(2, 0, QDate(2026, 5, 1));
-    const double newer = f.header(2, 0, QDate(2026, 5, 2));
+    const Id older = f.header(2, 0, QDate(2026, 5, 1));
+    const Id newer = f.header(2, 0, QDate(2026, 5, 2));
     auto page = f.page();
     page->button(QStringLiteral("Списание товара"))->click();
     QCOMPARE(page->currentId(), newer);
@@ -391,14 +391,14 @@ void TstJournalPage::deleteEmptyMovesToTheNextRow()
     page->deleteOperation();
     QCOMPARE(f.desktop.lastText(), QStringLiteral("Удалить операцию ?"));
     QCOMPARE(f.operations(), 1);
-    QCOMPARE(listedIds(*page), QList<double>{older});
+    QCOMPARE(listedIds(*page), QList<Id>{older});
     QCOMPARE(page->currentId(), older);
 }
 
 void TstJournalPage::deleteOfTheLastRowGoesToTheNewLast()
 {
     PageFixture f;
-    QList<double> ids;
+    QList<Id> ids;
     for (int day = 1; day <= 6; ++day)
         ids.prepend(f.header(2, 0, QDate(2026, 5, day)));
     auto page = f.page();
@@ -416,7 +416,7 @@ void TstJournalPage::deleteOfTheLastRowGoesToTheNewLast()
 void TstJournalPage::firstRowsThenTheRest()
 {
     PageFixture f;
-    QList<double> ids;
+    QList<Id> ids;
     for (int i = 0; i < 12; ++i)
         ids.prepend(f.header(2, 0, QDate(2026, 6, 1).addDays(i), QStringLiteral("summa=1")));
     auto page = f.page();
@@ -444,22 +444,22 @@ void TstJournalPage::firstRowsThenTheRest()
 void TstJournalPage::idFilterOnEnter()
 {
     PageFixture f;
-    const double a = f.header(2, 0, QDate(2026, 5, 1));
-    const double b = f.header(2, 0, QDate(2026, 5, 2));
+    const Id a = f.header(2, 0, QDate(2026, 5, 1));
+    const Id b = f.header(2, 0, QDate(2026, 5, 2));
     auto page = f.page();
     page->button(QStringLiteral("Списание товара"))->click();
     page->idEdit()->setValue(a);
     QTest::keyClick(page->idEdit(), Qt::Key_Return);
-    QCOMPARE(listedIds(*page), QList<double>{a});
+    QCOMPARE(listedIds(*page), QList<Id>{a});
     page->resetIdFilter();
-    QCOMPARE(listedIds(*page), (QList<double>{b, a}));
+    QCOMPARE(listedIds(*page), (QList<Id>{b, a}));
 }
 
 void TstJournalPage::warehousePicker()
 {
     PageFixture f;
-    const double one = f.header(4, 0, QDate(2026, 5, 1), QStringLiteral("idsklad2=1"));
-    const double two = f.header(4, 0, QDate(2026, 5, 2), QStringLiteral("idsklad2=2"));
+    const Id one = f.header(4, 0, QDate(2026, 5, 1), QStringLiteral("idsklad2=1"));
+    const Id two = f.header(4, 0, QDate(2026, 5, 2), QStringLiteral("idsklad2=2"));
     QList<Pick> picks;
     f.screens.add(QStringLiteral("gruppa"), [&picks](Pick &pick) {
         picks << pick;
@@ -472,13 +472,13 @@ void TstJournalPage::warehousePicker()
     page->chooseWarehouse();
     QCOMPARE(picks.first().table, QStringLiteral("sklad"));
     QCOMPARE(page->warehouseEdit()->text(), QStringLiteral("Основной склад"));
-    QCOMPARE(listedIds(*page), QList<double>{one});
+    QCOMPARE(listedIds(*page), QList<Id>{one});
     // A kind button keeps the warehouse; showing the page clears it.
     page->button(QStringLiteral("Продажи"))->click();
-    QCOMPARE(listedIds(*page), QList<double>{one});
+    QCOMPARE(listedIds(*page), QList<Id>{one});
     page->resetWarehouse();
     QVERIFY(page->warehouseEdit()->text().isEmpty());
-    QCOMPARE(listedIds(*page), (QList<double>{two, one}));
+    QCOMPARE(listedIds(*page), (QList<Id>{two, one}));
 }
 
 void TstJournalPage::paymentsAndRevaluationWaitForTheirScreens()
@@ -526,7 +526,7 @@ void TstJournalPage::exportStaysOnTheRow()
 {
     PageFixture f;
     f.header(2, 0, QDate(2026, 5, 1));
-    const double second = f.header(2, 0, QDate(2026, 5, 2));
+    const Id second = f.header(2, 0, QDate(2026, 5, 2));
     f.header(2, 0, QDate(2026, 5, 3));
     QDir(f.t.folder()).mkpath(QStringLiteral("FORM_EXCEL"));
     QVERIFY(QFile::copy(QStringLiteral(TEVO_FORMS_DIR "/списокдокументы.xlsx"),

@@ -50,9 +50,9 @@ private slots:
 
 namespace {
 
-constexpr double kRomashka = 5000;
-constexpr double kCash = 5100;
-constexpr double kCashless = 1947;
+constexpr Id kRomashka = 5000;
+constexpr Id kCash = 5100;
+constexpr Id kCashless = 1947;
 
 Money money(const char *text)
 {
@@ -84,8 +84,8 @@ struct Fixture : AppFixture
         });
     }
 
-    double pay(int ttype, const char *summa, Id oplata = kCash, Id idoper = 0,
-               const QDate &dat = QDate(2026, 3, 5))
+    Id pay(int ttype, const char *summa, Id oplata = kCash, Id idoper = 0,
+           const QDate &dat = QDate(2026, 3, 5))
     {
         payments::Payment p;
         p.ttype = ttype;
@@ -144,16 +144,16 @@ struct Fixture : AppFixture
     }
 
     QSqlRecord committedPayment(Id id) const { return committedRow(QStringLiteral("oboplata"), id); }
-    QPair<double, int> committedState(Id operId) const
+    QPair<Id, int> committedState(Id operId) const
     {
         const QSqlRecord r = committedRow(QStringLiteral("oper"), operId);
-        return {r.value(QStringLiteral("oplata")).toDouble(), r.value(QStringLiteral("oplaceno")).toInt()};
+        return {toId(r.value(QStringLiteral("oplata"))), r.value(QStringLiteral("oplaceno")).toInt()};
     }
 
     PaymentCard card{ctx};
     std::function<void(PaymentCard &)> script;
     QList<Pick> kindPicks;
-    double kindAnswer = 0;
+    Id kindAnswer = 0;
 };
 
 // A filled order stays beside the test for a person to look at.
@@ -402,7 +402,7 @@ void TstPaymentCard::kindNoneOpensThePicker()
     QVERIFY(pick.chosen);
     QCOMPARE(pick.name, QStringLiteral("Касса"));
     const QSqlRecord row = f.committedPayment(id);
-    QCOMPARE(row.value(QStringLiteral("oplata")).toDouble(), kCash);
+    QCOMPARE(toId(row.value(QStringLiteral("oplata"))), kCash);
     QCOMPARE(row.value(QStringLiteral("summa")).toDouble(), 40.0);
 }
 
@@ -424,7 +424,7 @@ void TstPaymentCard::saveRefreshesTheOperation()
     QFETCH(QString, editorTotal);
     QFETCH(bool, paid);
     Fixture f;
-    const double oper = f.sale("100.00", kCashless, 0);
+    const Id oper = f.sale("100.00", kCashless, 0);
     const Id id = f.pay(payments::Income, "50.00", kCash, oper);
     const std::optional<Money> total =
         editorTotal.isEmpty() ? std::nullopt : std::optional<Money>(*Money::parse(editorTotal));
@@ -438,13 +438,13 @@ void TstPaymentCard::saveRefreshesTheOperation()
     QVERIFY(pick.chosen);
     QCOMPARE(pick.payment.paid, paid);
     QCOMPARE(pick.payment.oplata, paid ? kCash : 0.0);
-    QCOMPARE(f.committedState(oper), (QPair<double, int>{paid ? kCash : 0.0, paid ? 1 : 0}));
+    QCOMPARE(f.committedState(oper), (QPair<Id, int>{paid ? kCash : 0.0, paid ? 1 : 0}));
 }
 
 void TstPaymentCard::deleteCommitsAndRefreshesTheOperation()
 {
     Fixture f;
-    const double oper = f.sale("100.00", kCash, 1);
+    const Id oper = f.sale("100.00", kCash, 1);
     const Id id = f.pay(payments::Income, "100.00", kCash, oper);
     f.desktop.answer(true);
     const Pick pick = f.open(id, [](PaymentCard &card) { card.deleteClicked(); });
@@ -454,14 +454,14 @@ void TstPaymentCard::deleteCommitsAndRefreshesTheOperation()
     QCOMPARE(pick.name, QStringLiteral("....."));
     QVERIFY(!pick.payment.paid);
     QCOMPARE(f.committedCount(QStringLiteral("select id from oboplata where id=") + sqlId(id)), 0);
-    QCOMPARE(f.committedState(oper), (QPair<double, int>{0, 0}));
+    QCOMPARE(f.committedState(oper), (QPair<Id, int>{0, 0}));
     QVERIFY(!f.t.db().hasPendingWork());
 }
 
 void TstPaymentCard::deleteAnsweredNoKeepsThePayment()
 {
     Fixture f;
-    const double oper = f.sale("100.00", kCash, 1);
+    const Id oper = f.sale("100.00", kCash, 1);
     const Id id = f.pay(payments::Income, "100.00", kCash, oper);
     f.desktop.answer(false);
     const Pick pick = f.open(id, [](PaymentCard &card) {
@@ -474,7 +474,7 @@ void TstPaymentCard::deleteAnsweredNoKeepsThePayment()
     QCOMPARE(pick.name, QStringLiteral("Касса"));
     QVERIFY(pick.payment.paid);
     QCOMPARE(f.committedCount(QStringLiteral("select id from oboplata where id=") + sqlId(id)), 1);
-    QCOMPARE(f.committedState(oper), (QPair<double, int>{kCash, 1}));
+    QCOMPARE(f.committedState(oper), (QPair<Id, int>{kCash, 1}));
 }
 
 void TstPaymentCard::documentButtonForTheCashDesk_data()

@@ -42,10 +42,10 @@ private slots:
 
 namespace {
 
-constexpr double kRomashka = 5000;
-constexpr double kPetrov = 5001;
-constexpr double kCash = 5100;
-constexpr double kCashless = 1947;
+constexpr Id kRomashka = 5000;
+constexpr Id kPetrov = 5001;
+constexpr Id kCash = 5100;
+constexpr Id kCashless = 1947;
 
 Money money(const char *text)
 {
@@ -62,8 +62,8 @@ struct Fixture : AppFixture
         t.db().commit();
     }
 
-    double pay(int ttype, const char *summa, const QDate &dat, Id idpost = kRomashka, Id oplata = kCash,
-               Id idoper = 0)
+    Id pay(int ttype, const char *summa, const QDate &dat, Id idpost = kRomashka, Id oplata = kCash,
+           Id idoper = 0)
     {
         payments::Payment p;
         p.ttype = ttype;
@@ -88,10 +88,10 @@ struct Fixture : AppFixture
     }
 
     // oplata and oplaceno as another desk sees them.
-    QPair<double, int> committedState(Id operId) const
+    QPair<Id, int> committedState(Id operId) const
     {
         const QSqlRecord r = committedRow(QStringLiteral("oper"), operId);
-        return {r.value(QStringLiteral("oplata")).toDouble(), r.value(QStringLiteral("oplaceno")).toInt()};
+        return {toId(r.value(QStringLiteral("oplata"))), r.value(QStringLiteral("oplaceno")).toInt()};
     }
 };
 
@@ -141,19 +141,20 @@ void TstPayments::initTestCase()
 void TstPayments::defaultKinds_data()
 {
     QTest::addColumn<QString>("settings");
-    QTest::addColumn<double>("receipt");
-    QTest::addColumn<double>("sale");
-    QTest::newRow("as a new database has them") << QString() << 1947.0 << 1946.0;
+    QTest::addColumn<Id>("receipt");
+    QTest::addColumn<Id>("sale");
+    QTest::newRow("as a new database has them") << QString() << Id(1947) << Id(1946);
     QTest::newRow("both on the cash desk") << QStringLiteral("oplata1=5100, oplata2=5100") << kCash << kCash;
-    QTest::newRow("a kind that is gone counts as none") << QStringLiteral("oplata1=9999") << 0.0 << 1946.0;
-    QTest::newRow("not set") << QStringLiteral("oplata1=NULL, oplata2=NULL") << 0.0 << 0.0;
+    QTest::newRow("a kind that is gone counts as none")
+        << QStringLiteral("oplata1=9999") << Id(0) << Id(1946);
+    QTest::newRow("not set") << QStringLiteral("oplata1=NULL, oplata2=NULL") << Id(0) << Id(0);
 }
 
 void TstPayments::defaultKinds()
 {
     QFETCH(QString, settings);
-    QFETCH(double, receipt);
-    QFETCH(double, sale);
+    QFETCH(Id, receipt);
+    QFETCH(Id, sale);
     Fixture f;
     if (!settings.isEmpty())
         f.t.db().exec(QStringLiteral("update config2 set ") + settings);
@@ -166,27 +167,27 @@ void TstPayments::paidState_data()
 {
     QTest::addColumn<QString>("total");
     QTest::addColumn<QStringList>("rows"); // kind:amount
-    QTest::addColumn<double>("oplata");
+    QTest::addColumn<Id>("oplata");
     QTest::addColumn<bool>("paid");
-    QTest::newRow("100.00 against 100.00") << "100.00" << QStringList{"1946:100.00"} << 1946.0 << true;
-    QTest::newRow("more than the total") << "100.00" << QStringList{"1946:150.00"} << 1946.0 << true;
-    QTest::newRow("99.99 against 100.00") << "100.00" << QStringList{"1946:99.99"} << 0.0 << false;
+    QTest::newRow("100.00 against 100.00") << "100.00" << QStringList{"1946:100.00"} << Id(1946) << true;
+    QTest::newRow("more than the total") << "100.00" << QStringList{"1946:150.00"} << Id(1946) << true;
+    QTest::newRow("99.99 against 100.00") << "100.00" << QStringList{"1946:99.99"} << Id(0) << false;
     QTest::newRow("a return of -100.00 by its absolute value")
-        << "-100.00" << QStringList{"1946:100.00"} << 1946.0 << true;
-    QTest::newRow("a return paid a kopeck short") << "-100.00" << QStringList{"1946:99.99"} << 0.0 << false;
-    QTest::newRow("kind none") << "100.00" << QStringList{"0:100.00"} << 0.0 << false;
+        << "-100.00" << QStringList{"1946:100.00"} << Id(1946) << true;
+    QTest::newRow("a return paid a kopeck short") << "-100.00" << QStringList{"1946:99.99"} << Id(0) << false;
+    QTest::newRow("kind none") << "100.00" << QStringList{"0:100.00"} << Id(0) << false;
     QTest::newRow("two payments adding up")
-        << "100.00" << QStringList{"1946:60.00", "1946:40.00"} << 0.0 << false;
+        << "100.00" << QStringList{"1946:60.00", "1946:40.00"} << Id(0) << false;
     QTest::newRow("two payments each enough")
-        << "100.00" << QStringList{"1946:100.00", "1947:100.00"} << 0.0 << false;
-    QTest::newRow("no payment") << "100.00" << QStringList{} << 0.0 << false;
+        << "100.00" << QStringList{"1946:100.00", "1947:100.00"} << Id(0) << false;
+    QTest::newRow("no payment") << "100.00" << QStringList{} << Id(0) << false;
 }
 
 void TstPayments::paidState()
 {
     QFETCH(QString, total);
     QFETCH(QStringList, rows);
-    QFETCH(double, oplata);
+    QFETCH(Id, oplata);
     QFETCH(bool, paid);
     QVector<payments::Payment> list;
     for (const QString &row : rows) {
@@ -203,20 +204,20 @@ void TstPayments::paidState()
 void TstPayments::refreshWritesTheOperation_data()
 {
     QTest::addColumn<QString>("editorTotal"); // empty: the stored summa counts
-    QTest::addColumn<double>("oplata");
+    QTest::addColumn<Id>("oplata");
     QTest::addColumn<int>("oplaceno");
     QTest::newRow("the stored total") << QString() << kCash << 1;
-    QTest::newRow("the editor's larger total") << QStringLiteral("100.01") << 0.0 << 0;
+    QTest::newRow("the editor's larger total") << QStringLiteral("100.01") << Id(0) << 0;
     QTest::newRow("the editor's smaller total") << QStringLiteral("80.00") << kCash << 1;
 }
 
 void TstPayments::refreshWritesTheOperation()
 {
     QFETCH(QString, editorTotal);
-    QFETCH(double, oplata);
+    QFETCH(Id, oplata);
     QFETCH(int, oplaceno);
     Fixture f;
-    const double oper = f.sale("100.00", 1946, 0);
+    const Id oper = f.sale("100.00", 1946, 0);
     f.pay(payments::Income, "100.00", QDate(2026, 1, 15), kRomashka, kCash, oper);
     const std::optional<Money> total =
         editorTotal.isEmpty() ? std::nullopt : std::optional<Money>(*Money::parse(editorTotal));
@@ -228,13 +229,13 @@ void TstPayments::refreshWritesTheOperation()
     QCOMPARE(r.value(0).toDouble(), oplata);
     QCOMPARE(r.value(1).toInt(), oplaceno);
     // Nothing is committed here: the caller's step does it.
-    QCOMPARE(f.committedState(oper), (QPair<double, int>{1946, 0}));
+    QCOMPARE(f.committedState(oper), (QPair<Id, int>{1946, 0}));
 }
 
 void TstPayments::saveCommitsWithTheOperationsState()
 {
     Fixture f;
-    const double oper = f.sale("100.00");
+    const Id oper = f.sale("100.00");
     const Id id = f.pay(payments::Income, "0", QDate::currentDate(), kRomashka, kCash, oper);
     payments::Payment p = *payments::read(f.t.db(), id);
     p.summa = money("100.00");
@@ -242,7 +243,7 @@ void TstPayments::saveCommitsWithTheOperationsState()
     p.datdoc = QDate(2026, 1, 20);
     const std::optional<payments::PaidState> state = payments::save(f.t.db(), p);
     QVERIFY(state && state->paid);
-    QCOMPARE(f.committedState(oper), (QPair<double, int>{kCash, 1}));
+    QCOMPARE(f.committedState(oper), (QPair<Id, int>{kCash, 1}));
     const QSqlRecord saved = f.committedRow(QStringLiteral("oboplata"), id);
     QCOMPARE(saved.value(QStringLiteral("summa")).toDouble(), 100.0);
     QCOMPARE(saved.value(QStringLiteral("numdoc")).toString(), QStringLiteral("ПКО-7"));
@@ -250,53 +251,53 @@ void TstPayments::saveCommitsWithTheOperationsState()
 
     p.summa = money("99.99");
     payments::save(f.t.db(), p);
-    QCOMPARE(f.committedState(oper), (QPair<double, int>{0, 0}));
+    QCOMPARE(f.committedState(oper), (QPair<Id, int>{0, 0}));
 }
 
 void TstPayments::removeCommitsWithTheOperationsState()
 {
     Fixture f;
-    const double oper = f.sale("100.00");
-    const double first = f.pay(payments::Income, "60.00", QDate(2026, 1, 15), kRomashka, kCash, oper);
-    const double second = f.pay(payments::Income, "100.00", QDate(2026, 1, 15), kRomashka, kCash, oper);
+    const Id oper = f.sale("100.00");
+    const Id first = f.pay(payments::Income, "60.00", QDate(2026, 1, 15), kRomashka, kCash, oper);
+    const Id second = f.pay(payments::Income, "100.00", QDate(2026, 1, 15), kRomashka, kCash, oper);
     payments::refreshPaidState(f.t.db(), oper);
     f.t.db().commit();
-    QCOMPARE(f.committedState(oper), (QPair<double, int>{0, 0}));
+    QCOMPARE(f.committedState(oper), (QPair<Id, int>{0, 0}));
     // Left with one payment that covers the total, the operation is paid.
     payments::remove(f.t.db(), first);
     QCOMPARE(f.committedCount(QStringLiteral("select id from oboplata where id=") + sqlId(first)), 0);
-    QCOMPARE(f.committedState(oper), (QPair<double, int>{kCash, 1}));
+    QCOMPARE(f.committedState(oper), (QPair<Id, int>{kCash, 1}));
     payments::remove(f.t.db(), second);
-    QCOMPARE(f.committedState(oper), (QPair<double, int>{0, 0}));
+    QCOMPARE(f.committedState(oper), (QPair<Id, int>{0, 0}));
 }
 
 void TstPayments::paymentOfItsOwnLeavesOperationsAlone()
 {
     Fixture f;
-    const double oper = f.sale("100.00", kCash, 1);
+    const Id oper = f.sale("100.00", kCash, 1);
     const Id id = f.pay(payments::Expense, "5.00", QDate(2026, 1, 15));
     payments::Payment p = *payments::read(f.t.db(), id);
     p.summa = money("7.50");
     QVERIFY(!payments::save(f.t.db(), p));
     QVERIFY(!payments::remove(f.t.db(), id));
-    QCOMPARE(f.committedState(oper), (QPair<double, int>{kCash, 1}));
+    QCOMPARE(f.committedState(oper), (QPair<Id, int>{kCash, 1}));
 }
 
 void TstPayments::readNeedsCounterpartyAndKind_data()
 {
-    QTest::addColumn<double>("idpost");
-    QTest::addColumn<double>("oplata");
+    QTest::addColumn<Id>("idpost");
+    QTest::addColumn<Id>("oplata");
     QTest::addColumn<bool>("found");
     QTest::newRow("both there") << kPetrov << kCash << true;
-    QTest::newRow("no counterparty, the none row") << 0.0 << kCash << true;
-    QTest::newRow("counterparty gone") << 7777.0 << kCash << false;
-    QTest::newRow("kind gone") << kPetrov << 7777.0 << false;
+    QTest::newRow("no counterparty, the none row") << Id(0) << kCash << true;
+    QTest::newRow("counterparty gone") << Id(7777) << kCash << false;
+    QTest::newRow("kind gone") << kPetrov << Id(7777) << false;
 }
 
 void TstPayments::readNeedsCounterpartyAndKind()
 {
-    QFETCH(double, idpost);
-    QFETCH(double, oplata);
+    QFETCH(Id, idpost);
+    QFETCH(Id, oplata);
     QFETCH(bool, found);
     Fixture f;
     const Id id = f.pay(payments::Income, "12.30", QDate(2026, 1, 15), idpost, oplata);
@@ -332,7 +333,7 @@ void TstPayments::documentDateAfter()
 
 void TstPayments::listTotalsAndBalances_data()
 {
-    QTest::addColumn<double>("idpost");
+    QTest::addColumn<Id>("idpost");
     QTest::addColumn<QDate>("from"); // invalid: no date filter
     QTest::addColumn<QDate>("to");
     QTest::addColumn<QStringList>("listed"); // newest first
@@ -344,17 +345,17 @@ void TstPayments::listTotalsAndBalances_data()
                   c = QStringLiteral("01.02 +200.25"), d = QStringLiteral("10.02 -50.00"),
                   e = QStringLiteral("20.02 +10.05");
     QTest::newRow("every date: no opening balance")
-        << 0.0 << QDate() << QDate() << QStringList{e, d, c, b, a} << "1210.30"
+        << Id(0) << QDate() << QDate() << QStringList{e, d, c, b, a} << "1210.30"
         << "350.50"
         << "0.00"
         << "859.80";
     QTest::newRow("February: what came before opens it")
-        << 0.0 << QDate(2026, 2, 1) << QDate(2026, 2, 28) << QStringList{e, d, c} << "210.30"
+        << Id(0) << QDate(2026, 2, 1) << QDate(2026, 2, 28) << QStringList{e, d, c} << "210.30"
         << "50.00"
         << "699.50"
         << "859.80";
     QTest::newRow("both ends of the period count")
-        << 0.0 << QDate(2026, 1, 15) << QDate(2026, 2, 1) << QStringList{c, b} << "200.25"
+        << Id(0) << QDate(2026, 1, 15) << QDate(2026, 2, 1) << QStringList{c, b} << "200.25"
         << "300.50"
         << "1000.00"
         << "899.75";
@@ -369,7 +370,7 @@ void TstPayments::listTotalsAndBalances_data()
         << "1000.00"
         << "950.00";
     QTest::newRow("a period without payments")
-        << 0.0 << QDate(2026, 3, 1) << QDate(2026, 3, 31) << QStringList{} << "0.00"
+        << Id(0) << QDate(2026, 3, 1) << QDate(2026, 3, 31) << QStringList{} << "0.00"
         << "0.00"
         << "859.80"
         << "859.80";
@@ -377,7 +378,7 @@ void TstPayments::listTotalsAndBalances_data()
 
 void TstPayments::listTotalsAndBalances()
 {
-    QFETCH(double, idpost);
+    QFETCH(Id, idpost);
     QFETCH(QDate, from);
     QFETCH(QDate, to);
     QFETCH(QStringList, listed);

@@ -48,10 +48,10 @@ private slots:
 
 namespace {
 
-constexpr double kRomashka = 5000;
-constexpr double kPetrov = 5001;
-constexpr double kFirstKind = 1946; // "Наличный расчет", the lowest id of the new database
-constexpr double kCash = 5100;
+constexpr Id kRomashka = 5000;
+constexpr Id kPetrov = 5001;
+constexpr Id kFirstKind = 1946; // "Наличный расчет", the lowest id of the new database
+constexpr Id kCash = 5100;
 
 const QString kNbsp(QChar(0x00A0));
 
@@ -90,8 +90,8 @@ struct Fixture : AppFixture
         list.setDialogRunner([](PaymentsList &) {});
     }
 
-    double pay(int ttype, const QString &summa, const QDate &dat, Id idpost = kRomashka,
-               Id oplata = kFirstKind, Id idoper = 0, const QString &numdoc = {}, const QDate &datdoc = {})
+    Id pay(int ttype, const QString &summa, const QDate &dat, Id idpost = kRomashka, Id oplata = kFirstKind,
+           Id idoper = 0, const QString &numdoc = {}, const QDate &datdoc = {})
     {
         payments::Payment p;
         p.ttype = ttype;
@@ -143,7 +143,7 @@ struct Fixture : AppFixture
     PaymentsList list{ctx};
     std::function<void(PaymentCard &)> cardScript;
     QList<Pick> cardPicks;
-    double nextCounterparty = kRomashka;
+    Id nextCounterparty = kRomashka;
 };
 
 QJsonObject readSheet(const QString &path)
@@ -187,14 +187,15 @@ void TstPaymentsList::opensOnTheFirstKind()
 
 void TstPaymentsList::totalsAndBalances_data()
 {
-    QTest::addColumn<double>("idpost");
+    QTest::addColumn<Id>("idpost");
     QTest::addColumn<QDate>("from"); // invalid: no date filter
     QTest::addColumn<QDate>("to");
     QTest::addColumn<int>("rows");
     QTest::addColumn<QStringList>("totals"); // income, expense, opening, closing; empty when hidden
     QTest::newRow("every date opens at zero")
-        << 0.0 << QDate() << QDate() << 5 << QStringList{"1" + kNbsp + "210,30", "350,50", "0,00", "859,80"};
-    QTest::newRow("February opens with January") << 0.0 << QDate(2026, 2, 1) << QDate(2026, 2, 28) << 3
+        << Id(0) << QDate() << QDate() << 5
+        << QStringList{"1" + kNbsp + "210,30", "350,50", "0,00", "859,80"};
+    QTest::newRow("February opens with January") << Id(0) << QDate(2026, 2, 1) << QDate(2026, 2, 28) << 3
                                                  << QStringList{"210,30", "50,00", "699,50", "859,80"};
     QTest::newRow("one counterparty hides the balances")
         << kPetrov << QDate() << QDate() << 2 << QStringList{"200,25", "300,50", QString(), QString()};
@@ -205,7 +206,7 @@ void TstPaymentsList::totalsAndBalances_data()
 
 void TstPaymentsList::totalsAndBalances()
 {
-    QFETCH(double, idpost);
+    QFETCH(Id, idpost);
     QFETCH(QDate, from);
     QFETCH(QDate, to);
     QFETCH(int, rows);
@@ -292,7 +293,7 @@ void TstPaymentsList::addPayment()
     QCOMPARE(row.value(QStringLiteral("ttype")).toInt(), menuItem + 1);
     QCOMPARE(row.value(QStringLiteral("idoper")).toDouble(), 0.0);
     QCOMPARE(row.value(QStringLiteral("idpost")).toDouble(), 0.0);
-    QCOMPARE(row.value(QStringLiteral("oplata")).toDouble(), kFirstKind);
+    QCOMPARE(toId(row.value(QStringLiteral("oplata"))), kFirstKind);
     QCOMPARE(row.value(QStringLiteral("dat")).toDate(), QDate::currentDate());
     QCOMPARE(f.list.currentId(), id);
 }
@@ -375,7 +376,7 @@ void TstPaymentsList::deleteAnsweredNoKeepsTheRow()
 void TstPaymentsList::deleteRefreshesTheOperation()
 {
     Fixture f;
-    const double oper = f.addOperation(4);
+    const Id oper = f.addOperation(4);
     f.t.db().exec(QStringLiteral("update oper set summa=100, oplata=1946, oplaceno=1 where id=") +
                   sqlId(oper));
     f.t.db().commit();
@@ -384,7 +385,7 @@ void TstPaymentsList::deleteRefreshesTheOperation()
     f.desktop.answer(true);
     f.list.deletePayment();
     const QSqlRecord r = f.committedRow(QStringLiteral("oper"), oper);
-    QCOMPARE(r.value(QStringLiteral("oplata")).toDouble(), 0.0);
+    QCOMPARE(toId(r.value(QStringLiteral("oplata"))), Id(0));
     QCOMPARE(r.value(QStringLiteral("oplaceno")).toInt(), 0);
 }
 

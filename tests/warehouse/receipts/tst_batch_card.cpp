@@ -57,11 +57,11 @@ private slots:
 
 namespace {
 
-constexpr double A = 3;
-constexpr double B = 7;
-constexpr double P = 101;
-constexpr double Q = 102;
-constexpr double Supplier = 501;
+constexpr Id A = 3;
+constexpr Id B = 7;
+constexpr Id P = 101;
+constexpr Id Q = 102;
+constexpr Id Supplier = 501;
 const QDate kDate(2026, 1, 15);
 
 Money m(const char *text)
@@ -140,9 +140,9 @@ struct CardFixture : AppFixture
         card.movementCard()->setDialogRunner(action);
     }
 
-    double line(int ttype, const QString &kolvo, Id idsklad, Id idmol, Id idsklad2 = 0, Id idmol2 = 0)
+    Id line(int ttype, const QString &kolvo, Id idsklad, Id idmol, Id idsklad2 = 0, Id idmol2 = 0)
     {
-        const double oper = ttype == stock::Receipt ? receipt : addOperation(ttype, 0, kDate);
+        const Id oper = ttype == stock::Receipt ? receipt : addOperation(ttype, 0, kDate);
         return addLine(batch, oper, ttype, kolvo, idsklad, idsklad2, kDate, idmol, idmol2);
     }
 
@@ -166,8 +166,8 @@ struct CardFixture : AppFixture
     }
 
     BatchCard card;
-    double goods = 0;
-    double otherGoods = 0;
+    Id goods = 0;
+    Id otherGoods = 0;
     Id receipt = 0;
     Id batch = 0;
     int catalogueOpened = 0;
@@ -286,7 +286,7 @@ void TstBatchCard::proposedQuantity()
     QFETCH(QString, proposed);
     for (const QString &kolvo : received)
         f->line(stock::Receipt, kolvo, A, P);
-    double added = 0;
+    Id added = 0;
     f->onMovementCard([&](MovementCard &c) {
         QCOMPARE(c.quantityEdit()->text(), proposed);
         QCOMPARE(c.warehouseEdit()->text(), QStringLiteral("Склад А"));
@@ -387,7 +387,7 @@ void TstBatchCard::movementList()
 
 void TstBatchCard::deletingReceiptLineOfSoldBatchAsks()
 {
-    const double received = f->line(stock::Receipt, QStringLiteral("10"), A, P);
+    const Id received = f->line(stock::Receipt, QStringLiteral("10"), A, P);
     f->line(stock::Sale, QStringLiteral("2"), 0, 0, A, P);
     f->open([&](BatchCard &c) {
         QVERIFY(c.selectLine(received));
@@ -591,7 +591,7 @@ void TstBatchCard::receiptCutBelowWhatLeftRefused()
     QFETCH(QString, kolvo);
     QFETCH(bool, otherWarehouse);
     QFETCH(bool, refused);
-    const double received = f->line(stock::Receipt, QStringLiteral("10"), A, P);
+    const Id received = f->line(stock::Receipt, QStringLiteral("10"), A, P);
     f->line(stock::Sale, QStringLiteral("8"), 0, 0, A, P);
     f->onMovementCard([&](MovementCard &c) {
         c.quantityEdit()->setText(kolvo);

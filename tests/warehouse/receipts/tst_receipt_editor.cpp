@@ -58,13 +58,13 @@ private slots:
 
 namespace {
 
-constexpr double A = 3;
-constexpr double B = 7;
-constexpr double P = 101;
-constexpr double Q = 102;
-constexpr double Supplier = 501;
-constexpr double OtherSupplier = 502;
-constexpr double Cash = 1946;
+constexpr Id A = 3;
+constexpr Id B = 7;
+constexpr Id P = 101;
+constexpr Id Q = 102;
+constexpr Id Supplier = 501;
+constexpr Id OtherSupplier = 502;
+constexpr Id Cash = 1946;
 const QDate kDate(2026, 1, 15);
 
 Money m(const char *text)
@@ -179,10 +179,10 @@ struct EditorFixture : AppFixture
     }
 
     ReceiptEditor editor;
-    double goods = 0;
-    double screws = 0;
+    Id goods = 0;
+    Id screws = 0;
     Id receipt = 0;
-    double goodsChosen = 0;
+    Id goodsChosen = 0;
     int catalogueOpened = 0;
     int warehousePickerOpened = 0;
     int supplierPickerOpened = 0;
@@ -258,7 +258,7 @@ void TstReceiptEditor::receivedStateFollowsTheLines()
 {
     const Id batch = f->batch(QStringLiteral("10"), {QStringLiteral("6"), QStringLiteral("4")});
     QCOMPARE(f->header().value("oprix").toInt(), 1);
-    const double four =
+    const Id four =
         f->t.db()
             .scalar(QStringLiteral("select id from obrt2 where kolvo=4 and idobrt=") + sqlId(batch))
             .toDouble();
@@ -555,7 +555,7 @@ void TstReceiptEditor::supplierChange()
                  paid ? QStringLiteral("ООО Ромашка") : QStringLiteral("ИП Лютиков"));
         QVERIFY(e.okClicked());
     });
-    const double expected = paid ? Supplier : OtherSupplier;
+    const Id expected = paid ? Supplier : OtherSupplier;
     QCOMPARE(f->header().value("idpost").toDouble(), expected);
     QCOMPARE(f->committedRow(QStringLiteral("obrt"), batch).value("idpost").toDouble(), expected);
 }
@@ -684,7 +684,7 @@ void TstReceiptEditor::payment()
     QFETCH(QString, amount);
     QFETCH(bool, paid);
     f->batch(QStringLiteral("2"), {QStringLiteral("2")});
-    double payment = 0;
+    Id payment = 0;
     f->screens.add(QStringLiteral("obrt_oplata"), [&](Pick &pick) {
         payment = pick.currentId;
         const QSqlRecord row =

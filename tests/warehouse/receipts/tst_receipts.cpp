@@ -45,11 +45,11 @@ private slots:
 
 namespace {
 
-constexpr double A = 3;
-constexpr double B = 7;
-constexpr double P = 101;
-constexpr double Q = 102;
-constexpr double Supplier = 501;
+constexpr Id A = 3;
+constexpr Id B = 7;
+constexpr Id P = 101;
+constexpr Id Q = 102;
+constexpr Id Supplier = 501;
 const QDate kDate(2026, 1, 15);
 
 Money m(const char *text)
@@ -86,7 +86,7 @@ struct ReceiptFixture : AppFixture
 
     QSqlRecord header() const { return committedRow(QStringLiteral("oper"), receipt); }
 
-    double goods = 0;
+    Id goods = 0;
     Id receipt = 0;
 };
 
@@ -104,9 +104,9 @@ receipts::Batch line(const char *kolvo, const char *received, const char *cena, 
 
 receipts::MovementLine movement(int ttype, const char *kolvo, Id idsklad, Id idmol, Id idsklad2, Id idmol2)
 {
-    static const QHash<double, QString> warehouses{
+    static const QHash<Id, QString> warehouses{
         {0, QString()}, {A, QStringLiteral("Склад А")}, {B, QStringLiteral("Склад Б")}};
-    static const QHash<double, QStringList> people{
+    static const QHash<Id, QStringList> people{
         {0, {QString(), QString(), QString()}},
         {P, {QStringLiteral("Иванов"), QStringLiteral("Иван"), QStringLiteral("Иванович")}},
         {Q, {QStringLiteral("Петров"), QStringLiteral("Пётр"), QStringLiteral("Петрович")}}};
@@ -310,8 +310,8 @@ void TstReceipts::movementTexts()
 // from the stored balances.
 void TstReceipts::linesFromTheDatabase()
 {
-    const double first = f->batch(QStringLiteral("10"), {QStringLiteral("6"), QStringLiteral("4")});
-    const double second = f->batch(QStringLiteral("5"), {}, QStringLiteral("2.5"), QStringLiteral("0"));
+    const Id first = f->batch(QStringLiteral("10"), {QStringLiteral("6"), QStringLiteral("4")});
+    const Id second = f->batch(QStringLiteral("5"), {}, QStringLiteral("2.5"), QStringLiteral("0"));
     QCOMPARE(receipts::readBatches(f->t.db(), f->receipt).at(0).names, QString());
     // The place of the first receipt line is the batch's once its card is saved.
     const receipts::BatchDetails saved = receipts::readBatch(f->t.db(), first);
@@ -341,7 +341,7 @@ void TstReceipts::headerFollowsCommittedLineChanges()
     receipts::changeBatchLines(f->t.db(), batch, [] {});
     QCOMPARE(f->header().value("oprix").toInt(), 1);
     QCOMPARE(Money::fromDouble(f->header().value("summa").toDouble()), m("60"));
-    const double four =
+    const Id four =
         f->t.db()
             .scalar(QStringLiteral("select id from obrt2 where kolvo=4 and idobrt=") + sqlId(batch))
             .toDouble();

@@ -361,7 +361,7 @@ void TstSales::paidStateFollowsTheNewTotal()
     sale = f.committedRow(QStringLiteral("oper"), f.sale1);
     QCOMPARE(sale.value(QStringLiteral("summa")).toDouble(), 715.0);
     QCOMPARE(sale.value(QStringLiteral("oplaceno")).toInt(), 1);
-    QCOMPARE(sale.value(QStringLiteral("oplata")).toDouble(), 1946.0);
+    QCOMPARE(toId(sale.value(QStringLiteral("oplata"))), Id(1946));
 }
 
 void TstSales::saveOfADeletedLineIsRefused()

@@ -532,7 +532,7 @@ void TstSaleLines::paidState()
     const QSqlRecord r = f().committedRow(QStringLiteral("oper"), oper);
     QCOMPARE(Money::fromDouble(r.value(QStringLiteral("summa")).toDouble()), isReturn ? m("-100") : m("100"));
     QCOMPARE(r.value(QStringLiteral("oplaceno")).toInt(), paid ? 1 : 0);
-    QCOMPARE(r.value(QStringLiteral("oplata")).toDouble(), paid ? 1947.0 : 0.0);
+    QCOMPARE(toId(r.value(QStringLiteral("oplata"))), paid ? Id(1947) : Id(0));
 }
 
 void TstSaleLines::paymentKindKeptWithoutPayments()
@@ -543,7 +543,7 @@ void TstSaleLines::paymentKindKeptWithoutPayments()
     db().commit();
     soldLine(sale, batch, "1");
     const QSqlRecord r = f().committedRow(QStringLiteral("oper"), sale);
-    QCOMPARE(r.value(QStringLiteral("oplata")).toDouble(), 1946.0);
+    QCOMPARE(toId(r.value(QStringLiteral("oplata"))), Id(1946));
     QCOMPARE(r.value(QStringLiteral("oplaceno")).toInt(), 0);
 }
 

@@ -36,10 +36,10 @@ private slots:
 
 namespace {
 
-constexpr double A = 3;
-constexpr double B = 7;
-constexpr double P = 101;
-constexpr double Q = 102;
+constexpr Id A = 3;
+constexpr Id B = 7;
+constexpr Id P = 101;
+constexpr Id Q = 102;
 const QDate kDate(2026, 1, 15);
 
 Money m(const char *text)
@@ -86,25 +86,25 @@ struct CardFixture : AppFixture
         card.setDialogRunner([](MovementCard &) {});
     }
 
-    bool open(double line, const std::function<void(MovementCard &)> &action)
+    bool open(Id line, const std::function<void(MovementCard &)> &action)
     {
         card.setDialogRunner(action);
         return card.run(line);
     }
 
     QSqlRecord line(Id id) const { return committedRow(QStringLiteral("obrt2"), id); }
-    QSqlRecord foi(double sklad) const
+    QSqlRecord foi(Id sklad) const
     {
         return committed(QStringLiteral("select * from foi where idobrt=") + sqlId(batch) +
                          QStringLiteral(" and idsklad=") + sqlId(sklad));
     }
 
     MovementCard card;
-    double goods = 0;
+    Id goods = 0;
     Id receipt = 0;
     Id batch = 0;
-    double receiptLine = 0;
-    QHash<int, double> lines;
+    Id receiptLine = 0;
+    QHash<int, Id> lines;
 };
 
 std::unique_ptr<CardFixture> f;
@@ -197,7 +197,7 @@ void TstObrt2::receiptLineSaved()
 
 void TstObrt2::transferGainingSideSaved()
 {
-    const double transfer = f->lines.value(stock::Transfer);
+    const Id transfer = f->lines.value(stock::Transfer);
     QVERIFY(f->open(transfer, [](MovementCard &c) {
         QVERIFY(c.warehouseButton()->isEnabled());
         c.chooseWarehouse();

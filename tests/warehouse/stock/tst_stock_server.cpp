@@ -28,11 +28,11 @@ private slots:
 
 private:
     // A received batch of the quantity at warehouse 3, person 0.
-    double receivedBatch(const QString &kolvo);
+    Id receivedBatch(const QString &kolvo);
     stock::Line sale(Id batch, const QString &kolvo) const;
 
     ServerTestDb m_server;
-    double m_saleOper = 0;
+    Id m_saleOper = 0;
 };
 
 void TstStockServer::initTestCase()
@@ -44,7 +44,7 @@ void TstStockServer::initTestCase()
     db->commit();
 }
 
-double TstStockServer::receivedBatch(const QString &kolvo)
+Id TstStockServer::receivedBatch(const QString &kolvo)
 {
     auto db = m_server.open();
     const Id receipt = operations::newOperation(*db, 1, 0, 0, QDate(2026, 3, 1));
@@ -168,7 +168,7 @@ void TstStockServer::lineForAnOperationDeletedMeanwhileIsRefused()
 {
     const Id batch = receivedBatch(QStringLiteral("10"));
     auto first = m_server.open();
-    const double doomed = operations::newOperation(*first, 4, 0, 0, QDate(2026, 3, 2));
+    const Id doomed = operations::newOperation(*first, 4, 0, 0, QDate(2026, 3, 2));
     first->commit();
     QVERIFY(journal::deleteOperation(*first, doomed));
 

@@ -51,10 +51,10 @@ private slots:
 
 namespace {
 
-constexpr double A = 3;
-constexpr double B = 7;
-constexpr double P = 101;
-constexpr double Q = 102;
+constexpr Id A = 3;
+constexpr Id B = 7;
+constexpr Id P = 101;
+constexpr Id Q = 102;
 const QDate kDate(2026, 1, 15);
 
 Money m(const char *text)
@@ -129,7 +129,7 @@ struct OperFixture : AppFixture
         });
     }
 
-    bool open(double oper, const std::function<void(TransferEditor &)> &action)
+    bool open(Id oper, const std::function<void(TransferEditor &)> &action)
     {
         card.setDialogRunner(action);
         return card.run(oper);
@@ -143,19 +143,19 @@ struct OperFixture : AppFixture
         card.addLine();
     }
 
-    int committedLines(double oper) const
+    int committedLines(Id oper) const
     {
         return committedCount(QStringLiteral("select id from obrt2 where idoper=") + sqlId(oper));
     }
 
-    Money committedSumma(double oper) const
+    Money committedSumma(Id oper) const
     {
         return Money::fromDouble(committedRow(QStringLiteral("oper"), oper).value("summa").toDouble());
     }
 
     TransferEditor card;
     MovementCard movementCard;
-    double goods = 0;
+    Id goods = 0;
     Id batch = 0;
     std::optional<Money> quantity;
     QString askedCaption;
@@ -165,7 +165,7 @@ struct OperFixture : AppFixture
     std::function<void(MovementCard &)> movementAction;
     int movementCardOpened = 0;
     int warehousePickerOpened = 0;
-    QQueue<double> persons;
+    QQueue<Id> persons;
 };
 
 std::unique_ptr<OperFixture> f;
@@ -208,7 +208,7 @@ void TstOper::kinds()
     QFETCH(QString, kind);
     QFETCH(bool, transfer);
     QFETCH(QString, noteTitle);
-    const double oper = f->addOperation(ttype);
+    const Id oper = f->addOperation(ttype);
     f->card.prepare(oper);
     TransferEditor &c = f->card;
     QCOMPARE(c.objectName(), QStringLiteral("TForm570"));
@@ -232,7 +232,7 @@ void TstOper::kinds()
 // the line and the summa are committed by the movement card.
 void TstOper::writeOffLineAdded()
 {
-    const double oper = f->addOperation(2);
+    const Id oper = f->addOperation(2);
     QVERIFY(!f->open(oper, [](TransferEditor &c) {
         f->addThroughTheCard("4");
         QCOMPARE(c.lineCount(), 1);
@@ -270,7 +270,7 @@ void TstOper::writeOffLineAdded()
 // Nobody receives a new transfer line until the movement card names him.
 void TstOper::transferLineGetsItsPersonInTheCard()
 {
-    const double oper = f->addOperation(3);
+    const Id oper = f->addOperation(3);
     QVERIFY(f->open(oper, [](TransferEditor &c) {
         c.chooseReceiving();
         f->quantity = m("3");
@@ -301,7 +301,7 @@ void TstOper::transferLineGetsItsPersonInTheCard()
 // The operation's other pending work stays when a line's card is given up.
 void TstOper::cardGivenUpTakesBackOnlyTheLine()
 {
-    const double oper = f->addOperation(2);
+    const Id oper = f->addOperation(2);
     f->open(oper, [oper](TransferEditor &c) {
         f->t.db().exec(QStringLiteral("update oper set numdok='ожидает' where id=") + sqlId(oper));
         f->quantity = m("4");
@@ -336,7 +336,7 @@ void TstOper::quantityRefused()
 {
     QFETCH(bool, given);
     QFETCH(QString, kolvo);
-    const double oper = f->addOperation(2);
+    const Id oper = f->addOperation(2);
     f->card.prepare(oper);
     f->quantity = given ? Money::parse(kolvo) : std::nullopt;
     f->card.addLine();
@@ -347,7 +347,7 @@ void TstOper::quantityRefused()
 
 void TstOper::earlyDateRefused()
 {
-    const double oper = f->addOperation(2);
+    const Id oper = f->addOperation(2);
     f->card.prepare(oper);
     f->card.dateEdit()->setDate(QDate(1909, 12, 31));
     f->card.addLine();
@@ -360,7 +360,7 @@ void TstOper::earlyDateRefused()
 
 void TstOper::deleteLine()
 {
-    const double oper = f->addOperation(2);
+    const Id oper = f->addOperation(2);
     f->addLine(f->batch, oper, stock::WriteOff, QStringLiteral("4"), 0, A, kDate, 0, P);
     f->addLine(f->batch, oper, stock::WriteOff, QStringLiteral("1"), 0, A, kDate, 0, P);
     f->card.prepare(oper);
@@ -395,7 +395,7 @@ void TstOper::warehouseQuestions()
     QFETCH(bool, receiving);
     QFETCH(bool, answer);
     QFETCH(QString, question);
-    const double oper = f->addOperation(3);
+    const Id oper = f->addOperation(3);
     f->card.prepare(oper);
     // Without lines nothing is asked.
     receiving ? f->card.chooseReceiving() : f->card.chooseIssuing();
@@ -415,7 +415,7 @@ void TstOper::changeMol()
 {
     f->addLine(f->batch, f->addOperation(3), stock::Transfer, QStringLiteral("2"), B, A, kDate, P, P);
     f->addLine(f->batch, f->addOperation(4), stock::Sale, QStringLiteral("3"), 0, A, kDate, 0, P);
-    const double oper = f->addOperation(3);
+    const Id oper = f->addOperation(3);
     f->card.prepare(oper);
     f->persons << P << Q;
     f->card.changeMol();
@@ -431,7 +431,7 @@ void TstOper::changeMol()
 
 void TstOper::changeMolSamePersonDoesNothing()
 {
-    const double oper = f->addOperation(3);
+    const Id oper = f->addOperation(3);
     f->card.prepare(oper);
     f->persons << P << P;
     f->card.changeMol();
@@ -445,7 +445,7 @@ void TstOper::changeMolSamePersonDoesNothing()
 
 void TstOper::okAsksAboutOtherWarehouses_data()
 {
-    QTest::addColumn<double>("otherFrom");
+    QTest::addColumn<Id>("otherFrom");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("answer");
     QTest::addColumn<bool>("saved");
@@ -457,11 +457,11 @@ void TstOper::okAsksAboutOtherWarehouses_data()
 // A transfer from A to B with a line from A and one more line.
 void TstOper::okAsksAboutOtherWarehouses()
 {
-    QFETCH(double, otherFrom);
+    QFETCH(Id, otherFrom);
     QFETCH(bool, asked);
     QFETCH(bool, answer);
     QFETCH(bool, saved);
-    const double oper = f->addOperation(3);
+    const Id oper = f->addOperation(3);
     f->t.db().exec(QStringLiteral("update oper set idsklad=7, idsklad2=3 where id=") + sqlId(oper));
     f->t.db().commit();
     f->addLine(f->batch, f->addOperation(3), stock::Transfer, QStringLiteral("2"), B, A, kDate, P, P);
@@ -505,7 +505,7 @@ void TstOper::readOnlyLevels()
 {
     QFETCH(int, level);
     f->session.AccessLevel = level;
-    const double oper = f->addOperation(3);
+    const Id oper = f->addOperation(3);
     f->addLine(f->batch, oper, stock::Transfer, QStringLiteral("1"), B, A, kDate, Q, P);
     QVERIFY(!f->open(oper, [](TransferEditor &c) {
         QCOMPARE(c.lineCount(), 1);
@@ -531,7 +531,7 @@ void TstOper::readOnlyLevels()
 // Work pending before the card opened stays for its owner.
 void TstOper::cancelTakesBackTheCardsWork()
 {
-    const double oper = f->addOperation(2);
+    const Id oper = f->addOperation(2);
     f->t.db().exec(QStringLiteral("update oper set numdok='раньше' where id=") + sqlId(oper));
     QVERIFY(!f->open(oper, [oper](TransferEditor &c) {
         f->t.db().exec(QStringLiteral("update oper set note='черновик' where id=") + sqlId(oper));
@@ -555,7 +555,7 @@ void TstOper::cancelTakesBackTheCardsWork()
 void TstOper::lookAtTheCard()
 {
     f->addLine(f->batch, f->addOperation(4), stock::Sale, QStringLiteral("1"), 0, A, kDate, 0, P);
-    const double oper = f->addOperation(3);
+    const Id oper = f->addOperation(3);
     f->t.db().exec(
         QStringLiteral("update oper set idsklad=7, idsklad2=3, numdok='П-1', note='На витрину' where id=") +
         sqlId(oper));
@@ -570,7 +570,7 @@ void TstOper::lookAtTheCard()
     QCOMPARE(f->card.summaEdit()->text(), QLocale().toString(17.5, 'f', 2));
     QVERIFY(f->card.grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR) + QStringLiteral("/oper.png")));
     f->card.hide();
-    const double writeOff = f->addOperation(2);
+    const Id writeOff = f->addOperation(2);
     f->addLine(f->batch, writeOff, stock::WriteOff, QStringLiteral("1"), 0, A, kDate, 0, P);
     f->card.prepare(writeOff);
     f->card.show();

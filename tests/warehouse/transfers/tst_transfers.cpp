@@ -49,11 +49,11 @@ private slots:
 
 namespace {
 
-constexpr double A = 3;
-constexpr double B = 7;
-constexpr double P = 101;
-constexpr double Q = 102;
-constexpr double Supplier = 501;
+constexpr Id A = 3;
+constexpr Id B = 7;
+constexpr Id P = 101;
+constexpr Id Q = 102;
+constexpr Id Supplier = 501;
 const QDate kDate(2026, 1, 15);
 
 Money m(const char *text)
@@ -76,12 +76,12 @@ struct TransfersFixture : AppFixture
     }
 
     // A batch at the price received into the warehouse by the person.
-    Id batch(const QString &kolvo, double sklad = A, Id mol = P, const QString &cena = QStringLiteral("5"))
+    Id batch(const QString &kolvo, Id sklad = A, Id mol = P, const QString &cena = QStringLiteral("5"))
     {
         return addBatch(receipt, goods, kolvo, cena, sklad, mol);
     }
 
-    transfers::NewLine newLine(double oper, int ttype, Id batchId, const char *kolvo, double sklad = A,
+    transfers::NewLine newLine(Id oper, int ttype, Id batchId, const char *kolvo, Id sklad = A,
                                Id mol = P) const
     {
         transfers::NewLine l;
@@ -97,19 +97,19 @@ struct TransfersFixture : AppFixture
         return l;
     }
 
-    Money committedSumma(double oper) const
+    Money committedSumma(Id oper) const
     {
         return Money::fromDouble(committedRow(QStringLiteral("oper"), oper).value("summa").toDouble());
     }
 
-    int committedLines(double oper) const
+    int committedLines(Id oper) const
     {
         return committedCount(QStringLiteral("select id from obrt2 where idoper=") + sqlId(oper));
     }
 
-    Money place(Id batchId, double sklad, Id mol) { return stock::placeBalance(t.db(), batchId, sklad, mol); }
+    Money place(Id batchId, Id sklad, Id mol) { return stock::placeBalance(t.db(), batchId, sklad, mol); }
 
-    double goods = 0;
+    Id goods = 0;
     Id receipt = 0;
 };
 
@@ -134,8 +134,8 @@ void TstTransfers::cleanup()
 void TstTransfers::lineShapes_data()
 {
     QTest::addColumn<int>("ttype");
-    QTest::addColumn<double>("idsklad");
-    QTest::newRow("write-off: no gaining side") << 2 << 0.0;
+    QTest::addColumn<Id>("idsklad");
+    QTest::newRow("write-off: no gaining side") << 2 << Id(0);
     QTest::newRow("transfer: the operation's receiving warehouse, nobody yet") << 3 << B;
 }
 
@@ -143,9 +143,9 @@ void TstTransfers::lineShapes_data()
 void TstTransfers::lineShapes()
 {
     QFETCH(int, ttype);
-    QFETCH(double, idsklad);
+    QFETCH(Id, idsklad);
     const Id batchId = f->batch(QStringLiteral("10"), A, P, QStringLiteral("2.5"));
-    const double oper = f->addOperation(ttype, 0, kDate);
+    const Id oper = f->addOperation(ttype, 0, kDate);
     transfers::NewLine added = f->newLine(oper, ttype, batchId, "4");
     added.note = QStringLiteral("брак");
     added.dokum = QStringLiteral("А-7");
@@ -189,7 +189,7 @@ void TstTransfers::refusedQuantities()
     QFETCH(QString, available);
     const Id batchId = f->batch(QStringLiteral("10"));
     f->addLine(batchId, f->addOperation(4), stock::Sale, QStringLiteral("4"), 0, A, kDate, 0, P);
-    const double oper = f->addOperation(2);
+    const Id oper = f->addOperation(2);
     transfers::NewLine line = f->newLine(oper, 2, batchId, "0");
     line.kolvo = *Money::parse(kolvo);
     const transfers::LineOutcome outcome = transfers::addLine(f->t.db(), line);
@@ -208,7 +208,7 @@ void TstTransfers::refusedQuantities()
 void TstTransfers::lineRefusedWritesNothing()
 {
     const Id batchId = f->batch(QStringLiteral("10"));
-    const double oper = f->addOperation(3);
+    const Id oper = f->addOperation(3);
     transfers::NewLine nowhere = f->newLine(oper, 3, batchId, "3");
     nowhere.receiving = 0;
     try {
@@ -231,8 +231,8 @@ void TstTransfers::lineRefusedWritesNothing()
 void TstTransfers::deleteLineRecomputes()
 {
     const Id batchId = f->batch(QStringLiteral("10"));
-    const double oper = f->addOperation(2);
-    const double first = f->addLine(batchId, oper, stock::WriteOff, QStringLiteral("3"), 0, A, kDate, 0, P);
+    const Id oper = f->addOperation(2);
+    const Id first = f->addLine(batchId, oper, stock::WriteOff, QStringLiteral("3"), 0, A, kDate, 0, P);
     f->addLine(batchId, oper, stock::WriteOff, QStringLiteral("2"), 0, A, kDate, 0, P);
     transfers::rewriteSumma(f->t.db(), oper);
     f->t.db().commit();
@@ -248,7 +248,7 @@ void TstTransfers::deleteLineRecomputes()
 void TstTransfers::summaRoundsEachLine()
 {
     const Id batchId = f->batch(QStringLiteral("10"), A, P, QStringLiteral("0.33"));
-    const double oper = f->addOperation(2);
+    const Id oper = f->addOperation(2);
     for (int i = 0; i < 2; ++i)
         f->addLine(batchId, oper, stock::WriteOff, QStringLiteral("0.5"), 0, A, kDate, 0, P);
     QCOMPARE(transfers::summa(f->t.db(), oper), m("0.34"));
@@ -258,24 +258,24 @@ void TstTransfers::summaRoundsEachLine()
 void TstTransfers::offHeader_data()
 {
     QTest::addColumn<int>("ttype");
-    QTest::addColumn<double>("idsklad");
-    QTest::addColumn<double>("idsklad2");
+    QTest::addColumn<Id>("idsklad");
+    QTest::addColumn<Id>("idsklad2");
     QTest::addColumn<bool>("service");
     QTest::addColumn<bool>("off");
-    QTest::newRow("write-off from the header's warehouse") << 2 << 0.0 << A << false << false;
-    QTest::newRow("write-off from another warehouse") << 2 << 0.0 << B << false << true;
+    QTest::newRow("write-off from the header's warehouse") << 2 << Id(0) << A << false << false;
+    QTest::newRow("write-off from another warehouse") << 2 << Id(0) << B << false << true;
     QTest::newRow("transfer between the header's warehouses") << 3 << B << A << false << false;
     QTest::newRow("transfer into another warehouse") << 3 << A << A << false << true;
     QTest::newRow("transfer from another warehouse") << 3 << B << B << false << true;
-    QTest::newRow("a service is never off") << 2 << 0.0 << B << true << false;
+    QTest::newRow("a service is never off") << 2 << Id(0) << B << true << false;
 }
 
 // The header: receiving B, issuing A.
 void TstTransfers::offHeader()
 {
     QFETCH(int, ttype);
-    QFETCH(double, idsklad);
-    QFETCH(double, idsklad2);
+    QFETCH(Id, idsklad);
+    QFETCH(Id, idsklad2);
     QFETCH(bool, service);
     QFETCH(bool, off);
     transfers::Line line;
@@ -295,8 +295,8 @@ void TstTransfers::offHeader()
 void TstTransfers::saveHeaderWritesLinesAndSumma()
 {
     const Id batchId = f->batch(QStringLiteral("10"));
-    const double oper = f->addOperation(3);
-    const double line = f->addLine(batchId, oper, stock::Transfer, QStringLiteral("3"), B, A, kDate, Q, P);
+    const Id oper = f->addOperation(3);
+    const Id line = f->addLine(batchId, oper, stock::Transfer, QStringLiteral("3"), B, A, kDate, Q, P);
     transfers::Header h = transfers::readHeader(f->t.db(), oper);
     QCOMPARE(h.ttype, 3);
     h.dat = QDate(2026, 2, 1);
@@ -355,7 +355,7 @@ void TstTransfers::holdings()
     if (ttype != 0)
         f->addLine(batchId, f->addOperation(ttype), ttype, kolvo, ttype == 3 ? B : 0, A, kDate,
                    ttype == 3 ? P : 0, P);
-    std::map<double, Money> held;
+    std::map<Id, Money> held;
     for (const transfers::Holding &h : transfers::holdings(f->t.db(), P)) {
         QCOMPARE(h.idobrt, batchId);
         held[h.idsklad] = h.kolvo;
@@ -368,7 +368,7 @@ void TstTransfers::holdings()
 void TstTransfers::changeMolSamePersonDoesNothing()
 {
     f->batch(QStringLiteral("10"));
-    const double oper = f->addOperation(3);
+    const Id oper = f->addOperation(3);
     QCOMPARE(transfers::changeMol(f->t.db(), oper, kDate, P, P), 0);
     QVERIFY(!f->t.db().hasPendingWork());
     QCOMPARE(f->committedLines(oper), 0);
@@ -380,10 +380,10 @@ void TstTransfers::changeMolSamePersonDoesNothing()
 // stays sold.
 void TstTransfers::changeMolMovesEachHolding()
 {
-    const double first = f->batch(QStringLiteral("10"));
+    const Id first = f->batch(QStringLiteral("10"));
     f->addLine(first, f->addOperation(3), stock::Transfer, QStringLiteral("3"), B, A, kDate, P, P);
     const Id sale = f->addOperation(4);
-    const double sold = f->addLine(first, sale, stock::Sale, QStringLiteral("2"), 0, A, kDate, 0, P);
+    const Id sold = f->addLine(first, sale, stock::Sale, QStringLiteral("2"), 0, A, kDate, 0, P);
     stock::Line back;
     back.idobrt = first;
     back.idoper = f->addOperation(4, 1);
@@ -395,11 +395,11 @@ void TstTransfers::changeMolMovesEachHolding()
     back.idprodaj = sold;
     QVERIFY(stock::addLine(f->t.db(), back).written);
     f->addLine(first, f->addOperation(2), stock::WriteOff, QStringLiteral("1"), 0, B, kDate, 0, P);
-    const double soldOut = f->batch(QStringLiteral("4"));
+    const Id soldOut = f->batch(QStringLiteral("4"));
     f->addLine(soldOut, sale, stock::Sale, QStringLiteral("4"), 0, A, kDate, 0, P);
-    const double others = f->batch(QStringLiteral("5"), A, Q);
+    const Id others = f->batch(QStringLiteral("5"), A, Q);
 
-    const double oper = f->addOperation(3, 0, QDate(2026, 2, 1));
+    const Id oper = f->addOperation(3, 0, QDate(2026, 2, 1));
     QCOMPARE(transfers::changeMol(f->t.db(), oper, QDate(2026, 2, 1), P, Q), 2);
     QVERIFY(!f->t.db().hasPendingWork());
     const auto second = f->t.openSecond();
@@ -408,7 +408,7 @@ void TstTransfers::changeMolMovesEachHolding()
             "select idobrt, idsklad, idmol, idsklad2, idmol2, kolvo, dat, ttype from obrt2 where idoper=") +
         sqlId(oper) + QStringLiteral(" order by idsklad"));
     QCOMPARE(lines.size(), 2);
-    const std::pair<double, const char *> expected[] = {{A, "6"}, {B, "2"}};
+    const std::pair<Id, const char *> expected[] = {{A, "6"}, {B, "2"}};
     for (int i = 0; i < 2; ++i) {
         const QSqlRecord &l = lines.at(i);
         QCOMPARE(l.value("ttype").toInt(), 3);
@@ -420,7 +420,7 @@ void TstTransfers::changeMolMovesEachHolding()
         QCOMPARE(Money::fromDouble(l.value("kolvo").toDouble()), m(expected[i].second));
         QCOMPARE(l.value("dat").toDate(), QDate(2026, 2, 1));
     }
-    for (const double sklad : {A, B})
+    for (const Id sklad : {A, B})
         QCOMPARE(f->place(first, sklad, P), Money());
     QCOMPARE(f->place(first, A, Q), m("6"));
     QCOMPARE(f->place(first, B, Q), m("2"));
@@ -437,9 +437,9 @@ void TstTransfers::changeMolMovesEachHolding()
 // step, after some of its lines were written: none stays.
 void TstTransfers::changeMolIsOneStep()
 {
-    const double first = f->batch(QStringLiteral("10"));
-    const double last = f->batch(QStringLiteral("5"), B);
-    const double oper = f->addOperation(3);
+    const Id first = f->batch(QStringLiteral("10"));
+    const Id last = f->batch(QStringLiteral("5"), B);
+    const Id oper = f->addOperation(3);
     f->t.db().exec(QStringLiteral("update oper set note='своя работа' where id=") + sqlId(oper));
     {
         const auto desk = f->t.openSecond();
@@ -461,8 +461,8 @@ void TstTransfers::changeMolIsOneStep()
 // begun its transaction, so the first attempt's lock meets the conflict.
 void TstTransfers::changeMolRetriesAfterAConflict()
 {
-    const double first = f->batch(QStringLiteral("10"));
-    const double oper = f->addOperation(3);
+    const Id first = f->batch(QStringLiteral("10"));
+    const Id oper = f->addOperation(3);
     const auto desk = f->t.openSecond();
     QVERIFY(runAction(f->t.db(), f->desktop, [&] {
         QVERIFY(!f->t.db().hasPendingWork());
@@ -535,14 +535,14 @@ void TstTransfers::cards()
     QFETCH(FilterSetup, setup);
     QFETCH(QStringList, listed);
     f->addNamed(QStringLiteral("sobstv"), 5, QStringLiteral("Арендованное"));
-    const double nails = f->batch(QStringLiteral("10"));
+    const Id nails = f->batch(QStringLiteral("10"));
     f->addLine(nails, f->addOperation(2), stock::WriteOff, QStringLiteral("1"), 0, A, kDate, 0, P);
     f->goods = f->addItem(QStringLiteral("Болты"));
-    const double bolts = f->batch(QStringLiteral("5"));
+    const Id bolts = f->batch(QStringLiteral("5"));
     f->addLine(bolts, f->addOperation(3), stock::Transfer, QStringLiteral("2"), B, A, kDate, Q, P);
     f->goods = f->addItem(QStringLiteral("Шурупы"));
     f->receipt = f->addOperation(1, 0, QDate(2026, 2, 10));
-    const double screws = f->batch(QStringLiteral("3"));
+    const Id screws = f->batch(QStringLiteral("3"));
     f->t.db().exec(QStringLiteral("update obrt set idpost=") + sqlId(Supplier) +
                    QStringLiteral(", idsobstv=5 where id=") + sqlId(screws));
     f->addLine(screws, f->addOperation(4, 0, QDate(2026, 2, 10)), stock::Sale, QStringLiteral("3"), 0, A,
@@ -581,7 +581,7 @@ void TstTransfers::firstCardsThenTheRest()
         shown.push_back(r.id);
     stock::readCards(f->t.db(), stock::cardsSql(cf), rows, shown);
     QStringList names;
-    std::set<double> ids;
+    std::set<Id> ids;
     for (const stock::CardRow &r : rows) {
         names << r.namet;
         ids.insert(r.id);
