@@ -8,6 +8,7 @@
 #include "common/sql_literals.h"
 #include "platform/desktop.h"
 #include "warehouse/documents/document_button.h"
+#include "warehouse/payments/operation_payment.h"
 #include "warehouse/payments/payments.h"
 #include "warehouse/receipts/batch_card.h"
 #include "warehouse/stock/batch_stock.h"
@@ -642,34 +643,14 @@ void ReceiptEditor::paymentDetails()
              QStringLiteral("она будет доступна, когда в программе появится карточка оплаты.")});
         return;
     }
-    std::optional<Id> payment;
-    if (!runAction(m_ctx.db, m_ctx.desktop, [this, &payment] {
-            const QVector<payments::Payment> rows = payments::operationPayments(m_ctx.db, m_header.id);
-            if (rows.size() == 1)
-                payment = rows.first().id;
-        }))
-        return;
-    if (!payment && !m_ctx.desktop.ask({QStringLiteral("Создать Оплату по данной операции ?")}))
-        return;
-    const payments::Payment fresh = newPayment();
     receipts::Header stored;
-    const bool done = runAction(m_ctx.db, m_ctx.desktop, [this, &fresh, &payment, &stored] {
-        CardScope scope(m_ctx.db);
-        Pick pick;
-        pick.screen = QStringLiteral("obrt_oplata");
-        pick.currentId = payment ? *payment : payments::insert(m_ctx.db, fresh);
-        pick.payment.operationTotal = m_totals.total;
-        m_ctx.screens.open(pick);
-        if (pick.chosen)
-            scope.keep();
-        else
-            scope.cancel();
-        // The total as the lines stand now, whatever this editor last read.
-        receipts::rewriteTotals(m_ctx.db, m_header.id);
-        payments::refreshPaidState(m_ctx.db, m_header.id);
-        stored = receipts::readHeader(m_ctx.db, m_header.id);
-        m_ctx.db.commit();
-    });
+    const bool done =
+        payments::openOperationPayment(m_ctx, m_header.id, m_totals.total, newPayment(), [this, &stored] {
+            // The total as the lines stand now, whatever this editor last read.
+            receipts::rewriteTotals(m_ctx.db, m_header.id);
+            payments::refreshPaidState(m_ctx.db, m_header.id);
+            stored = receipts::readHeader(m_ctx.db, m_header.id);
+        });
     if (!done)
         return;
     m_header.oplata = stored.oplata;

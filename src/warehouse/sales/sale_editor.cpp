@@ -7,6 +7,7 @@
 #include "common/sql_literals.h"
 #include "platform/desktop.h"
 #include "warehouse/documents/document_button.h"
+#include "warehouse/payments/operation_payment.h"
 #include "warehouse/payments/payments.h"
 #include "warehouse/receipts/receipts.h"
 #include "warehouse/sales/goods_picker_rows.h"
@@ -937,30 +938,10 @@ void SaleEditor::paymentDetails()
 {
     if (!m_ctx.screens.has(QStringLiteral("obrt_oplata")))
         return;
-    std::optional<Id> payment;
-    if (!runAction(m_ctx.db, m_ctx.desktop, [this, &payment] {
-            const QVector<payments::Payment> rows = payments::operationPayments(m_ctx.db, m_header.id);
-            if (rows.size() == 1)
-                payment = rows.first().id;
-        }))
-        return;
-    if (!payment && !m_ctx.desktop.ask({QStringLiteral("Создать Оплату по данной операции ?")}))
-        return;
     const payments::Payment fresh = sale_lines::newPayment(m_header, m_totals.total, QDate::currentDate());
-    if (!runAction(m_ctx.db, m_ctx.desktop, [this, &fresh, &payment] {
-            CardScope scope(m_ctx.db);
-            Pick pick;
-            pick.screen = QStringLiteral("obrt_oplata");
-            pick.currentId = payment ? *payment : payments::insert(m_ctx.db, fresh);
-            pick.payment.operationTotal = m_totals.total;
-            m_ctx.screens.open(pick);
-            if (pick.chosen)
-                scope.keep();
-            else
-                scope.cancel();
+    if (!payments::openOperationPayment(m_ctx, m_header.id, m_totals.total, fresh, [this] {
             payments::refreshPaidState(m_ctx.db, m_header.id, m_totals.total);
             reloadPaidState();
-            m_ctx.db.commit();
         }))
         return;
     if (!m_header.paid)
