@@ -307,6 +307,19 @@ void deleteLine(Db &db, Id operId, Id lineId)
         return;
     stock::changeBatch(db, toId(batch), [&] {
         lockOperationOrRefuse(db, operId);
+        // A transfer's goods may have left the receiving place since: taking
+        // the line back would drive that place below zero. Checked under the
+        // batch's lock, so no other desk can issue from it meanwhile.
+        const DbRows line = db.query(
+            QStringLiteral("select ttype, kolvo, idsklad, idmol from obrt2 where id=") + sqlId(lineId));
+        if (line.size() == 1 && line.first().value(0).toInt() == stock::Transfer) {
+            const QSqlRecord &r = line.first();
+            const Money held = stock::placeBalance(db, toId(batch), toId(r.value(2)), toId(r.value(3)));
+            if (held < Money::fromVariant(r.value(1)))
+                throw DbError(QStringLiteral("Удаление невозможно: перемещенный товар уже выдан со склада\n"
+                                             "Остаток на складе = ") +
+                              std::max(held, Money()).shortText());
+        }
         db.exec(QStringLiteral("delete from obrt2 where id=") + sqlId(lineId));
         rewriteSumma(db, operId);
     });

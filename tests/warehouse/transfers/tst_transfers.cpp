@@ -31,6 +31,7 @@ private slots:
     void refusedQuantities();
     void lineRefusedWritesNothing();
     void deleteLineRecomputes();
+    void transferWhoseGoodsLeftIsNotDeleted();
     void summaRoundsEachLine();
     void offHeader_data();
     void offHeader();
@@ -242,6 +243,33 @@ void TstTransfers::deleteLineRecomputes()
     QCOMPARE(f->committedSumma(oper), m("10"));
     QCOMPARE(Money::fromDouble(f->committedRow(QStringLiteral("obrt"), batchId).value("oi").toDouble()),
              m("8"));
+}
+
+// Taking a transfer back would leave its receiving place below zero once
+// some of what it brought has been sold: refused, with what is left there.
+void TstTransfers::transferWhoseGoodsLeftIsNotDeleted()
+{
+    const Id batchId = f->batch(QStringLiteral("10"));
+    const Id oper = f->addOperation(3);
+    const Id moved = f->addLine(batchId, oper, stock::Transfer, QStringLiteral("4"), B, A, kDate, Q, P);
+    const Id sale = f->addOperation(4);
+    const Id sold = f->addLine(batchId, sale, stock::Sale, QStringLiteral("3"), 0, B, kDate, 0, Q);
+    // As the editor runs it: through the action boundary, which shows the refusal.
+    QVERIFY(!runAction(f->t.db(), f->desktop, [&] { transfers::deleteLine(f->t.db(), oper, moved); }));
+    QCOMPARE(f->desktop.lastText(),
+             QStringLiteral("Удаление невозможно: перемещенный товар уже выдан со склада\n"
+                            "Остаток на складе = 1"));
+    QVERIFY(!f->t.db().hasPendingWork());
+    QCOMPARE(f->committedLines(oper), 1);
+    QCOMPARE(f->place(batchId, B, Q), m("1"));
+
+    // Once the sale is gone, the transfer goes back whole.
+    stock::deleteLine(f->t.db(), sold);
+    transfers::deleteLine(f->t.db(), oper, moved);
+    QCOMPARE(f->committedLines(oper), 0);
+    QCOMPARE(f->place(batchId, B, Q), m("0"));
+    QCOMPARE(f->place(batchId, A, P), m("10"));
+    QVERIFY(stock::checkStock(f->t.db()).differences.empty());
 }
 
 // 0.33 × 0.5 = 0.165 rounds to 0.17 on each line.
