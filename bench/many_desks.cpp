@@ -123,14 +123,11 @@ struct DeskTally
 
 // Refusals of the movement-card paths, counted beside the sale lines' results.
 constexpr int kNotEnoughInPlace = 1001;
-constexpr int kPlaceBelowZero = 1002;
 
 const char *resultName(int result)
 {
     if (result == kNotEnoughInPlace)
         return "write-off or transfer: not enough in the place";
-    if (result == kPlaceBelowZero)
-        return "movement card: the place would go below zero";
     switch (sale_lines::Result(result)) {
     case sale_lines::Result::Shortage:
         return "not enough stock";
@@ -329,8 +326,8 @@ private:
     }
 
     // As the write-off and transfer editor does: the line drawn on a place the
-    // person holds, pending, then the movement card's commit with the batch
-    // recomputed under its lock.
+    // person holds, written by the movement card's "Ok !" in one committed
+    // step that locks the batch and checks the place again.
     void move(int ttype)
     {
         const Id from = somePerson();
@@ -345,6 +342,7 @@ private:
         line.ttype = ttype;
         line.dat = kDay;
         line.receiving = place.idsklad == kWarehouse ? kSecondWarehouse : kWarehouse;
+        line.receivingMol = transfer ? somePerson() : 0;
         line.idobrt = place.idobrt;
         line.idsklad = place.idsklad;
         line.idmol = from;
@@ -353,21 +351,6 @@ private:
         if (outcome.result != transfers::LineOutcome::Written) {
             m_db.rollback();
             refused(kNotEnoughInPlace);
-            return;
-        }
-        receipts::CardLine card = receipts::readCardLine(m_db, outcome.id);
-        if (transfer)
-            card.idmol = somePerson();
-        try {
-            receipts::saveCardLine(m_db, card);
-        } catch (const DbConflict &) {
-            throw;
-        } catch (const DbError &e) {
-            // Another desk issued from the place between the check and the lock.
-            if (!e.message().startsWith(QStringLiteral("Изменение невозможно")))
-                throw;
-            m_db.rollback();
-            refused(kPlaceBelowZero);
             return;
         }
         if (transfer) {
