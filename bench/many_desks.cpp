@@ -123,11 +123,14 @@ struct DeskTally
 
 // Refusals of the movement-card paths, counted beside the sale lines' results.
 constexpr int kNotEnoughInPlace = 1001;
+constexpr int kTransferIssued = 1002;
 
 const char *resultName(int result)
 {
     if (result == kNotEnoughInPlace)
         return "write-off or transfer: not enough in the place";
+    if (result == kTransferIssued)
+        return "transfer: its goods left the receiving place";
     switch (sale_lines::Result(result)) {
     case sale_lines::Result::Shortage:
         return "not enough stock";
@@ -275,13 +278,13 @@ private:
     {
         m_sold.clear();
         m_db.forEach(QStringLiteral("select id from obrt2 where ttype=4 and kolvo>0"),
-                     [this](const QSqlRecord &r) { m_sold.push_back(r.value(0).toDouble()); });
+                     [this](const QSqlRecord &r) { m_sold.push_back(toId(r.value(0))); });
         m_db.commit();
     }
 
-    // A sale or return line through the sale card, a write-off line through
-    // the write-off card. (A transfer line is kept: taking it back would
-    // also have to check what its receiving place has issued since.)
+    // A sale or return line through the sale card, a write-off or transfer
+    // line through the write-off and transfer editor. A transfer whose goods
+    // have left the receiving place since is refused.
     void removeOne()
     {
         if (m_mine.empty())
@@ -289,7 +292,17 @@ private:
         const size_t at = m_random() % m_mine.size();
         const Id id = m_mine.at(at);
         if (const auto writeOff = m_writeOffLines.find(id); writeOff != m_writeOffLines.end()) {
-            transfers::deleteLine(m_db, writeOff->second, id);
+            try {
+                transfers::deleteLine(m_db, writeOff->second, id);
+            } catch (const DbConflict &) {
+                throw;
+            } catch (const DbError &e) {
+                if (!e.message().startsWith(QStringLiteral("Удаление невозможно: перемещенный товар")))
+                    throw;
+                m_db.rollback();
+                refused(kTransferIssued);
+                return;
+            }
             m_writeOffLines.erase(writeOff);
         } else {
             const sale_lines::Outcome o = sale_lines::deleteLine(m_db, id);
@@ -353,12 +366,8 @@ private:
             refused(kNotEnoughInPlace);
             return;
         }
-        if (transfer) {
-            report(outcome.id, m_transferLines, false);
-        } else {
-            m_writeOffLines[outcome.id] = line.operId;
-            report(outcome.id, m_writeOffCount);
-        }
+        m_writeOffLines[outcome.id] = line.operId;
+        report(outcome.id, transfer ? m_transferLines : m_writeOffCount);
     }
 
     // "Смена МОЛ": everything one person holds moves to another in one step.
@@ -407,7 +416,7 @@ private:
     std::vector<Id> m_mine;
     std::vector<Id> m_sold;
     std::vector<Id> m_payable;
-    std::map<Id, Id> m_writeOffLines; // line → its operation
+    std::map<Id, Id> m_writeOffLines; // write-off and transfer lines → their operation
     Id m_sale = 0;
     Id m_return = 0;
     Id m_receipt = 0;
