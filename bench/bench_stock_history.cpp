@@ -42,9 +42,9 @@ Quantities nonZero(const Quantities &q)
     return out;
 }
 
-const QString kGoods =
-    QStringLiteral(" obrt o, tovar t, gruppat g, razdel r, post p where o.idtovar=t.id and t.idgruppa=g.id "
-                   "and g.idrazdel=r.id and o.idpost=p.id and t.usl<>1");
+// Batches of goods (not services) listed in a group of a section.
+const QString kGoods = QStringLiteral(" obrt o, tovar t, gruppat g, razdel r where o.idtovar=t.id and "
+                                      "t.idgruppa=g.id and g.idrazdel=r.id and t.usl<>1");
 
 // Every line up to the day, summed: what a balance on a date is by definition.
 Quantities fullBalances(Db &db, const QDate &date)
@@ -64,18 +64,22 @@ Quantities fullBalances(Db &db, const QDate &date)
     return nonZero(q);
 }
 
-// One statement: the stored balances less the lines after the day.
+// One statement: the stored balances (which carry their goods) less the
+// lines after the day, summed per item and warehouse, then kept for goods.
 QString referenceBalances(const QDate &date)
 {
     const QString after = QStringLiteral("(o2.dat>") + sqlDate(date) + QStringLiteral(" or o2.dat is null)");
-    return QStringLiteral("select o.idtovar, x.idsklad, sum(x.q) from (") +
-           QStringLiteral("select f.idobrt, f.idsklad, f.oi as q from foi f where f.oi<>0 "
-                          "union all select o2.idobrt, o2.idsklad, -o2.kolvo from obrt2 o2 where ") +
+    return QStringLiteral("select y.idtovar, y.idsklad, y.q from (select x.idtovar, x.idsklad, sum(x.q) as q "
+                          "from (select f.idtovar, f.idsklad, f.oi as q from foi f where f.oi<>0 "
+                          "union all select o.idtovar, o2.idsklad, -o2.kolvo from obrt2 o2, obrt o where "
+                          "o.id=o2.idobrt and ") +
            after +
-           QStringLiteral(" and o2.ttype in (1,3) "
-                          "union all select o2.idobrt, o2.idsklad2, o2.kolvo from obrt2 o2 where ") +
-           after + QStringLiteral(" and o2.ttype in (2,3,4)) x,") + kGoods +
-           QStringLiteral(" and x.idobrt=o.id group by 1, 2");
+           QStringLiteral(
+               " and o2.ttype in (1,3) union all select o.idtovar, o2.idsklad2, o2.kolvo from obrt2 "
+               "o2, obrt o where o.id=o2.idobrt and ") +
+           after +
+           QStringLiteral(" and o2.ttype in (2,3,4)) x group by 1, 2) y, tovar t, gruppat g, razdel r "
+                          "where y.idtovar=t.id and t.idgruppa=g.id and g.idrazdel=r.id and t.usl<>1");
 }
 
 Quantities oursBalances(Db &db, const QDate &date)
@@ -187,7 +191,7 @@ bool benchPicker(Db &db)
     // the same goods and balances in one statement.
     const QString reference = QStringLiteral(
         "select t.id, t.name, g.name, r.name, t.cenar, t.edizm, t.kod, t.kod5, t.stnds, "
-        "(select sum(f.oi) from foi f, obrt o where f.idobrt=o.id and o.idtovar=t.id) "
+        "(select sum(f.oi) from foi f where f.idtovar=t.id) "
         "from tovar t, gruppat g, razdel r where t.idgruppa=g.id and r.id=g.idrazdel and t.usl<>1 "
         "order by t.name2, t.id");
     std::map<Id, Money> full;

@@ -667,7 +667,8 @@ CREATE TABLE foi (
     prod NUMERIC(18,2),
     perem1 NUMERIC(18,2),
     perem2 NUMERIC(18,2),
-    oi NUMERIC(18,2)
+    oi NUMERIC(18,2),
+    idtovar NUMERIC(18,0)
 );
 
 CREATE TABLE oboplata (
@@ -760,6 +761,23 @@ CREATE INDEX ix_filearchiv_idkart ON filearchiv (idkart);
 CREATE INDEX ix_filearchiv_idkand ON filearchiv (idkand);
 CREATE INDEX ix_kart_fio2 ON kart (fio2);
 CREATE UNIQUE INDEX ux_foi_idobrt_idsklad ON foi (idobrt, idsklad);
+CREATE INDEX ix_foi_idsklad ON foi (idsklad);
+CREATE INDEX ix_foi_idtovar ON foi (idtovar);
+
+-- Each stored balance carries its batch's goods, so balances per item and
+-- warehouse are summed without a join per row. The database keeps the copy:
+-- whoever writes foi or changes a batch's goods.
+SET TERM ^ ;
+CREATE TRIGGER foi_idtovar FOR foi ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS
+BEGIN
+  NEW.idtovar = (SELECT idtovar FROM obrt WHERE id = NEW.idobrt);
+END^
+CREATE TRIGGER obrt_idtovar FOR obrt ACTIVE AFTER UPDATE POSITION 0 AS
+BEGIN
+  IF (NEW.idtovar IS DISTINCT FROM OLD.idtovar) THEN
+    UPDATE foi SET idtovar = NEW.idtovar WHERE idobrt = NEW.id;
+END^
+SET TERM ; ^
 
 -- Rows with id 0 mean "none"; lists join them with inner joins.
 INSERT INTO tovar (id, name, name2, kod, kod2, edizm, cenar, stnds, usl, idgruppa, price) VALUES (0, '', '', '', '', '', 0, 0, 0, 0, 0);

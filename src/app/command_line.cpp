@@ -16,6 +16,7 @@
 #include "platform/xlsx.h"
 #include "reports/sales_report_rows.h"
 #include "shell/database_setup.h"
+#include "shell/schema_version.h"
 #include "warehouse/prices/price_list.h"
 #include "warehouse/stock/stock_check.h"
 
@@ -272,6 +273,9 @@ int runOnDatabase(const QCommandLineParser &parser, const Options &o, const cli_
     }
     Db db;
     db.open(kLocal, path);
+    // What the stock reports and checks read by, on a database made before it.
+    addStockGoodsColumn(db);
+    addMissingIndexes(db);
     const QString report = parser.isSet(o.report) ? parser.value(o.report) : QString();
     const QString xlsx = absolute(parser.value(o.xlsx));
     int status = 0;

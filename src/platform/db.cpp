@@ -410,17 +410,25 @@ void Db::release(const Mark &mark)
 
 QStringList Db::scriptStatements(const QString &script)
 {
+    // Statements end with the terminator at a line's end; "SET TERM ^ ;"
+    // changes it, so that trigger bodies may hold ";" inside.
     QStringList statements;
     QString current;
+    QString terminator = QStringLiteral(";");
     const QStringList lines = script.split(QLatin1Char('\n'));
     for (const QString &line : lines) {
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1String("--")))
             continue;
+        if (current.isEmpty() && trimmed.startsWith(QLatin1String("SET TERM "), Qt::CaseInsensitive) &&
+            trimmed.endsWith(terminator)) {
+            terminator = trimmed.mid(9).chopped(terminator.size()).trimmed();
+            continue;
+        }
         if (!current.isEmpty())
             current += QLatin1Char('\n');
-        if (trimmed.endsWith(QLatin1Char(';'))) {
-            current += trimmed.chopped(1);
+        if (trimmed.endsWith(terminator)) {
+            current += trimmed.chopped(terminator.size());
             statements << current;
             current.clear();
         } else {

@@ -217,12 +217,21 @@ bool LoginScreen::connectDatabase()
 bool LoginScreen::checkVersion()
 {
     const QString stored = m_db.scalar(QStringLiteral("select fontname from config2")).toString().trimmed();
-    if (stored == m_session.ProgramVersion)
+    QStringList question;
+    if (stored != m_session.ProgramVersion) {
+        question = {QStringLiteral("Версия программы ") + m_session.ProgramVersion,
+                    QStringLiteral("не совпадает с версией базы данных ") + stored};
+    } else if (stockGoodsColumnMissing(m_db)) {
+        // A database of this version written before the stored balances
+        // carried their goods: the stock reports need the column.
+        question = {QStringLiteral("В базе данных нет поля FOI.IDTOVAR")};
+    } else {
         return true;
-    if (!m_desktop.ask({QStringLiteral("Версия программы ") + m_session.ProgramVersion,
-                        QStringLiteral("не совпадает с версией базы данных ") + stored,
-                        QStringLiteral("Провести Контроль версий ?"),
-                        QStringLiteral("Все пользователи должны закрыть программу перед Контролем версий")}))
+    }
+    if (!m_desktop.ask(question +
+                       QStringList{QStringLiteral("Провести Контроль версий ?"),
+                                   QStringLiteral("Все пользователи должны закрыть программу перед "
+                                                  "Контролем версий")}))
         return false;
     FControlVers(m_db, m_desktop);
     m_db.exec(QStringLiteral("update config2 set fontname = ") + sqlText(m_session.ProgramVersion));

@@ -3,6 +3,7 @@
 #include "common/sql_literals.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
+#include "shell/database_setup.h"
 
 #include <vector>
 
@@ -80,7 +81,71 @@ bool isTested(const Step &step)
     return !step.column.isEmpty();
 }
 
+bool triggerExists(Db &db, const QString &name)
+{
+    return db.exists(QStringLiteral("select first 1 1 from RDB$TRIGGERS where RDB$TRIGGER_NAME = ") +
+                     sqlText(name.toUpper()));
+}
+
+// The schema script's CREATE TRIGGER statement of the named trigger.
+QString triggerStatement(const QString &name)
+{
+    const QString start = QStringLiteral("CREATE TRIGGER ") + name + QLatin1Char(' ');
+    for (const QString &sql : Db::scriptStatements(database_setup::mainSchema()))
+        if (sql.startsWith(start, Qt::CaseInsensitive))
+            return sql;
+    throw DbError(QStringLiteral("В сценарии базы данных нет триггера ") + name);
+}
+
 } // namespace
+
+namespace {
+
+const char *const kStockTriggers[] = {"FOI_IDTOVAR", "OBRT_IDTOVAR"};
+
+bool hasStockTables(Db &db)
+{
+    return FFindPole(db, QStringLiteral("FOI"), QStringLiteral("IDOBRT")) &&
+           FFindPole(db, QStringLiteral("OBRT"), QStringLiteral("IDTOVAR"));
+}
+
+} // namespace
+
+bool stockGoodsColumnMissing(Db &db)
+{
+    if (!hasStockTables(db))
+        return false;
+    bool missing = !FFindPole(db, QStringLiteral("FOI"), QStringLiteral("IDTOVAR"));
+    for (const char *name : kStockTriggers)
+        missing = missing || !triggerExists(db, QLatin1String(name));
+    return missing;
+}
+
+void addStockGoodsColumn(Db &db)
+{
+    if (!hasStockTables(db))
+        return;
+    bool added = false;
+    if (!FFindPole(db, QStringLiteral("FOI"), QStringLiteral("IDTOVAR"))) {
+        db.exec(QStringLiteral("ALTER TABLE foi ADD idtovar NUMERIC(18,0)"));
+        db.commit();
+        added = true;
+    }
+    for (const char *name : kStockTriggers) {
+        if (triggerExists(db, QLatin1String(name)))
+            continue;
+        db.exec(triggerStatement(QLatin1String(name)));
+        db.commit();
+        added = true;
+    }
+    // Rows written before the triggers get their goods now (the update
+    // trigger reads them from the batch).
+    if (added) {
+        db.exec(
+            QStringLiteral("update foi f set idtovar=(select o.idtovar from obrt o where o.id=f.idobrt)"));
+        db.commit();
+    }
+}
 
 bool FFindPole(Db &db, const QString &table, const QString &column)
 {
@@ -130,6 +195,9 @@ void addMissingIndexes(Db &db)
         // The goods cards page's first rows in date order.
         {"IX_OBRT_DAT", "OBRT", "DAT", false},
         {"IX_OBRT_DAT_DESC", "OBRT", "DAT", true},
+        // Balances per warehouse and per goods item from the stored side.
+        {"IX_FOI_IDSKLAD", "FOI", "IDSKLAD", false},
+        {"IX_FOI_IDTOVAR", "FOI", "IDTOVAR", false},
     };
     for (const Index &index : indexes) {
         const QString table = QLatin1String(index.table);
@@ -164,5 +232,6 @@ void FControlVers(Db &db, Desktop &desktop)
         if (!group.message.isEmpty())
             desktop.info(group.message);
     }
+    addStockGoodsColumn(db);
     addMissingIndexes(db);
 }

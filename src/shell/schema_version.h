@@ -13,3 +13,11 @@ bool generatorExists(Db &db, const QString &name);
 // tested on its own and each statement is committed by itself, so a run that
 // failed half-way is completed by the next one. Throws DbError on failure.
 void FControlVers(Db &db, Desktop &desktop);
+
+// The goods beside each stored balance (foi.idtovar, kept by the database's
+// triggers) and the indexes the stock reports read by; a database made
+// before them gets them here, once. The command line calls it on opening.
+void addStockGoodsColumn(Db &db);
+// True when the database has stock tables but not yet that column or its triggers.
+bool stockGoodsColumnMissing(Db &db);
+void addMissingIndexes(Db &db);

@@ -15,6 +15,7 @@ private slots:
     void findPole();
     void oldDatabaseIsBroughtUpAfterAFailure();
     void fullDatabaseOnlyGetsVersion();
+    void storedBalancesGetTheirGoodsOnce();
 };
 
 namespace {
@@ -152,6 +153,56 @@ void TstControlVers::fullDatabaseOnlyGetsVersion()
     QCOMPARE(f.committed(QStringLiteral("select fontname from config2")).value(0).toString().trimmed(),
              QStringLiteral("22.01"));
     QCOMPARE(f.committed(QStringLiteral("select opengruppa from config2")).value(0).toDouble(), 1.0);
+}
+
+// A database made before the stored balances carried their goods gets the
+// column, filled, the triggers that keep it, and its indexes.
+void TstControlVers::storedBalancesGetTheirGoodsOnce()
+{
+    AppFixture f;
+    Db &db = f.t.db();
+    const Id goods = f.addItem(QStringLiteral("Гвозди"));
+    const Id other = f.addItem(QStringLiteral("Шурупы"));
+    const Id batch = f.addBatch(f.addOperation(1), goods, "10", "5.00", 3);
+    for (const char *sql :
+         {"drop trigger foi_idtovar", "drop trigger obrt_idtovar", "drop index ix_foi_idtovar",
+          "drop index ix_foi_idsklad", "alter table foi drop idtovar"}) {
+        db.exec(QString::fromLatin1(sql));
+        db.commit();
+    }
+    QVERIFY(!FFindPole(db, QStringLiteral("foi"), QStringLiteral("idtovar")));
+
+    // Every other desk has left, as the version control asks. The database's
+    // version is the program's: the missing column alone asks for it.
+    db.close();
+    QVERIFY(loginAgreeing(f.t.path(), f.session, f.desktop));
+    db.open(QStringLiteral("127.0.0.1"), f.t.path());
+    QCOMPARE(
+        f.desktop.texts(),
+        (QStringList{QStringLiteral("В базе данных нет поля FOI.IDTOVAR\nПровести Контроль версий ?\nВсе "
+                                    "пользователи должны закрыть программу перед Контролем версий"),
+                     kDone}));
+    QCOMPARE(
+        toId(f.committed(QStringLiteral("select idtovar from foi where idobrt=") + sqlId(batch)).value(0)),
+        goods);
+    for (const char *index : {"IX_FOI_IDTOVAR", "IX_FOI_IDSKLAD"})
+        QVERIFY2(f.committed(QStringLiteral("select count(*) from rdb$indices where rdb$index_name='%1'")
+                                 .arg(QLatin1String(index)))
+                         .value(0)
+                         .toInt() == 1,
+                 index);
+    // The triggers keep the copy from now on.
+    db.exec(QStringLiteral("update obrt set idtovar=") + sqlId(other) + QStringLiteral(" where id=") +
+            sqlId(batch));
+    db.commit();
+    QCOMPARE(
+        toId(f.committed(QStringLiteral("select idtovar from foi where idobrt=") + sqlId(batch)).value(0)),
+        other);
+    // A second run finds everything in place and changes nothing.
+    addStockGoodsColumn(db);
+    QCOMPARE(
+        toId(f.committed(QStringLiteral("select idtovar from foi where idobrt=") + sqlId(batch)).value(0)),
+        other);
 }
 
 QTEST_MAIN(TstControlVers)

@@ -119,16 +119,14 @@ QString pickerGoodsSql(const PickerQuery &query)
 
 QString pickerBalancesSql(const PickerQuery &query)
 {
-    // The stored balances summed per batch first, empty places left out, so
-    // the joins run once per batch that holds something.
-    QString places = QStringLiteral("select idobrt, sum(oi) as oi from foi where oi<>0");
+    // The stored balances carry their goods: summed per item without a
+    // join; the goods listed decide which of them are shown. Grouped by an
+    // expression, so that the rows are read in their order and sorted, not
+    // fetched one by one through the goods index.
+    QString sql = QStringLiteral("select idtovar+0, sum(oi) from foi where oi<>0");
     if (query.warehouse != -1)
-        places += QStringLiteral(" and idsklad=") + sqlId(query.warehouse);
-    places += QStringLiteral(" group by idobrt");
-    return QStringLiteral("select o.idtovar, sum(x.oi) from (") + places +
-           QStringLiteral(") x, obrt o, tovar t, gruppat g where x.idobrt=o.id and o.idtovar=t.id and "
-                          "t.idgruppa=g.id") +
-           goodsConditions(query) + QStringLiteral(" group by o.idtovar");
+        sql += QStringLiteral(" and idsklad=") + sqlId(query.warehouse);
+    return sql + QStringLiteral(" group by 1");
 }
 
 std::vector<PickerItem> pickerItems(Db &db, const PickerQuery &query)

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <map>
+#include <optional>
 #include <set>
 
 namespace stock {
@@ -118,30 +119,46 @@ void lockBatch(Db &db, Id batchId)
 
 void writeBalance(Db &db, Id batchId, const BatchBalance &balance)
 {
-    const QString batch = sqlId(batchId);
-    db.exec(QStringLiteral("update foi set plus=0, minus=0, prod=0, perem1=0,perem2=0,oi=0 where idobrt=") +
-            batch);
+    DbStatement zero = db.prepare(
+        QStringLiteral("update foi set plus=0, minus=0, prod=0, perem1=0, perem2=0, oi=0 where idobrt=?"));
+    zero.bind(0, batchId);
+    zero.exec();
     std::set<Id> existing;
-    db.forEach(QStringLiteral("select idsklad from foi where idobrt=") + batch,
+    db.forEach(QStringLiteral("select idsklad from foi where idobrt=") + sqlId(batchId),
                [&existing](const QSqlRecord &r) { existing.insert(toId(r.value(0))); });
+    // A batch moves through a few warehouses: each statement is prepared once
+    // for all of them.
+    std::optional<DbStatement> insert;
+    std::optional<DbStatement> update;
     for (const WarehouseBalance &w : balance.warehouses) {
         if (w.isZero())
             continue;
-        const QString sklad = sqlId(w.idsklad);
-        if (!existing.count(w.idsklad))
-            db.exec(QStringLiteral("insert into foi (idsklad,idobrt) values (") + sklad + QLatin1Char(',') +
-                    batch + QLatin1Char(')'));
-        db.exec(QStringLiteral("update foi set plus=") + sqlNum(w.plus) + QStringLiteral(",prod=") +
-                sqlNum(w.prod) + QStringLiteral(",minus=") + sqlNum(w.minus) + QStringLiteral(",perem1=") +
-                sqlNum(w.perem1) + QStringLiteral(",perem2=") + sqlNum(w.perem2) + QStringLiteral(",oi=") +
-                sqlNum(w.oi) + QStringLiteral(" where idsklad=") + sklad + QStringLiteral(" and idobrt=") +
-                batch);
+        if (!existing.count(w.idsklad)) {
+            if (!insert)
+                insert = db.prepare(QStringLiteral("insert into foi (idsklad,idobrt) values (?,?)"));
+            insert->bind(0, w.idsklad);
+            insert->bind(1, batchId);
+            insert->exec();
+        }
+        if (!update)
+            update = db.prepare(QStringLiteral("update foi set plus=?, prod=?, minus=?, perem1=?, perem2=?, "
+                                               "oi=? where idsklad=? and idobrt=?"));
+        int i = 0;
+        for (const Money value : {w.plus, w.prod, w.minus, w.perem1, w.perem2, w.oi})
+            update->bind(i++, value.toString());
+        update->bind(i++, w.idsklad);
+        update->bind(i, batchId);
+        update->exec();
     }
-    db.exec(QStringLiteral("update obrt set plus=") + sqlNum(balance.plus) + QStringLiteral(",minus=") +
-            sqlNum(balance.minus) + QStringLiteral(",perem1=") + sqlNum(balance.perem1) +
-            QStringLiteral(",oi=") + sqlNum(balance.oi) + QStringLiteral(",idsklad1=") +
-            sqlId(balance.idsklad1) + QStringLiteral(",oi1=") + sqlNum(balance.oi1) +
-            QStringLiteral(" where id=") + batch);
+    DbStatement batch = db.prepare(
+        QStringLiteral("update obrt set plus=?, minus=?, perem1=?, oi=?, idsklad1=?, oi1=? where id=?"));
+    int i = 0;
+    for (const Money value : {balance.plus, balance.minus, balance.perem1, balance.oi})
+        batch.bind(i++, value.toString());
+    batch.bind(i++, balance.idsklad1);
+    batch.bind(i++, balance.oi1.toString());
+    batch.bind(i, batchId);
+    batch.exec();
 }
 
 void changeBatch(Db &db, Id batchId, const std::function<void()> &change)

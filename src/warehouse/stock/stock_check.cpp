@@ -27,7 +27,9 @@ struct Stored
     Money oi;
     QVariant idsklad1; // null until the batch is first recomputed
     QVariant oi1;
+    Id idtovar = 0;
     std::map<Id, WarehouseBalance> warehouses;
+    std::map<Id, Id> goods; // the goods each foi row carries (-1 for none)
 };
 
 QString compare(const QString &what, Money stored, Money computed)
@@ -85,13 +87,18 @@ QStringList differences(const Stored &s, const BatchBalance &b)
         add(compare(prefix + QStringLiteral("perem2"), w.perem2, expected.perem2));
         add(compare(prefix + QStringLiteral("oi"), w.oi, expected.oi));
     }
+    // Every foi row of the batch carries the batch's goods.
+    for (const auto &[id, goods] : s.goods) {
+        if (goods != s.idtovar)
+            found << QStringLiteral("foi склад %1: idtovar %2 ≠ %3").arg(id).arg(goods).arg(s.idtovar);
+    }
     return found;
 }
 
 std::unordered_map<Id, Stored> readStored(Db &db)
 {
     std::unordered_map<Id, Stored> stored;
-    db.forEach(QStringLiteral("select id, plus, minus, perem1, oi, idsklad1, oi1 from obrt"),
+    db.forEach(QStringLiteral("select id, plus, minus, perem1, oi, idsklad1, oi1, idtovar from obrt"),
                [&](const QSqlRecord &r) {
                    Stored &s = stored[toId(r.value(0))];
                    s.plus = money(r.value(1));
@@ -100,21 +107,24 @@ std::unordered_map<Id, Stored> readStored(Db &db)
                    s.oi = money(r.value(4));
                    s.idsklad1 = r.value(5);
                    s.oi1 = r.value(6);
+                   s.idtovar = r.value(7).isNull() ? -1 : toId(r.value(7));
                });
-    db.forEach(QStringLiteral("select idobrt, idsklad, plus, minus, prod, perem1, perem2, oi from foi"),
-               [&](const QSqlRecord &r) {
-                   const auto batch = stored.find(toId(r.value(0)));
-                   if (batch == stored.end())
-                       return;
-                   const Id id = toId(r.value(1));
-                   batch->second.warehouses[id] = {id,
-                                                   money(r.value(2)),
-                                                   money(r.value(3)),
-                                                   money(r.value(4)),
-                                                   money(r.value(5)),
-                                                   money(r.value(6)),
-                                                   money(r.value(7))};
-               });
+    db.forEach(
+        QStringLiteral("select idobrt, idsklad, plus, minus, prod, perem1, perem2, oi, idtovar from foi"),
+        [&](const QSqlRecord &r) {
+            const auto batch = stored.find(toId(r.value(0)));
+            if (batch == stored.end())
+                return;
+            const Id id = toId(r.value(1));
+            batch->second.warehouses[id] = {id,
+                                            money(r.value(2)),
+                                            money(r.value(3)),
+                                            money(r.value(4)),
+                                            money(r.value(5)),
+                                            money(r.value(6)),
+                                            money(r.value(7))};
+            batch->second.goods[id] = r.value(8).isNull() ? -1 : toId(r.value(8));
+        });
     return stored;
 }
 
@@ -164,8 +174,10 @@ class Writer final
 {
 public:
     explicit Writer(Db &db)
-        : m_zero(db.prepare(QStringLiteral("update foi set plus=0, minus=0, prod=0, perem1=0, perem2=0, oi=0 "
-                                           "where idobrt=?"))),
+        : m_zero(
+              db.prepare(QStringLiteral("update foi set plus=0, minus=0, prod=0, perem1=0, perem2=0, oi=0, "
+                                        "idtovar=(select o.idtovar from obrt o where o.id=foi.idobrt) "
+                                        "where idobrt=?"))),
           m_insert(db.prepare(QStringLiteral("insert into foi (idsklad,idobrt) values (?,?)"))),
           m_foi(db.prepare(QStringLiteral("update foi set plus=?, prod=?, minus=?, perem1=?, perem2=?, oi=? "
                                           "where idsklad=? and idobrt=?"))),

@@ -24,15 +24,12 @@ qint64 dayOf(const QVariant &date)
     return d.isValid() ? d.toJulianDay() : std::numeric_limits<qint64>::min();
 }
 
-// The batches of goods (services excluded) that the stock reports read,
-// joined to x: their lines summed per batch first, so the joins run once per
-// batch instead of once per line.
-QString goodsBatches(const QString &lineSums)
+// The one goods item a filter may name, as a condition on the goods id of
+// "o" (a batch or a stored balance); the other goods conditions apply when
+// the goods are listed in order.
+QString goodsCondition(const ListFilter &filter)
 {
-    return QStringLiteral(" from (") + lineSums +
-           QStringLiteral(") x, post p, obrt o, tovar t, gruppat g, razdel r "
-                          "where o.id=x.idobrt and t.usl<>1 and g.idrazdel=r.id and o.idpost=p.id "
-                          "and o.idtovar=t.id and t.idgruppa=g.id");
+    return filter.goodsId != 0 ? QStringLiteral(" and o.idtovar=") + sqlId(filter.goodsId) : QString();
 }
 
 Money money(const QVariant &value)
@@ -74,17 +71,20 @@ struct GoodsNames
 void forGoodsInOrder(Db &db, const std::unordered_map<Id, bool> &ids, const ListFilter &filter,
                      const std::function<void(Id, const GoodsNames &)> &fn)
 {
-    db.forEach(QStringLiteral("select t.id, g.name, t.name, t.edizm, t.kod, t.kod5, t.cenar, t.stnds "
-                              "from tovar t, gruppat g, razdel r where t.usl<>1 and t.idgruppa=g.id "
-                              "and g.idrazdel=r.id") +
-                   filter.goodsConditions() + QStringLiteral(" order by g.name2,g.id, t.name2,t.id"),
-               [&](const QSqlRecord &r) {
-                   const Id id = toId(r.value(0));
-                   if (!ids.count(id))
-                       return;
-                   fn(id, {trimmed(r.value(1)), trimmed(r.value(2)), trimmed(r.value(3)), trimmed(r.value(4)),
-                           trimmed(r.value(5)), money(r.value(6)), money(r.value(7))});
-               });
+    // Trimmed by the server: the padded names cost more to convert than to trim.
+    db.forEach(
+        QStringLiteral("select t.id, trim(g.name), trim(t.name), trim(t.edizm), trim(t.kod), trim(t.kod5), "
+                       "t.cenar, t.stnds "
+                       "from tovar t, gruppat g, razdel r where t.usl<>1 and t.idgruppa=g.id "
+                       "and g.idrazdel=r.id") +
+            filter.goodsConditions() + QStringLiteral(" order by g.name2,g.id, t.name2,t.id"),
+        [&](const QSqlRecord &r) {
+            const Id id = toId(r.value(0));
+            if (!ids.count(id))
+                return;
+            fn(id, {trimmed(r.value(1)), trimmed(r.value(2)), trimmed(r.value(3)), trimmed(r.value(4)),
+                    trimmed(r.value(5)), money(r.value(6)), money(r.value(7))});
+        });
 }
 
 struct PlaceKey
@@ -214,25 +214,22 @@ namespace {
 // Net quantities per goods item and warehouse.
 using ItemPlaces = std::unordered_map<Id, std::map<Id, Money>>;
 
-// Adds the lines chosen by lineCondition (a condition on obrt2 o2) to
-// places, each line gaining its receiving warehouse and losing its issuing
-// one, times sign. The lines are summed per batch first.
-void addLineNets(Db &db, const QString &lineCondition, const ListFilter &filter, int sign, ItemPlaces &places)
+// The net quantity per goods item and warehouse of the lines chosen by
+// lineCondition (a condition on obrt2 o2), times sign: each line gains its
+// receiving warehouse and loses its issuing one. Summed per batch first, so
+// the batch is read once per batch; which goods are shown is decided when the
+// goods are listed.
+QString lineNets(const QString &lineCondition, const ListFilter &filter, int sign)
 {
-    db.forEach(QStringLiteral("select o.idtovar, x.ttype, x.idsklad, x.idsklad2, sum(x.kolvo)") +
-                   goodsBatches(QStringLiteral("select o2.idobrt, o2.ttype, o2.idsklad, o2.idsklad2, "
-                                               "sum(o2.kolvo) as kolvo from obrt2 o2 where ") +
-                                lineCondition + QStringLiteral(" group by 1, 2, 3, 4")) +
-                   filter.goodsConditions() + QStringLiteral(" group by 1, 2, 3, 4"),
-               [&](const QSqlRecord &r) {
-                   const int kind = r.value(1).toInt();
-                   const Money kolvo = sign < 0 ? -money(r.value(4)) : money(r.value(4));
-                   std::map<Id, Money> &item = places[toId(r.value(0))];
-                   if (kind == Receipt || kind == Transfer)
-                       item[toId(r.value(2))] += kolvo;
-                   if (kind == WriteOff || kind == Transfer || kind == Sale)
-                       item[toId(r.value(3))] -= kolvo;
-               });
+    const QString gain = sign < 0 ? QStringLiteral("-") : QString();
+    const QString loss = sign < 0 ? QString() : QStringLiteral("-");
+    return QStringLiteral(
+               "select o.idtovar, y.idsklad, y.q from (select o2.idobrt, o2.idsklad, %1sum(o2.kolvo) "
+               "as q from obrt2 o2 where %3 and o2.ttype in (1,3) group by 1, 2 union all select "
+               "o2.idobrt, o2.idsklad2, %2sum(o2.kolvo) from obrt2 o2 where %3 and o2.ttype in "
+               "(2,3,4) group by 1, 2) y, obrt o where o.id=y.idobrt")
+               .arg(gain, loss, lineCondition) +
+           goodsCondition(filter);
 }
 
 // How many lines a condition on obrt2 o2 selects, counted up to limit.
@@ -266,21 +263,24 @@ bool balancesFromStoredSide(Db &db, const QDate &date)
     return before >= kEnough;
 }
 
-std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const ListFilter &filter, BalanceSide side)
+std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const ListFilter &filter,
+                                           BalanceSide side)
 {
     ItemPlaces items;
     const bool stored =
         side == BalanceSide::Auto ? balancesFromStoredSide(db, date) : side == BalanceSide::Stored;
-    if (stored) {
-        db.forEach(
-            QStringLiteral("select o.idtovar, x.idsklad, sum(x.oi)") +
-                goodsBatches(QStringLiteral("select idobrt, idsklad, oi from foi where oi<>0")) +
-                filter.goodsConditions() + QStringLiteral(" group by 1, 2"),
-            [&](const QSqlRecord &r) { items[toId(r.value(0))][toId(r.value(1))] += money(r.value(2)); });
-        addLineNets(db, linesAfter(date), filter, -1, items);
-    } else {
-        addLineNets(db, QStringLiteral("o2.dat<=") + sqlDate(date), filter, 1, items);
-    }
+    // The stored balances carry their goods, so either side is one grouped
+    // statement per item and warehouse; quantities come as whole hundredths.
+    const QString places =
+        stored ? QStringLiteral("select o.idtovar, o.idsklad, o.oi as q from foi o where o.oi<>0") +
+                     goodsCondition(filter) + QStringLiteral(" union all ") +
+                     lineNets(linesAfter(date), filter, -1)
+               : lineNets(QStringLiteral("o2.dat<=") + sqlDate(date), filter, 1);
+    db.forEach(QStringLiteral("select x.idtovar, x.idsklad, cast(sum(x.q)*100 as bigint) from (") + places +
+                   QStringLiteral(") x group by 1, 2"),
+               [&](const QSqlRecord &r) {
+                   items[toId(r.value(0))][toId(r.value(1))] += Money::fromCents(r.value(2).toLongLong());
+               });
     std::unordered_map<Id, bool> present;
     for (auto &[id, places] : items) {
         Money total;
@@ -299,12 +299,10 @@ std::vector<DateBalanceRow> balancesOnDate(Db &db, const QDate &date, const List
         row.kodt = n.kod;
         row.kodt5 = n.kod5;
         row.cenar = n.cenar + n.stnds.percentOf(n.cenar);
-        for (const auto &[sklad, quantity] : items[id]) {
-            if (quantity.isZero())
-                continue;
-            row.warehouses[sklad] = quantity;
+        row.warehouses = std::move(items[id]);
+        std::erase_if(row.warehouses, [](const auto &place) { return place.second.isZero(); });
+        for (const auto &[sklad, quantity] : row.warehouses)
             row.itogo += quantity;
-        }
         rows.push_back(std::move(row));
     });
     return rows;
@@ -330,33 +328,6 @@ Movement movementOverPeriod(Db &db, Id warehouse, const QDate &from, const QDate
         Money stored;
     };
     std::unordered_map<Id, BatchSums> batches;
-    // The warehouse's lines in and after the period, by batch: each side
-    // reaches its lines through its own (warehouse, date) index.
-    const QString lineSums =
-        QStringLiteral("select o2.idobrt, "
-                       "sum(case when o2.idsklad=%1 and o2.ttype in (1,3) and not %3 and %4 then o2.kolvo "
-                       "else 0 end) as plus, "
-                       "sum(case when o2.idsklad2=%1 and o2.ttype in (2,3,4) and not %3 and %4 then o2.kolvo "
-                       "else 0 end) as minus, "
-                       "sum(case when %2 and (%5) then o2.kolvo else 0 end) as later_gain, "
-                       "sum(case when %6 and (%5) then o2.kolvo else 0 end) as later_loss "
-                       "from obrt2 o2 where ((o2.idsklad=%1 and (o2.dat>=%7 or o2.dat is null)) or "
-                       "(o2.idsklad2=%1 and (o2.dat>=%7 or o2.dat is null))) group by 1")
-            .arg(w, gain, inside, period, later, lose, sqlDate(from));
-    db.forEach(QStringLiteral("select x.idobrt, x.plus, x.minus, x.later_gain, x.later_loss") +
-                   goodsBatches(lineSums) + filter.goodsConditions(),
-               [&](const QSqlRecord &r) {
-                   BatchSums &b = batches[toId(r.value(0))];
-                   b.plus = money(r.value(1));
-                   b.minus = money(r.value(2));
-                   b.later = money(r.value(3)) - money(r.value(4));
-               });
-    // What each batch holds in the warehouse now.
-    db.forEach(QStringLiteral("select x.idobrt, x.oi") +
-                   goodsBatches(QStringLiteral("select idobrt, oi from foi where oi<>0 and idsklad=") + w) +
-                   filter.goodsConditions(),
-               [&](const QSqlRecord &r) { batches[toId(r.value(0))].stored = money(r.value(1)); });
-
     struct Batch
     {
         Id idtovar = 0;
@@ -366,17 +337,43 @@ Movement movementOverPeriod(Db &db, Id warehouse, const QDate &from, const QDate
         QString model;
     };
     std::unordered_map<Id, Batch> batchInfo;
-    std::vector<Id> batchIds;
-    for (const auto &[id, b] : batches)
-        batchIds.push_back(id);
-    for (const QString &list : idLists(batchIds)) {
-        db.forEach(QStringLiteral("select id, idtovar, dat, cena, sernum, model from obrt where id in ") +
-                       list,
-                   [&](const QSqlRecord &r) {
-                       batchInfo[toId(r.value(0))] = {toId(r.value(1)), dayOf(r.value(2)), money(r.value(3)),
-                                                      trimmed(r.value(4)), trimmed(r.value(5))};
-                   });
-    }
+    const auto readBatch = [&batchInfo](const QSqlRecord &r, int from) {
+        batchInfo[toId(r.value(0))] = {toId(r.value(from)), dayOf(r.value(from + 1)),
+                                       money(r.value(from + 2)), trimmed(r.value(from + 3)),
+                                       trimmed(r.value(from + 4))};
+    };
+    const QString batchColumns = QStringLiteral(", o.idtovar, o.dat, o.cena, o.sernum, o.model");
+    // The warehouse's lines in and after the period, by batch: its gains and
+    // its losses apart, each read through its own (warehouse, date) index.
+    const QString since = QStringLiteral("(o2.dat>=%1 or o2.dat is null)").arg(sqlDate(from));
+    const QString lineSums =
+        QStringLiteral(
+            "select y.idobrt, sum(y.plus) as plus, sum(y.minus) as minus, sum(y.later) as later "
+            "from (select o2.idobrt, case when %3 and not %4 then o2.kolvo else 0 end as plus, "
+            "0 as minus, case when %5 then o2.kolvo else 0 end as later from obrt2 o2 where %1 and %6 "
+            "union all select o2.idobrt, 0, case when %3 and not %4 then o2.kolvo else 0 end, "
+            "case when %5 then -o2.kolvo else 0 end from obrt2 o2 where %2 and %6) y group by 1")
+            .arg(gain, lose, period, inside, later, since);
+    // Which goods are shown is decided when the goods are listed.
+    db.forEach(QStringLiteral("select x.idobrt, x.plus, x.minus, x.later") + batchColumns +
+                   QStringLiteral(" from (") + lineSums + QStringLiteral(") x, obrt o where o.id=x.idobrt") +
+                   goodsCondition(filter),
+               [&](const QSqlRecord &r) {
+                   BatchSums &b = batches[toId(r.value(0))];
+                   b.plus = money(r.value(1));
+                   b.minus = money(r.value(2));
+                   b.later = money(r.value(3));
+                   readBatch(r, 4);
+               });
+    // What each batch holds in the warehouse now.
+    db.forEach(QStringLiteral("select f.idobrt, f.oi") + batchColumns +
+                   QStringLiteral(" from foi f, obrt o where f.oi<>0 and f.idsklad=") + w +
+                   QStringLiteral(" and o.id=f.idobrt") + goodsCondition(filter),
+               [&](const QSqlRecord &r) {
+                   batches[toId(r.value(0))].stored = money(r.value(1));
+                   readBatch(r, 2);
+               });
+
     struct ItemSums
     {
         Money ow, plus, minus, oi;

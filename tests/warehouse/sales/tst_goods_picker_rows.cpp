@@ -24,7 +24,6 @@ private slots:
     void pickerBalances_data();
     void pickerBalances();
     void balancesAgreeWithPerItemSums();
-    void balancesAreOneGroupedStatement();
     void pickerFiltersAndOrder_data();
     void pickerFiltersAndOrder();
     void pickerBatches_data();
@@ -200,18 +199,6 @@ void TstSales::balancesAgreeWithPerItemSums()
             QCOMPARE(balance, Money::fromDouble(f.t.db().scalar(sql).toDouble()));
         }
     }
-}
-
-void TstSales::balancesAreOneGroupedStatement()
-{
-    sales::PickerQuery q = everything(F::A);
-    q.nonZero = true;
-    const QString goods = sales::pickerGoodsSql(q);
-    const QString balances = sales::pickerBalancesSql(q);
-    QVERIFY(!goods.contains(QStringLiteral("foi")));
-    // Summed per batch first (places holding nothing left out), then per item.
-    QVERIFY(balances.endsWith(QStringLiteral(" group by o.idtovar")));
-    QVERIFY(balances.contains(QStringLiteral(" and idsklad=3 group by idobrt")));
 }
 
 void TstSales::pickerFiltersAndOrder_data()

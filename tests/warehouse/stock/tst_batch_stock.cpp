@@ -34,6 +34,7 @@ private slots:
     void balancesAgreeFromEitherSide_data();
     void balancesAgreeFromEitherSide();
     void checkAndRecomputeFromTheCommandLine();
+    void storedBalancesCarryTheirGoods();
 };
 
 namespace {
@@ -509,6 +510,54 @@ void TstStock::checkAndRecomputeFromTheCommandLine()
     QVERIFY2(out.contains(QStringLiteral("остаток -2")), qPrintable(out));
     QVERIFY2(out.contains(QStringLiteral("с расхождениями: 0, с отрицательным остатком: 1")),
              qPrintable(out));
+}
+
+// Balances per item are summed from the goods each foi row carries: the copy
+// follows the batch's goods, and the check finds (and the repair mends) a
+// row whose copy went wrong.
+void TstStock::storedBalancesCarryTheirGoods()
+{
+    StockFixture f;
+    const Id other = f.addItem(QStringLiteral("Шурупы"));
+    const Id batch = f.addBatch(f.receipt, f.goods, "10", "5.00", A);
+    f.addLine(batch, f.addOperation(3), stock::Transfer, "3", B, A);
+    Db &db = f.t.db();
+    const auto goodsOfRows = [&f, batch] {
+        QList<Id> goods;
+        for (const Id sklad : {A, B})
+            goods << toId(f.foi(batch, sklad).value("idtovar"));
+        return goods;
+    };
+    QCOMPARE(goodsOfRows(), (QList<Id>{f.goods, f.goods}));
+
+    // The batch is given other goods: its balances move with it.
+    db.exec(QStringLiteral("update obrt set idtovar=") + sqlId(other) + QStringLiteral(" where id=") +
+            sqlId(batch));
+    db.commit();
+    QCOMPARE(goodsOfRows(), (QList<Id>{other, other}));
+    const auto itemTotals = [&db] {
+        std::map<Id, Money> totals;
+        for (const stock::DateBalanceRow &row : stock::balancesOnDate(db, QDate(2026, 12, 31)))
+            totals[row.idtovar] = row.itogo;
+        return totals;
+    };
+    QCOMPARE(itemTotals(), (std::map<Id, Money>{{other, m("10")}}));
+    f.verifyInvariants(batch);
+
+    // A copy written while the database's keeper was switched off.
+    db.exec(QStringLiteral("alter trigger foi_idtovar inactive"));
+    db.commit();
+    db.exec(QStringLiteral("update foi set idtovar=") + sqlId(f.goods) + QStringLiteral(" where idsklad=") +
+            sqlId(B));
+    db.exec(QStringLiteral("alter trigger foi_idtovar active"));
+    db.commit();
+    stock::StockCheck check = stock::checkStock(db);
+    QCOMPARE(check.differences.size(), size_t(1));
+    QCOMPARE(check.differences.front().what,
+             QStringList{QStringLiteral("foi склад 7: idtovar %1 ≠ %2").arg(f.goods).arg(other)});
+    stock::recomputeStock(db);
+    QCOMPARE(goodsOfRows(), (QList<Id>{other, other}));
+    QVERIFY(stock::checkStock(db).differences.empty());
 }
 
 QTEST_GUILESS_MAIN(TstStock)
