@@ -19,6 +19,22 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+namespace {
+
+// Opens the picker on id; what is chosen goes into id and name.
+bool chooseInto(ScreenRegistry &screens, Pick &pick, Id &id, QString &name)
+{
+    pick.currentId = id;
+    screens.open(pick);
+    if (!pick.chosen)
+        return false;
+    id = pick.id;
+    name = pick.name;
+    return true;
+}
+
+} // namespace
+
 OperationEditor::OperationEditor(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
     m_runDialog = [this] { exec(); };
@@ -202,13 +218,7 @@ bool OperationEditor::pickWarehouse(const QString &question, Id &id, QString &na
     Pick pick;
     pick.screen = QStringLiteral("gruppa");
     pick.table = QStringLiteral("sklad");
-    pick.currentId = id;
-    m_ctx.screens.open(pick);
-    if (!pick.chosen)
-        return false;
-    id = pick.id;
-    name = pick.name;
-    return true;
+    return chooseInto(m_ctx.screens, pick, id, name);
 }
 
 bool OperationEditor::adoptWarehouse(Id found, const QString &name, Id &warehouse, QString &names,
@@ -240,11 +250,5 @@ bool OperationEditor::pickCounterparty(bool asError, Id &id, QString &name)
     }
     Pick pick;
     pick.screen = QStringLiteral("vyb_kagent");
-    pick.currentId = id;
-    m_ctx.screens.open(pick);
-    if (!pick.chosen)
-        return false;
-    id = pick.id;
-    name = pick.name;
-    return true;
+    return chooseInto(m_ctx.screens, pick, id, name);
 }
