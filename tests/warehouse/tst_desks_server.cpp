@@ -6,6 +6,7 @@
 #include "test_db.h"
 #include "warehouse/journal/operations.h"
 #include "warehouse/receipts/batch_card.h"
+#include "warehouse/receipts/receipt_editor.h"
 #include "warehouse/receipts/receipts.h"
 #include "warehouse/sales/goods_picker.h"
 #include "warehouse/stock/batch_selection.h"
@@ -46,6 +47,7 @@ private slots:
     void receiptLineAddedAfterAnotherDeskChangedTheBatch();
     void openLineCardLeavesTheOperationFree_data();
     void openLineCardLeavesTheOperationFree();
+    void newBatchCardSavesAfterAnotherDeskChangedTheReceipt();
 };
 
 namespace {
@@ -498,6 +500,66 @@ void TstDesksServer::openLineCardLeavesTheOperationFree()
     QCOMPARE(committedCount(QStringLiteral("select count(*) from obrt2 where idoper=") + sqlId(oper)),
              refusal.isEmpty() ? 1 : 0);
     QCOMPARE(committedPlace(batch, A, P), refusal.isEmpty() ? m("6") : m("10"));
+}
+
+// Desk A adds a batch to a receipt from the catalogue; while the new batch's
+// card waits for the user, desk B changes the receipt's header at once. A's
+// "Ok !" then saves the card, at the latest on the second try after the clear
+// refusal, and B's change stays.
+void TstDesksServer::newBatchCardSavesAfterAnotherDeskChangedTheReceipt()
+{
+    auto other = server->open();
+    const Id item = newItem(*other, QStringLiteral("Шайбы"));
+    const Id receipt = operations::newOperation(*other, stock::Receipt, 0, 0, kDate);
+    setWarehouses(*other, receipt, A, 0);
+
+    // Made before desk A, so it is joined only after A has let go of everything.
+    std::unique_ptr<Background> desk;
+    Desk a(*server);
+    a.screens.add(QStringLiteral("VyborT_G"), [item](Pick &pick) {
+        pick.chosen = true;
+        pick.id = item;
+        pick.goods.vatRate = m("20");
+    });
+    ReceiptEditor editor(a.ctx);
+    bool otherDeskWaited = true;
+    QString otherFailure;
+    int okTried = 0;
+    bool saved = false;
+    editor.card()->setDialogRunner([&](BatchCard &c) {
+        desk = std::make_unique<Background>(
+            *server, QStringLiteral("update oper set note='другой стол' where id=") + sqlId(receipt));
+        otherDeskWaited = !desk->endsWithin(10);
+        if (otherDeskWaited)
+            return; // the card closes unsaved, which frees the other desk
+        otherFailure = desk->failure();
+        c.noteEdit()->setText(QStringLiteral("первый стол"));
+        while (!saved && okTried < 2) {
+            ++okTried;
+            saved = c.okClicked();
+        }
+    });
+    int lines = -1;
+    editor.setDialogRunner([&lines](ReceiptEditor &e) {
+        e.addByCatalogue();
+        lines = e.lineCount();
+    });
+    editor.run(receipt);
+    QVERIFY2(!otherDeskWaited, "desk B waited for desk A's open receipt card");
+    QCOMPARE(otherFailure, QString());
+    QVERIFY2(saved, qPrintable(a.desktop.texts().join("; ")));
+    // Refused at most once, and then with the message of a conflict.
+    const QStringList refusals = a.desktop.texts();
+    QVERIFY2(refusals.isEmpty() || refusals == QStringList{DbConflict::text()},
+             qPrintable(refusals.join("; ")));
+    QCOMPARE(okTried, refusals.size() + 1);
+    QCOMPARE(lines, 1);
+    auto db = server->open();
+    QCOMPARE(db->scalar(QStringLiteral("select note from oper where id=") + sqlId(receipt)).toString(),
+             QStringLiteral("другой стол"));
+    QCOMPARE(committedCount(QStringLiteral("select count(*) from obrt where note='первый стол' and idoper=") +
+                            sqlId(receipt)),
+             1);
 }
 
 QTEST_MAIN(TstDesksServer)

@@ -350,8 +350,8 @@ bool BatchCard::run(Id batchId, bool editable, Id defaultWarehouse, bool created
             [this, batchId, editable, defaultWarehouse] { prepare(batchId, editable, defaultWarehouse); },
             [this] { m_runDialog(*this); }, m_saved))
         return true;
-    // Still pending, the new batch goes with its opener's rollback; once a
-    // movement card has committed it, it is taken back here.
+    // A new batch committed before the card opened, or by a movement card, is
+    // taken back here; one still pending goes with its opener's rollback.
     if (created && !m_ctx.db.hasPendingWork())
         takeBack(batchId);
     return false;

@@ -318,21 +318,18 @@ void ReceiptEditor::addByBarcode()
     m_warehouse->setText(m_header.names);
 }
 
-// The new batch is pending only while its card is open: giving the card up
-// takes the batch back, and nothing the editor did before.
+// The new batch is committed in a step of its own before its card opens, so
+// no row stays locked while the card waits and a refused "Ok !" can be tried
+// again at once; giving the card up takes the batch back.
 void ReceiptEditor::addLine(Id goodsId, Money vatRate, bool setWarehouse)
 {
     const bool hadLines = lineCount() > 0;
     const receipts::Header values = headerValues();
     Id batchId = 0;
-    runAction(m_ctx.db, m_ctx.desktop, [this, &values, goodsId, vatRate, &batchId] {
-        CardScope scope(m_ctx.db);
-        batchId = receipts::addBatch(m_ctx.db, values, goodsId, vatRate);
-        if (m_card->run(batchId, true, values.idsklad, true))
-            scope.keep();
-        else
-            scope.cancel();
-    });
+    if (runAction(m_ctx.db, m_ctx.desktop, [this, &values, goodsId, vatRate, &batchId] {
+            batchId = receipts::addCommittedBatch(m_ctx.db, values, goodsId, vatRate);
+        }))
+        m_card->run(batchId, true, values.idsklad, true);
     if (setWarehouse && !hadLines)
         takeWarehouseFromLines();
     recompute(batchId);
