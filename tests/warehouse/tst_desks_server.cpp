@@ -5,6 +5,8 @@
 #include "scripted_desktop.h"
 #include "test_db.h"
 #include "warehouse/journal/operations.h"
+#include "warehouse/payments/payment_card.h"
+#include "warehouse/payments/payments.h"
 #include "warehouse/receipts/batch_card.h"
 #include "warehouse/receipts/receipt_editor.h"
 #include "warehouse/receipts/receipts.h"
@@ -48,6 +50,8 @@ private slots:
     void openLineCardLeavesTheOperationFree_data();
     void openLineCardLeavesTheOperationFree();
     void newBatchCardSavesAfterAnotherDeskChangedTheReceipt();
+    void paymentCardSavesAfterAnotherDeskChangedTheReceipt_data();
+    void paymentCardSavesAfterAnotherDeskChangedTheReceipt();
 };
 
 namespace {
@@ -560,6 +564,81 @@ void TstDesksServer::newBatchCardSavesAfterAnotherDeskChangedTheReceipt()
     QCOMPARE(committedCount(QStringLiteral("select count(*) from obrt where note='первый стол' and idoper=") +
                             sqlId(receipt)),
              1);
+}
+
+void TstDesksServer::paymentCardSavesAfterAnotherDeskChangedTheReceipt_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("the receipt's payment") << true;
+    QTest::newRow("a new payment") << false;
+}
+
+// Desk A's receipt editor opens the payment card; while the card waits for the
+// user, desk B changes the receipt's header at once. A's "Ok !" then saves the
+// payment with the receipt's paid state, at the latest on the second try
+// after the clear refusal, and B's change stays.
+void TstDesksServer::paymentCardSavesAfterAnotherDeskChangedTheReceipt()
+{
+    QFETCH(bool, existing);
+    auto other = server->open();
+    const Id receipt = operations::newOperation(*other, stock::Receipt, 0, 0, kDate);
+    setWarehouses(*other, receipt, A, 0);
+    // The kind a new payment takes.
+    other->exec(QStringLiteral("update oper set oplata=1946 where id=") + sqlId(receipt));
+    other->commit();
+    if (existing) {
+        payments::Payment p;
+        p.dat = kDate;
+        p.summa = m("10");
+        p.ttype = payments::Expense;
+        p.idoper = receipt;
+        p.oplata = 1946;
+        payments::insert(*other, p);
+        other->commit();
+    }
+
+    // Made before desk A, so it is joined only after A has let go of everything.
+    std::unique_ptr<Background> desk;
+    Desk a(*server);
+    PaymentCard card(a.ctx);
+    a.screens.add(QStringLiteral("obrt_oplata"), [&card](Pick &pick) { card.run(pick); });
+    ReceiptEditor editor(a.ctx);
+    bool otherDeskWaited = true;
+    QString otherFailure;
+    int okTried = 0;
+    card.setDialogRunner([&](PaymentCard &c) {
+        desk = std::make_unique<Background>(
+            *server, QStringLiteral("update oper set note='другой стол' where id=") + sqlId(receipt));
+        otherDeskWaited = !desk->endsWithin(10);
+        if (otherDeskWaited)
+            return; // the card closes unsaved, which frees the other desk
+        otherFailure = desk->failure();
+        c.amountEdit()->setText(QStringLiteral("12"));
+        while (c.result() != QDialog::Accepted && okTried < 2) {
+            ++okTried;
+            c.okClicked();
+        }
+    });
+    editor.setDialogRunner([existing, &a](ReceiptEditor &e) {
+        if (!existing)
+            a.desktop.answer(true); // "Создать Оплату по данной операции ?"
+        e.paymentDetails();
+    });
+    editor.run(receipt);
+    QVERIFY2(!otherDeskWaited, "desk B waited for desk A's open payment card");
+    QCOMPARE(otherFailure, QString());
+    QCOMPARE(card.result(), int(QDialog::Accepted));
+    // Refused at most once, and then with the message of a conflict.
+    const int refusals = int(a.desktop.texts().count(DbConflict::text()));
+    QVERIFY2(refusals <= 1, qPrintable(a.desktop.texts().join("; ")));
+    QCOMPARE(okTried, refusals + 1);
+    auto db = server->open();
+    QCOMPARE(db->scalar(QStringLiteral("select note from oper where id=") + sqlId(receipt)).toString(),
+             QStringLiteral("другой стол"));
+    const DbRows paid =
+        db->query(QStringLiteral("select summa from oboplata where idoper=") + sqlId(receipt));
+    QCOMPARE(paid.size(), 1);
+    QCOMPARE(Money::fromVariant(paid.first().value(0)), m("12"));
 }
 
 QTEST_MAIN(TstDesksServer)
