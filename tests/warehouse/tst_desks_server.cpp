@@ -11,6 +11,8 @@
 #include "warehouse/receipts/receipt_editor.h"
 #include "warehouse/receipts/receipts.h"
 #include "warehouse/sales/goods_picker.h"
+#include "warehouse/sales/sale_editor.h"
+#include "warehouse/sales/sale_line_card.h"
 #include "warehouse/stock/batch_selection.h"
 #include "warehouse/stock/batch_stock.h"
 #include "warehouse/stock/movement_card.h"
@@ -52,6 +54,7 @@ private slots:
     void newBatchCardSavesAfterAnotherDeskChangedTheReceipt();
     void paymentCardSavesAfterAnotherDeskChangedTheReceipt_data();
     void paymentCardSavesAfterAnotherDeskChangedTheReceipt();
+    void unreceivedGoodsCardSavesAfterAnotherDeskChangedTheSale();
 };
 
 namespace {
@@ -639,6 +642,76 @@ void TstDesksServer::paymentCardSavesAfterAnotherDeskChangedTheReceipt()
         db->query(QStringLiteral("select summa from oboplata where idoper=") + sqlId(receipt));
     QCOMPARE(paid.size(), 1);
     QCOMPARE(Money::fromVariant(paid.first().value(0)), m("12"));
+}
+
+// Desk A sells goods not yet received; while the sale line card waits for the
+// user, desk B changes the sale's header at once. A's "Ok !" then saves the
+// line's price, at the latest on the second try after the clear refusal, and
+// B's change stays.
+void TstDesksServer::unreceivedGoodsCardSavesAfterAnotherDeskChangedTheSale()
+{
+    auto other = server->open();
+    const Id item = newItem(*other, QStringLiteral("Гайки"));
+    const Id sale = operations::newOperation(*other, stock::Sale, 0, 0, kDate);
+    other->commit();
+
+    // Made before desk A, so it is joined only after A has let go of everything.
+    std::unique_ptr<Background> desk;
+    Desk a(*server);
+    a.screens.add(QStringLiteral("VyborT_G"), [item](Pick &pick) {
+        pick.chosen = true;
+        pick.id = item;
+        pick.goods.price = m("10");
+        pick.goods.vatRate = m("20");
+    });
+    a.screens.add(QStringLiteral("gruppa"), [](Pick &pick) {
+        pick.chosen = true;
+        pick.id = A;
+        pick.name = QStringLiteral("Склад А");
+    });
+    SaleLineCard card(a.ctx);
+    a.screens.add(QStringLiteral("obrt2_prodaj"),
+                  [&card](Pick &pick) { pick.chosen = card.run(pick.currentId); });
+    SaleEditor editor(a.ctx);
+    editor.setQuantityAsker(
+        [](const sale_lines::QuantityRequest &) -> std::optional<Money> { return m("3"); });
+    bool otherDeskWaited = true;
+    QString otherFailure;
+    int okTried = 0;
+    bool saved = false;
+    card.setDialogRunner([&](SaleLineCard &c) {
+        desk = std::make_unique<Background>(
+            *server, QStringLiteral("update oper set note='другой стол' where id=") + sqlId(sale));
+        otherDeskWaited = !desk->endsWithin(10);
+        if (otherDeskWaited)
+            return; // the card closes unsaved, which frees the other desk
+        otherFailure = desk->failure();
+        c.priceEdit()->setText(QStringLiteral("12"));
+        while (!saved && okTried < 2) {
+            ++okTried;
+            saved = c.okClicked();
+        }
+    });
+    editor.setDialogRunner([&a](SaleEditor &e) {
+        a.desktop.answer(true); // "Товар не оприходован, поступление будет создано", "Продолжить ?"
+        e.addUnreceived();
+    });
+    editor.run(sale);
+    QVERIFY2(!otherDeskWaited, "desk B waited for desk A's open sale line card");
+    QCOMPARE(otherFailure, QString());
+    QVERIFY2(saved, qPrintable(a.desktop.texts().join("; ")));
+    // Refused at most once, and then with the message of a conflict.
+    const int refusals = int(a.desktop.texts().count(DbConflict::text()));
+    QVERIFY2(refusals <= 1, qPrintable(a.desktop.texts().join("; ")));
+    QCOMPARE(okTried, refusals + 1);
+    auto db = server->open();
+    QCOMPARE(db->scalar(QStringLiteral("select note from oper where id=") + sqlId(sale)).toString(),
+             QStringLiteral("другой стол"));
+    const DbRows lines =
+        db->query(QStringLiteral("select kolvo, cenap from obrt2 where idoper=") + sqlId(sale));
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(Money::fromVariant(lines.first().value(0)), m("3"));
+    QCOMPARE(Money::fromVariant(lines.first().value(1)), m("12"));
 }
 
 QTEST_MAIN(TstDesksServer)

@@ -547,8 +547,10 @@ void SaleEditor::issue(Id goodsId, Id warehouse, const QString &warehouseName, c
     afterStep(outcome.firstLine(), hadLines);
 }
 
-// The receipt, its batch and the sale line stay pending while the line card
-// is open: giving the card up takes all three back, and nothing else.
+// The receipt, its batch and the sale line are committed in a step of their
+// own before the line card opens, so the card waits outside any action and
+// its "Ok !" writes in one step of its own; giving the card up takes all
+// three back, and nothing else.
 void SaleEditor::addUnreceived()
 {
     if (!m_ctx.desktop.ask({kUnreceivedHint, QStringLiteral("Продолжить ?")})) {
@@ -582,29 +584,29 @@ void SaleEditor::addUnreceived()
                                       goods.goods.vatRate};
     const bool hadLines = lineCount() > 0;
     std::optional<sale_lines::UnreceivedRows> rows;
-    bool kept = false;
-    runAction(m_ctx.db, m_ctx.desktop, [this, &sale, &rows, &kept] {
-        CardScope scope(m_ctx.db);
-        rows = sale_lines::addUnreceived(m_ctx.db, sale);
-        if (!rows)
-            return;
-        Pick card;
-        card.screen = QStringLiteral("obrt2_prodaj");
-        card.currentId = rows->lineId;
-        if (m_ctx.screens.has(card.screen))
-            m_ctx.screens.open(card);
-        kept = card.chosen || !m_ctx.screens.has(card.screen);
-        if (kept)
-            scope.keep();
-        else
-            scope.cancel();
-    });
+    if (!runAction(m_ctx.db, m_ctx.desktop,
+                   [this, &sale, &rows] { rows = sale_lines::addCommittedUnreceived(m_ctx.db, sale); }))
+        return;
     if (!rows) {
         tell(sale_lines::Outcome{sale_lines::Result::NotPositive, {}, {}});
         return;
     }
-    if (!kept)
-        return;
+    Pick card;
+    card.screen = QStringLiteral("obrt2_prodaj");
+    card.currentId = rows->lineId;
+    if (m_ctx.screens.has(card.screen))
+        m_ctx.screens.open(card);
+    if (!card.chosen && m_ctx.screens.has(card.screen)) {
+        bool gone = true;
+        runAction(m_ctx.db, m_ctx.desktop, [this, &rows, &gone] {
+            gone = sale_lines::takeBackUnreceived(m_ctx.db, *rows, m_header.id);
+        });
+        if (gone)
+            return;
+        m_ctx.desktop.warn({QStringLiteral("По данному товару после оприходования имеются другие операции "
+                                           "(продажа,перемещение,списание)"),
+                            QStringLiteral("Карточка товара сохранена")});
+    }
     if (!hadLines)
         takeWarehouseFromLines();
     runAction(m_ctx.db, m_ctx.desktop,
