@@ -5,9 +5,14 @@
 #include "scripted_desktop.h"
 #include "test_db.h"
 #include "warehouse/journal/operations.h"
+#include "warehouse/payments/payment_card.h"
+#include "warehouse/payments/payments.h"
 #include "warehouse/receipts/batch_card.h"
+#include "warehouse/receipts/receipt_editor.h"
 #include "warehouse/receipts/receipts.h"
 #include "warehouse/sales/goods_picker.h"
+#include "warehouse/sales/sale_editor.h"
+#include "warehouse/sales/sale_line_card.h"
 #include "warehouse/stock/batch_selection.h"
 #include "warehouse/stock/batch_stock.h"
 #include "warehouse/stock/movement_card.h"
@@ -46,6 +51,10 @@ private slots:
     void receiptLineAddedAfterAnotherDeskChangedTheBatch();
     void openLineCardLeavesTheOperationFree_data();
     void openLineCardLeavesTheOperationFree();
+    void newBatchCardSavesAfterAnotherDeskChangedTheReceipt();
+    void paymentCardSavesAfterAnotherDeskChangedTheReceipt_data();
+    void paymentCardSavesAfterAnotherDeskChangedTheReceipt();
+    void unreceivedGoodsCardSavesAfterAnotherDeskChangedTheSale();
 };
 
 namespace {
@@ -498,6 +507,211 @@ void TstDesksServer::openLineCardLeavesTheOperationFree()
     QCOMPARE(committedCount(QStringLiteral("select count(*) from obrt2 where idoper=") + sqlId(oper)),
              refusal.isEmpty() ? 1 : 0);
     QCOMPARE(committedPlace(batch, A, P), refusal.isEmpty() ? m("6") : m("10"));
+}
+
+// Desk A adds a batch to a receipt from the catalogue; while the new batch's
+// card waits for the user, desk B changes the receipt's header at once. A's
+// "Ok !" then saves the card, at the latest on the second try after the clear
+// refusal, and B's change stays.
+void TstDesksServer::newBatchCardSavesAfterAnotherDeskChangedTheReceipt()
+{
+    auto other = server->open();
+    const Id item = newItem(*other, QStringLiteral("Шайбы"));
+    const Id receipt = operations::newOperation(*other, stock::Receipt, 0, 0, kDate);
+    setWarehouses(*other, receipt, A, 0);
+
+    // Made before desk A, so it is joined only after A has let go of everything.
+    std::unique_ptr<Background> desk;
+    Desk a(*server);
+    a.screens.add(QStringLiteral("VyborT_G"), [item](Pick &pick) {
+        pick.chosen = true;
+        pick.id = item;
+        pick.goods.vatRate = m("20");
+    });
+    ReceiptEditor editor(a.ctx);
+    bool otherDeskWaited = true;
+    QString otherFailure;
+    int okTried = 0;
+    bool saved = false;
+    editor.card()->setDialogRunner([&](BatchCard &c) {
+        desk = std::make_unique<Background>(
+            *server, QStringLiteral("update oper set note='другой стол' where id=") + sqlId(receipt));
+        otherDeskWaited = !desk->endsWithin(10);
+        if (otherDeskWaited)
+            return; // the card closes unsaved, which frees the other desk
+        otherFailure = desk->failure();
+        c.noteEdit()->setText(QStringLiteral("первый стол"));
+        while (!saved && okTried < 2) {
+            ++okTried;
+            saved = c.okClicked();
+        }
+    });
+    int lines = -1;
+    editor.setDialogRunner([&lines](ReceiptEditor &e) {
+        e.addByCatalogue();
+        lines = e.lineCount();
+    });
+    editor.run(receipt);
+    QVERIFY2(!otherDeskWaited, "desk B waited for desk A's open receipt card");
+    QCOMPARE(otherFailure, QString());
+    QVERIFY2(saved, qPrintable(a.desktop.texts().join("; ")));
+    // Refused at most once, and then with the message of a conflict.
+    const QStringList refusals = a.desktop.texts();
+    QVERIFY2(refusals.isEmpty() || refusals == QStringList{DbConflict::text()},
+             qPrintable(refusals.join("; ")));
+    QCOMPARE(okTried, refusals.size() + 1);
+    QCOMPARE(lines, 1);
+    auto db = server->open();
+    QCOMPARE(db->scalar(QStringLiteral("select note from oper where id=") + sqlId(receipt)).toString(),
+             QStringLiteral("другой стол"));
+    QCOMPARE(committedCount(QStringLiteral("select count(*) from obrt where note='первый стол' and idoper=") +
+                            sqlId(receipt)),
+             1);
+}
+
+void TstDesksServer::paymentCardSavesAfterAnotherDeskChangedTheReceipt_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("the receipt's payment") << true;
+    QTest::newRow("a new payment") << false;
+}
+
+// Desk A's receipt editor opens the payment card; while the card waits for the
+// user, desk B changes the receipt's header at once. A's "Ok !" then saves the
+// payment with the receipt's paid state, at the latest on the second try
+// after the clear refusal, and B's change stays.
+void TstDesksServer::paymentCardSavesAfterAnotherDeskChangedTheReceipt()
+{
+    QFETCH(bool, existing);
+    auto other = server->open();
+    const Id receipt = operations::newOperation(*other, stock::Receipt, 0, 0, kDate);
+    setWarehouses(*other, receipt, A, 0);
+    // The kind a new payment takes.
+    other->exec(QStringLiteral("update oper set oplata=1946 where id=") + sqlId(receipt));
+    other->commit();
+    if (existing) {
+        payments::Payment p;
+        p.dat = kDate;
+        p.summa = m("10");
+        p.ttype = payments::Expense;
+        p.idoper = receipt;
+        p.oplata = 1946;
+        payments::insert(*other, p);
+        other->commit();
+    }
+
+    // Made before desk A, so it is joined only after A has let go of everything.
+    std::unique_ptr<Background> desk;
+    Desk a(*server);
+    PaymentCard card(a.ctx);
+    a.screens.add(QStringLiteral("obrt_oplata"), [&card](Pick &pick) { card.run(pick); });
+    ReceiptEditor editor(a.ctx);
+    bool otherDeskWaited = true;
+    QString otherFailure;
+    int okTried = 0;
+    card.setDialogRunner([&](PaymentCard &c) {
+        desk = std::make_unique<Background>(
+            *server, QStringLiteral("update oper set note='другой стол' where id=") + sqlId(receipt));
+        otherDeskWaited = !desk->endsWithin(10);
+        if (otherDeskWaited)
+            return; // the card closes unsaved, which frees the other desk
+        otherFailure = desk->failure();
+        c.amountEdit()->setText(QStringLiteral("12"));
+        while (c.result() != QDialog::Accepted && okTried < 2) {
+            ++okTried;
+            c.okClicked();
+        }
+    });
+    editor.setDialogRunner([existing, &a](ReceiptEditor &e) {
+        if (!existing)
+            a.desktop.answer(true); // "Создать Оплату по данной операции ?"
+        e.paymentDetails();
+    });
+    editor.run(receipt);
+    QVERIFY2(!otherDeskWaited, "desk B waited for desk A's open payment card");
+    QCOMPARE(otherFailure, QString());
+    QCOMPARE(card.result(), int(QDialog::Accepted));
+    // Refused at most once, and then with the message of a conflict.
+    const int refusals = int(a.desktop.texts().count(DbConflict::text()));
+    QVERIFY2(refusals <= 1, qPrintable(a.desktop.texts().join("; ")));
+    QCOMPARE(okTried, refusals + 1);
+    auto db = server->open();
+    QCOMPARE(db->scalar(QStringLiteral("select note from oper where id=") + sqlId(receipt)).toString(),
+             QStringLiteral("другой стол"));
+    const DbRows paid =
+        db->query(QStringLiteral("select summa from oboplata where idoper=") + sqlId(receipt));
+    QCOMPARE(paid.size(), 1);
+    QCOMPARE(Money::fromVariant(paid.first().value(0)), m("12"));
+}
+
+// Desk A sells goods not yet received; while the sale line card waits for the
+// user, desk B changes the sale's header at once. A's "Ok !" then saves the
+// line's price, at the latest on the second try after the clear refusal, and
+// B's change stays.
+void TstDesksServer::unreceivedGoodsCardSavesAfterAnotherDeskChangedTheSale()
+{
+    auto other = server->open();
+    const Id item = newItem(*other, QStringLiteral("Гайки"));
+    const Id sale = operations::newOperation(*other, stock::Sale, 0, 0, kDate);
+    other->commit();
+
+    // Made before desk A, so it is joined only after A has let go of everything.
+    std::unique_ptr<Background> desk;
+    Desk a(*server);
+    a.screens.add(QStringLiteral("VyborT_G"), [item](Pick &pick) {
+        pick.chosen = true;
+        pick.id = item;
+        pick.goods.price = m("10");
+        pick.goods.vatRate = m("20");
+    });
+    a.screens.add(QStringLiteral("gruppa"), [](Pick &pick) {
+        pick.chosen = true;
+        pick.id = A;
+        pick.name = QStringLiteral("Склад А");
+    });
+    SaleLineCard card(a.ctx);
+    a.screens.add(QStringLiteral("obrt2_prodaj"),
+                  [&card](Pick &pick) { pick.chosen = card.run(pick.currentId); });
+    SaleEditor editor(a.ctx);
+    editor.setQuantityAsker(
+        [](const sale_lines::QuantityRequest &) -> std::optional<Money> { return m("3"); });
+    bool otherDeskWaited = true;
+    QString otherFailure;
+    int okTried = 0;
+    bool saved = false;
+    card.setDialogRunner([&](SaleLineCard &c) {
+        desk = std::make_unique<Background>(
+            *server, QStringLiteral("update oper set note='другой стол' where id=") + sqlId(sale));
+        otherDeskWaited = !desk->endsWithin(10);
+        if (otherDeskWaited)
+            return; // the card closes unsaved, which frees the other desk
+        otherFailure = desk->failure();
+        c.priceEdit()->setText(QStringLiteral("12"));
+        while (!saved && okTried < 2) {
+            ++okTried;
+            saved = c.okClicked();
+        }
+    });
+    editor.setDialogRunner([&a](SaleEditor &e) {
+        a.desktop.answer(true); // "Товар не оприходован, поступление будет создано", "Продолжить ?"
+        e.addUnreceived();
+    });
+    editor.run(sale);
+    QVERIFY2(!otherDeskWaited, "desk B waited for desk A's open sale line card");
+    QCOMPARE(otherFailure, QString());
+    QVERIFY2(saved, qPrintable(a.desktop.texts().join("; ")));
+    // Refused at most once, and then with the message of a conflict.
+    const int refusals = int(a.desktop.texts().count(DbConflict::text()));
+    QVERIFY2(refusals <= 1, qPrintable(a.desktop.texts().join("; ")));
+    QCOMPARE(okTried, refusals + 1);
+    auto db = server->open();
+    QCOMPARE(db->scalar(QStringLiteral("select note from oper where id=") + sqlId(sale)).toString(),
+             QStringLiteral("другой стол"));
+    const DbRows lines =
+        db->query(QStringLiteral("select kolvo, cenap from obrt2 where idoper=") + sqlId(sale));
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(Money::fromVariant(lines.first().value(0)), m("3"));
+    QCOMPARE(Money::fromVariant(lines.first().value(1)), m("12"));
 }
 
 QTEST_MAIN(TstDesksServer)

@@ -8,6 +8,7 @@
 #include "common/win1251.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
+#include "widgets/form_fields.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -51,15 +52,6 @@ QLineEdit *lineEdit(const char *objectName, bool readOnly, QWidget *parent)
     edit->setObjectName(QString::fromLatin1(objectName));
     edit->setReadOnly(readOnly);
     return edit;
-}
-
-QToolButton *pickerButton(const char *objectName, const QString &hint, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(objectName));
-    button->setText(QStringLiteral("..."));
-    button->setToolTip(hint);
-    return button;
 }
 
 QHBoxLayout *withButton(QLineEdit *edit, QToolButton *button)

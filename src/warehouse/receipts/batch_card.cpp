@@ -6,8 +6,11 @@
 #include "common/session.h"
 #include "common/sql_literals.h"
 #include "platform/desktop.h"
+#include "warehouse/common/card_steps.h"
+#include "warehouse/common/lines_model.h"
 #include "warehouse/stock/batch_stock.h"
 #include "warehouse/stock/movement_card.h"
+#include "widgets/form_fields.h"
 #include "widgets/grid_delegate.h"
 
 #include <QAbstractTableModel>
@@ -31,11 +34,6 @@ constexpr int kLockedColour = 16708570;
 // The goods field while the item may change, and once lines hold it.
 const QColor kGoodsFree(255, 255, 240);
 const QColor kGoodsHeld(200, 200, 200);
-
-QString quantityText(Money value)
-{
-    return thousandsText(value.toDouble());
-}
 
 void paintBase(QLineEdit *edit, const QColor &colour)
 {
@@ -61,24 +59,6 @@ QLineEdit *amountEdit(const char *objectName, QWidget *parent)
     return edit;
 }
 
-QLineEdit *shownAmount(const char *objectName, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(objectName));
-    edit->setAlignment(Qt::AlignRight);
-    edit->setReadOnly(true);
-    return edit;
-}
-
-QToolButton *pickerButton(const char *objectName, const QString &hint, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(objectName));
-    button->setText(QStringLiteral("..."));
-    button->setToolTip(hint);
-    return button;
-}
-
 QVariant rightAligned()
 {
     return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -88,57 +68,26 @@ QVariant rightAligned()
 
 // "Движение ": the batch's movement lines; a side longer than 50 characters
 // goes on with its second line.
-class MovementLinesModel final : public QAbstractTableModel
+class MovementLinesModel final : public LinesModel<receipts::MovementLine>
 {
-    Q_OBJECT
-
 public:
     enum Column { Kind, Date, Quantity, Gaining, Losing, ColumnCount };
 
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void setLines(const std::vector<receipts::MovementLine> *lines)
+    explicit MovementLinesModel(QObject *parent)
+        : LinesModel({QStringLiteral("Опер"), QStringLiteral("Дата"), QStringLiteral("К-во"),
+                      QStringLiteral("[+]: Склад, МОЛ"), QStringLiteral("[-] Склад, МОЛ")},
+                     parent)
     {
-        beginResetModel();
-        m_lines = lines;
-        endResetModel();
-    }
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() || !m_lines ? 0 : int(m_lines->size());
-    }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : ColumnCount;
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        static const char *const titles[] = {"Опер", "Дата", "К-во", "[+]: Склад, МОЛ", "[-] Склад, МОЛ"};
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
-            return {};
-        return QString::fromUtf8(titles[section]);
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid())
-            return {};
-        const receipts::MovementLine &l = m_lines->at(size_t(index.row()));
-        switch (role) {
-        case Qt::DisplayRole:
-            return first(l, index.column());
-        case GridDelegate::SecondLineRole:
-            return side(l, index.column()).mid(50, 50);
-        case Qt::TextAlignmentRole:
-            return index.column() == Quantity ? rightAligned() : QVariant();
-        default:
-            return {};
-        }
     }
 
 private:
+    QVariant alignment(int column) const override { return column == Quantity ? rightAligned() : QVariant(); }
+
+    QString second(const receipts::MovementLine &l, int column) const override
+    {
+        return side(l, column).mid(50, 50);
+    }
+
     static QString side(const receipts::MovementLine &l, int column)
     {
         return column == Gaining  ? receipts::gainingSide(l)
@@ -146,7 +95,7 @@ private:
                                   : QString();
     }
 
-    static QString first(const receipts::MovementLine &l, int column)
+    QString first(const receipts::MovementLine &l, int column) const override
     {
         switch (column) {
         case Kind:
@@ -154,13 +103,11 @@ private:
         case Date:
             return l.dat.toString(QStringLiteral("dd.MM.yy"));
         case Quantity:
-            return quantityText(l.kolvo);
+            return amountText(l.kolvo);
         default:
             return side(l, column).left(50);
         }
     }
-
-    const std::vector<receipts::MovementLine> *m_lines = nullptr;
 };
 
 // "Свод ": the batch by responsible person and warehouse.
@@ -213,17 +160,17 @@ public:
         case Person:
             return r.namem;
         case Plus:
-            return quantityText(r.plus);
+            return amountText(r.plus);
         case Sold:
-            return quantityText(r.prod);
+            return amountText(r.prod);
         case WrittenOff:
-            return quantityText(r.minus);
+            return amountText(r.minus);
         case MovedIn:
-            return quantityText(r.perem1);
+            return amountText(r.perem1);
         case MovedOut:
-            return quantityText(r.perem2);
+            return amountText(r.perem2);
         default:
-            return quantityText(r.oi);
+            return amountText(r.oi);
         }
     }
 
@@ -364,18 +311,8 @@ void BatchCard::setupGrids()
     tabs->addTab(movement, QStringLiteral("Движение "));
     tabs->addTab(summary, QStringLiteral("Свод "));
 
-    auto *ok = new QPushButton(QStringLiteral("Ok !"), this);
-    ok->setObjectName(QStringLiteral("BitBtn1"));
-    ok->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, [this] { okClicked(); });
-    auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("BitBtn2"));
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &BatchCard::cancelClicked);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout *buttons = okCancelRow(
+        this, [this] { okClicked(); }, [this] { cancelClicked(); });
 
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
     layout->addWidget(tabs, 1);
@@ -408,18 +345,13 @@ QWidget *BatchCard::setupButtons()
 bool BatchCard::run(Id batchId, bool editable, Id defaultWarehouse, bool created)
 {
     m_saved = false;
-    CardScope scope(m_ctx.db);
-    if (runAction(m_ctx.db, m_ctx.desktop, [this, batchId, editable, defaultWarehouse] {
-            prepare(batchId, editable, defaultWarehouse);
-        }))
-        m_runDialog(*this);
-    if (m_saved) {
-        scope.keep();
+    if (runInCardScope(
+            m_ctx,
+            [this, batchId, editable, defaultWarehouse] { prepare(batchId, editable, defaultWarehouse); },
+            [this] { m_runDialog(*this); }, m_saved))
         return true;
-    }
-    scope.cancel();
-    // Still pending, the new batch goes with its opener's rollback; once a
-    // movement card has committed it, it is taken back here.
+    // A new batch committed before the card opened, or by a movement card, is
+    // taken back here; one still pending goes with its opener's rollback.
     if (created && !m_ctx.db.hasPendingWork())
         takeBack(batchId);
     return false;
@@ -506,8 +438,7 @@ void BatchCard::reload(Id lineId)
     m_summary = receipts::summaryRows(m_lines);
     showSummary();
     paintGoods();
-    if (!selectLine(lineId) && lineCount() > 0)
-        setCurrentLine(0);
+    selectLineOrFirst(m_linesGrid, lineId);
 }
 
 void BatchCard::showSummary()
@@ -556,13 +487,7 @@ void BatchCard::setCurrentLine(int row)
 
 bool BatchCard::selectLine(Id id)
 {
-    for (int row = 0; row < lineCount(); ++row) {
-        if (m_lines.at(size_t(row)).id == id) {
-            setCurrentLine(row);
-            return true;
-        }
-    }
-    return false;
+    return ::selectLine(m_linesGrid, id);
 }
 
 void BatchCard::addLine()
@@ -626,8 +551,7 @@ void BatchCard::deleteLine()
     if (!m_ctx.desktop.askDestructive({QStringLiteral("Удалить запись ?")}))
         return;
     const Id id = line->id;
-    const int row = m_linesGrid->currentIndex().row();
-    const Id next = row + 1 < lineCount() ? m_lines.at(size_t(row + 1)).id : 0;
+    const Id next = lineIdAfterCurrent(m_linesGrid);
     runAction(m_ctx.db, m_ctx.desktop, [this, id] { receipts::deleteMovementLine(m_ctx.db, id); });
     runAction(m_ctx.db, m_ctx.desktop, [this, next] { reload(next); });
 }
@@ -706,8 +630,8 @@ bool BatchCard::okClicked()
     const Money received = receivedTotal();
     if (received != values.kolvo) {
         if (m_ctx.desktop.ask({QStringLiteral("Предупреждение по оприходованию Товара."),
-                               QStringLiteral("Поступило: ") + quantityText(values.kolvo),
-                               QStringLiteral("Оприходовано: ") + quantityText(received),
+                               QStringLiteral("Поступило: ") + amountText(values.kolvo),
+                               QStringLiteral("Оприходовано: ") + amountText(received),
                                QStringLiteral("Оприходывать Товар ?")},
                               true)) {
             addReceiptLine(receipts::proposedQuantity(values.kolvo, received));
@@ -731,8 +655,7 @@ bool BatchCard::okClicked()
 
 void BatchCard::cancelClicked()
 {
-    if (!m_ctx.desktop.askDestructive(
-            {QStringLiteral("Выйти без сохранения. Все изменения в карточке будут утеряны.")}))
+    if (!confirmLeavingUnsaved(m_ctx.desktop))
         return;
     m_saved = false;
     QDialog::reject();

@@ -2,26 +2,24 @@
 #include "warehouse/journal/journal.h"
 
 #include "common/action.h"
-#include "common/lazy_screen.h"
 #include "common/numtools.h"
 #include "common/session.h"
 #include "common/sql_literals.h"
 #include "platform/desktop.h"
+#include "warehouse/common/lines_model.h"
 #include "warehouse/documents/document_button.h"
 #include "warehouse/payments/operation_payment.h"
 #include "warehouse/payments/payments.h"
 #include "warehouse/receipts/batch_card.h"
 #include "warehouse/stock/batch_stock.h"
-#include "widgets/grid_delegate.h"
+#include "widgets/form_fields.h"
 
-#include <QAbstractTableModel>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,121 +27,45 @@
 
 namespace {
 
-QString amountText(Money value)
-{
-    return thousandsText(value.toDouble());
-}
-
 // "20" for a whole rate, "18,50" otherwise.
 QString rateText(Money rate)
 {
     return rate.fraction() == 0 ? QString::number(rate.whole()) : thousandsText(rate.toDouble());
 }
 
-QLineEdit *readOnlyEdit(const char *objectName, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(objectName));
-    edit->setReadOnly(true);
-    return edit;
-}
-
-QLineEdit *newTotalEdit(const char *objectName, QWidget *parent)
-{
-    QLineEdit *edit = readOnlyEdit(objectName, parent);
-    edit->setAlignment(Qt::AlignRight);
-    return edit;
-}
-
-QDateEdit *newDateEdit(const char *objectName, QWidget *parent)
-{
-    auto *edit = new QDateEdit(parent);
-    edit->setObjectName(QString::fromLatin1(objectName));
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    return edit;
-}
-
 // The date an empty document date holds; shown blank.
 const QDate kBlankDate(1899, 12, 30);
-
-QToolButton *pickerButton(const char *objectName, const QString &hint, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(objectName));
-    button->setText(QStringLiteral("..."));
-    button->setToolTip(hint);
-    return button;
-}
 
 } // namespace
 
 // The batches of the receipt; "Оприх." is red while a batch is not fully received.
-class ReceiptLinesModel final : public QAbstractTableModel
+class ReceiptLinesModel final : public LinesModel<receipts::Batch>
 {
-    Q_OBJECT
-
 public:
     enum Column { Name, Code, Unit, Quantity, Received, Price, Vat, Total, Place, Origin, ColumnCount };
 
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void setLines(const std::vector<receipts::Batch> *lines)
+    explicit ReceiptLinesModel(QObject *parent)
+        : LinesModel({QStringLiteral("Наименование"), QStringLiteral("Код товара"),
+                      QStringLiteral("Ед. изм."), QStringLiteral("Кол-во"), QStringLiteral("Оприх."),
+                      QStringLiteral("Цена оприх."), QStringLiteral("НДС"),
+                      QStringLiteral("Итого сумма оприх."), QStringLiteral("Склад, МОЛ оприходования"),
+                      QStringLiteral("Страна, № ТД")},
+                     parent)
     {
-        beginResetModel();
-        m_lines = lines;
-        endResetModel();
-    }
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() || !m_lines ? 0 : int(m_lines->size());
-    }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : ColumnCount;
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        static const char *const titles[] = {"Наименование",
-                                             "Код товара",
-                                             "Ед. изм.",
-                                             "Кол-во",
-                                             "Оприх.",
-                                             "Цена оприх.",
-                                             "НДС",
-                                             "Итого сумма оприх.",
-                                             "Склад, МОЛ оприходования",
-                                             "Страна, № ТД"};
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
-            return {};
-        return QString::fromUtf8(titles[section]);
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid())
-            return {};
-        const receipts::Batch &l = m_lines->at(size_t(index.row()));
-        switch (role) {
-        case Qt::DisplayRole:
-            return first(l, index.column());
-        case GridDelegate::SecondLineRole:
-            return second(l, index.column());
-        case Qt::ForegroundRole:
-            return index.column() == Received && !l.fullyReceived() ? QVariant(QColor(Qt::red)) : QVariant();
-        case Qt::TextAlignmentRole:
-            return index.column() >= Quantity && index.column() <= Total
-                       ? int(Qt::AlignRight | Qt::AlignVCenter)
-                       : int(Qt::AlignLeft | Qt::AlignVCenter);
-        default:
-            return {};
-        }
     }
 
 private:
-    static QString first(const receipts::Batch &l, int column)
+    QVariant foreground(const receipts::Batch &l, int column) const override
+    {
+        return column == Received && !l.fullyReceived() ? QVariant(QColor(Qt::red)) : QVariant();
+    }
+
+    QVariant alignment(int column) const override
+    {
+        return column >= Quantity && column <= Total ? rightAligned() : leftAligned();
+    }
+
+    QString first(const receipts::Batch &l, int column) const override
     {
         switch (column) {
         case Name:
@@ -169,7 +91,7 @@ private:
         }
     }
 
-    static QString second(const receipts::Batch &l, int column)
+    QString second(const receipts::Batch &l, int column) const override
     {
         switch (column) {
         case Name:
@@ -186,15 +108,12 @@ private:
             return {};
         }
     }
-
-    const std::vector<receipts::Batch> *m_lines = nullptr;
 };
 
-ReceiptEditor::ReceiptEditor(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+ReceiptEditor::ReceiptEditor(AppContext &ctx, QWidget *parent) : OperationEditor(ctx, parent)
 {
     setObjectName(QStringLiteral("TForm590"));
     setWindowTitle(QStringLiteral("Операция"));
-    m_runDialog = [](ReceiptEditor &editor) { editor.exec(); };
     m_card = new BatchCard(ctx, this);
     setupHeader();
     setupGrid();
@@ -204,26 +123,20 @@ ReceiptEditor::ReceiptEditor(AppContext &ctx, QWidget *parent) : QDialog(parent)
 
 void ReceiptEditor::registerIn(AppContext &ctx, QWidget *parent)
 {
-    registerLazily<ReceiptEditor>(ctx, parent, QStringLiteral("oper_postupl"),
-                                  [](ReceiptEditor &screen, Pick &pick) {
-                                      pick.chosen = screen.run(pick.currentId, pick.created);
-                                      pick.id = pick.currentId;
-                                  });
+    registerEditor<ReceiptEditor>(ctx, parent, QStringLiteral("oper_postupl"));
 }
 
 void ReceiptEditor::setupHeader()
 {
-    m_id = readOnlyEdit("Edit1", this);
-    auto *kind = readOnlyEdit("Edit2", this);
-    kind->setText(QStringLiteral("Поступление"));
-    m_date = newDateEdit("DateEdit1", this);
+    addFirstFields("DateEdit1");
+    m_kind->setText(QStringLiteral("Поступление"));
     m_supplier = readOnlyEdit("JvComboEdit1", this);
     auto *supplierButton = pickerButton("SupplierButton", QStringLiteral("Выбрать поставщика"), this);
     connect(supplierButton, &QToolButton::clicked, this, &ReceiptEditor::chooseSupplier);
     m_document = new QLineEdit(this);
     m_document->setObjectName(QStringLiteral("Edit3"));
     m_document->setMaxLength(30);
-    m_documentDate = newDateEdit("DateEdit2", this);
+    m_documentDate = calendarDateEdit("DateEdit2", this);
     m_documentDate->setMinimumDate(kBlankDate);
     m_documentDate->setSpecialValueText(QStringLiteral(" "));
     m_warehouse = readOnlyEdit("JvComboEdit2", this);
@@ -240,14 +153,8 @@ void ReceiptEditor::setupHeader()
     m_received = new QLabel(this);
     m_received->setObjectName(QStringLiteral("Label2"));
 
-    auto *grid = new QGridLayout;
+    QGridLayout *grid = headerGrid();
     const auto label = [this](const QString &text) { return new QLabel(text, this); };
-    grid->addWidget(label(QStringLiteral("ID")), 0, 0);
-    grid->addWidget(m_id, 0, 1);
-    grid->addWidget(label(QStringLiteral("Операция")), 0, 3);
-    grid->addWidget(kind, 0, 4);
-    grid->addWidget(label(QStringLiteral("Дата операции")), 1, 0);
-    grid->addWidget(m_date, 1, 1, Qt::AlignLeft);
     grid->addWidget(label(QStringLiteral("Поставщик")), 1, 3);
     grid->addWidget(m_supplier, 1, 4);
     grid->addWidget(supplierButton, 1, 5);
@@ -277,28 +184,13 @@ void ReceiptEditor::setupGrid()
 {
     m_model = new ReceiptLinesModel(this);
     m_model->setLines(&m_lines);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setModel(m_model);
-    ::setupGrid(m_grid, true);
-    const int widths[] = {190, 90, 55, 65, 65, 95, 65, 140, 200, 100};
-    for (int c = 0; c < ReceiptLinesModel::ColumnCount; ++c)
-        m_grid->setColumnWidth(c, widths[c]);
-    connect(m_grid, &QTableView::doubleClicked, this, &ReceiptEditor::editLine);
-    static_cast<QVBoxLayout *>(layout())->addWidget(m_grid, 1);
+    addLinesGrid(m_model, {190, 90, 55, 65, 65, 95, 65, 140, 200, 100}, [this] { editLine(); });
 }
 
 void ReceiptEditor::setupButtons()
 {
     const auto button = [this](const QString &text, const QString &hint, void (ReceiptEditor::*action)()) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(text);
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        if (action)
-            connect(b, &QPushButton::clicked, this, action);
-        m_buttons << b;
-        return b;
+        return addButton(text, text, hint, action);
     };
     auto *lines = new QHBoxLayout;
     lines->addWidget(button(QStringLiteral("Добавить"), QStringLiteral("Добавить товар из справочника"),
@@ -311,68 +203,30 @@ void ReceiptEditor::setupButtons()
     lines->addWidget(
         button(QStringLiteral("Удалить"), QStringLiteral("Удалить запись"), &ReceiptEditor::deleteLine));
     lines->addSpacing(24);
-    for (const QString &document :
-         {QStringLiteral("Оприходование"), QStringLiteral("Расписка"), QStringLiteral("Накладная")}) {
-        QPushButton *print = button(document, QString(), nullptr);
-        connect(print, &QPushButton::clicked, this, [this, document] { printDocument(document); });
-        lines->addWidget(print);
-    }
+    addDocumentButtons(
+        lines, {QStringLiteral("Оприходование"), QStringLiteral("Расписка"), QStringLiteral("Накладная")});
     lines->addStretch();
 
-    m_net = newTotalEdit("CalcEdit1", this);
-    m_vat = newTotalEdit("CalcEdit2", this);
-    m_total = newTotalEdit("CalcEdit3", this);
-    auto *totals = new QHBoxLayout;
-    totals->addStretch();
-    for (const auto &[caption, edit] :
-         {std::pair{QStringLiteral("Сумма без НДС"), m_net}, std::pair{QStringLiteral("НДС"), m_vat},
-          std::pair{QStringLiteral("Сумма с НДС"), m_total}}) {
-        totals->addWidget(new QLabel(caption, this));
-        totals->addWidget(edit);
-    }
-    totals->addSpacing(24);
-    QPushButton *ok = button(QStringLiteral("Ok !"), QString(), nullptr);
-    connect(ok, &QPushButton::clicked, this, [this] { okClicked(); });
-    totals->addWidget(ok);
-    totals->addWidget(button(QStringLiteral("Отмена"), QString(), &ReceiptEditor::cancelClicked));
-
+    m_net = shownAmount("CalcEdit1", this);
+    m_vat = shownAmount("CalcEdit2", this);
+    m_total = shownAmount("CalcEdit3", this);
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
     layout->addLayout(lines);
-    layout->addLayout(totals);
+    layout->addLayout(footer({{QStringLiteral("Сумма без НДС"), m_net},
+                              {QStringLiteral("НДС"), m_vat},
+                              {QStringLiteral("Сумма с НДС"), m_total}}));
 }
 
 QPushButton *ReceiptEditor::button(const QString &text) const
 {
-    for (QPushButton *b : m_buttons) {
-        if (b->objectName() == text)
-            return b;
-    }
-    return nullptr;
+    return qobject_cast<QPushButton *>(control(text));
 }
 
-bool ReceiptEditor::run(Id operId, bool created)
+void ReceiptEditor::showOperation(Id operId)
 {
-    m_saved = false;
-    m_created = created;
-    CardScope scope(m_ctx.db);
-    if (runAction(m_ctx.db, m_ctx.desktop, [this, operId] { prepare(operId); }))
-        m_runDialog(*this);
-    if (m_saved)
-        scope.keep();
-    else
-        scope.cancel();
-    return m_saved;
-}
-
-void ReceiptEditor::prepare(Id operId)
-{
-    m_saved = false;
-    setResult(QDialog::Rejected);
     m_header = receipts::readHeader(m_ctx.db, operId);
     setWindowTitle(QStringLiteral("Операция,    [ID=") + sqlId(operId) + QLatin1Char(']'));
     showHeader();
-    reload(0);
-    m_date->setFocus();
 }
 
 void ReceiptEditor::showHeader()
@@ -398,10 +252,7 @@ void ReceiptEditor::showPaymentState()
 // Every batch step rewrites the stored paid state; the editor shows it.
 void ReceiptEditor::reloadPaidState()
 {
-    const receipts::Header stored = receipts::readHeader(m_ctx.db, m_header.id);
-    m_header.oplata = stored.oplata;
-    m_header.opname = stored.opname;
-    m_header.paid = stored.paid;
+    takePaidState(m_header, receipts::readHeader(m_ctx.db, m_header.id));
     showPaymentState();
 }
 
@@ -423,37 +274,7 @@ void ReceiptEditor::reload(Id lineId)
     m_model->setLines(&m_lines);
     m_totals = receipts::totals(m_lines);
     showTotals();
-    if (!selectLine(lineId) && lineCount() > 0)
-        setCurrentLine(0);
-}
-
-int ReceiptEditor::lineCount() const
-{
-    return int(m_lines.size());
-}
-
-Id ReceiptEditor::currentLineId() const
-{
-    const QModelIndex index = m_grid->currentIndex();
-    if (!index.isValid() || index.row() >= lineCount())
-        return 0;
-    return m_lines.at(size_t(index.row())).id;
-}
-
-void ReceiptEditor::setCurrentLine(int row)
-{
-    m_grid->setCurrentIndex(m_model->index(row, 0));
-}
-
-bool ReceiptEditor::selectLine(Id id)
-{
-    for (int row = 0; row < lineCount(); ++row) {
-        if (m_lines.at(size_t(row)).id == id) {
-            setCurrentLine(row);
-            return true;
-        }
-    }
-    return false;
+    selectLineOrFirst(grid(), lineId);
 }
 
 receipts::Header ReceiptEditor::headerValues() const
@@ -476,8 +297,7 @@ void ReceiptEditor::addByCatalogue()
     pick.screen = QStringLiteral("VyborT_G");
     m_ctx.screens.open(pick);
     if (!pick.chosen) {
-        const Id keep = currentLineId();
-        runAction(m_ctx.db, m_ctx.desktop, [this, keep] { reload(keep); });
+        reloadKeepingCurrent();
         return;
     }
     addLine(pick.id, pick.goods.vatRate, true);
@@ -498,21 +318,18 @@ void ReceiptEditor::addByBarcode()
     m_warehouse->setText(m_header.names);
 }
 
-// The new batch is pending only while its card is open: giving the card up
-// takes the batch back, and nothing the editor did before.
+// The new batch is committed in a step of its own before its card opens, so
+// no row stays locked while the card waits and a refused "Ok !" can be tried
+// again at once; giving the card up takes the batch back.
 void ReceiptEditor::addLine(Id goodsId, Money vatRate, bool setWarehouse)
 {
     const bool hadLines = lineCount() > 0;
     const receipts::Header values = headerValues();
     Id batchId = 0;
-    runAction(m_ctx.db, m_ctx.desktop, [this, &values, goodsId, vatRate, &batchId] {
-        CardScope scope(m_ctx.db);
-        batchId = receipts::addBatch(m_ctx.db, values, goodsId, vatRate);
-        if (m_card->run(batchId, true, values.idsklad, true))
-            scope.keep();
-        else
-            scope.cancel();
-    });
+    if (runAction(m_ctx.db, m_ctx.desktop, [this, &values, goodsId, vatRate, &batchId] {
+            batchId = receipts::addCommittedBatch(m_ctx.db, values, goodsId, vatRate);
+        }))
+        m_card->run(batchId, true, values.idsklad, true);
     if (setWarehouse && !hadLines)
         takeWarehouseFromLines();
     recompute(batchId);
@@ -529,12 +346,7 @@ void ReceiptEditor::takeWarehouseFromLines()
                    .trimmed();
     });
     // A batch given up leaves no line to take a warehouse from.
-    if (warehouse == 0 || warehouse == m_header.idsklad)
-        return;
-    m_header.idsklad = warehouse;
-    m_header.names = name;
-    m_warehouse->setText(name);
-    m_ctx.desktop.info({QStringLiteral("Изменен склад операции")});
+    adoptWarehouse(warehouse, name, m_header.idsklad, m_header.names, m_warehouse);
 }
 
 // The batch recomputed and the receipt's totals with it, then the lines again.
@@ -585,8 +397,7 @@ void ReceiptEditor::deleteLine()
     }
     if (!m_ctx.desktop.askDestructive({QStringLiteral("Удалить операцию ?")}))
         return;
-    const int row = m_grid->currentIndex().row();
-    const Id next = row + 1 < lineCount() ? m_lines.at(size_t(row + 1)).id : 0;
+    const Id next = lineIdAfterCurrent(grid());
     runAction(m_ctx.db, m_ctx.desktop, [this, id] { receipts::deleteBatch(m_ctx.db, id); });
     runAction(m_ctx.db, m_ctx.desktop, [this, next] {
         reload(next);
@@ -596,41 +407,15 @@ void ReceiptEditor::deleteLine()
 
 void ReceiptEditor::chooseSupplier()
 {
-    bool paid = true;
-    if (!runAction(m_ctx.db, m_ctx.desktop,
-                   [this, &paid] { paid = receipts::hasPayments(m_ctx.db, m_header.id); }))
-        return;
-    if (paid) {
-        m_ctx.desktop.warn({QStringLiteral("По данной операции имеются проводки по оплате"),
-                            QStringLiteral("Изменение Контрагента невозможно.")});
-        return;
-    }
-    Pick pick;
-    pick.screen = QStringLiteral("vyb_kagent");
-    pick.currentId = m_header.idpost;
-    m_ctx.screens.open(pick);
-    if (!pick.chosen)
-        return;
-    m_header.idpost = pick.id;
-    m_header.namep = pick.name;
-    m_supplier->setText(pick.name);
+    if (pickCounterparty(false, m_header.idpost, m_header.namep))
+        m_supplier->setText(m_header.namep);
 }
 
 void ReceiptEditor::chooseWarehouse()
 {
-    if (lineCount() > 0 && !m_ctx.desktop.ask({QStringLiteral(
-                               "Имеются записи в списке товаров. Все равно измененить склад операции ?")}))
-        return;
-    Pick pick;
-    pick.screen = QStringLiteral("gruppa");
-    pick.table = QStringLiteral("sklad");
-    pick.currentId = m_header.idsklad;
-    m_ctx.screens.open(pick);
-    if (!pick.chosen)
-        return;
-    m_header.idsklad = pick.id;
-    m_header.names = pick.name;
-    m_warehouse->setText(pick.name);
+    if (pickWarehouse(QStringLiteral("Все равно измененить склад операции ?"), m_header.idsklad,
+                      m_header.names))
+        m_warehouse->setText(m_header.names);
 }
 
 // The payment is the receipt's only one, or a new one taken back when its
@@ -653,14 +438,11 @@ void ReceiptEditor::paymentDetails()
         });
     if (!done)
         return;
-    m_header.oplata = stored.oplata;
-    m_header.opname = stored.opname;
-    m_header.paid = stored.paid;
+    takePaidState(m_header, stored);
     showPaymentState();
     if (!m_header.paid)
         m_ctx.desktop.info(payments::unpaidMessage());
-    const Id keep = currentLineId();
-    runAction(m_ctx.db, m_ctx.desktop, [this, keep] { reload(keep); });
+    reloadKeepingCurrent();
 }
 
 // A receipt pays its supplier |"Сумма с НДС"| in the receipt's payment kind.
@@ -682,42 +464,12 @@ bool ReceiptEditor::okClicked()
     bool elsewhere = false;
     for (const receipts::Batch &line : m_lines)
         elsewhere = elsewhere || line.idsklad2 != values.idsklad;
-    if (elsewhere && !m_ctx.desktop.ask({QStringLiteral("Имеются записи в списке товаров с параметром СКЛАД, "
-                                                        "отличным от параметра СКЛАД ОПЕРАЦИИ"),
-                                         QStringLiteral("Продолжить ?")},
-                                        true))
-        return false;
-    // Those who only look leave without writing.
-    if (m_ctx.session.AccessLevel == 4 || m_ctx.session.AccessLevel == 5) {
-        QDialog::reject();
-        return false;
-    }
-    if (!receipts::validDate(values.dat)) {
-        m_date->setFocus();
-        return false;
-    }
-    if (!runAction(m_ctx.db, m_ctx.desktop, [this, &values] {
-            receipts::saveHeader(m_ctx.db, values);
-            m_ctx.db.commit();
-        }))
+    if (!okAllowed(elsewhere, true, receipts::validDate(values.dat)) ||
+        !writeHeader([this, &values] { receipts::saveHeader(m_ctx.db, values); }))
         return false;
     m_header = values;
-    m_saved = true;
     accept();
     return true;
-}
-
-void ReceiptEditor::cancelClicked()
-{
-    if (!journal::giveUpOperation(m_ctx.db, m_ctx.desktop, m_header.id, m_created))
-        return;
-    m_saved = false;
-    QDialog::reject();
-}
-
-void ReceiptEditor::reject()
-{
-    cancelClicked();
 }
 
 void ReceiptEditor::printDocument(const QString &caption)
@@ -729,5 +481,3 @@ void ReceiptEditor::printDocument(const QString &caption)
     request.stockHeading = documents::StockHeading{h.dat, Id(h.idpost), h.numdok, h.datdok};
     documents::printFromEditor(m_ctx, request);
 }
-
-#include "receipt_editor.moc"

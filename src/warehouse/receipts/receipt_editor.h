@@ -1,10 +1,7 @@
 #pragma once
 
-#include "common/id.h"
-#include "common/screen_registry.h"
+#include "warehouse/common/operation_editor.h"
 #include "warehouse/receipts/receipts.h"
-
-#include <QDialog>
 
 #include <functional>
 #include <vector>
@@ -14,12 +11,9 @@ struct Payment;
 }
 
 class BatchCard;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
-class QToolButton;
 class ReceiptLinesModel;
 
 // ReceiptEditor, unit oper_postupl, form TForm590.
@@ -28,7 +22,7 @@ class ReceiptLinesModel;
 // of the lines rewrites the receipt's total and received state with it. The
 // header's other fields are written by "Ok !", which commits; "Отмена" takes
 // back only what the editor did since it opened.
-class ReceiptEditor final : public QDialog
+class ReceiptEditor final : public OperationEditor
 {
     Q_OBJECT
 
@@ -39,15 +33,7 @@ public:
     // Answers chosen (saved).
     static void registerIn(AppContext &ctx, QWidget *parent);
 
-    // Opens the editor modally; true when it was saved.
-    // created: the operation was made for this opening, so giving up removes it.
-    bool run(Id operId, bool created = false);
-
-    // The opening steps of run without showing the editor.
-    void prepare(Id operId);
-    // "Ok !": false when the editor stays open.
-    bool okClicked();
-    void cancelClicked();
+    bool okClicked() override;
     void addByCatalogue();
     void addByBarcode();
     void editLine();
@@ -55,18 +41,11 @@ public:
     void chooseSupplier();
     void chooseWarehouse();
     void paymentDetails();
-    // The document button of that caption.
-    void printDocument(const QString &caption);
+    void printDocument(const QString &caption) override;
 
     const receipts::Header &header() const { return m_header; }
     const receipts::Totals &totals() const { return m_totals; }
-    int lineCount() const;
-    Id currentLineId() const;
-    void setCurrentLine(int row);
-    bool selectLine(Id id);
 
-    QLineEdit *idEdit() const { return m_id; }
-    QDateEdit *dateEdit() const { return m_date; }
     QLineEdit *supplierEdit() const { return m_supplier; }
     QLineEdit *documentEdit() const { return m_document; }
     QDateEdit *documentDateEdit() const { return m_documentDate; }
@@ -78,16 +57,14 @@ public:
     QLineEdit *netEdit() const { return m_net; }
     QLineEdit *vatEdit() const { return m_vat; }
     QLineEdit *totalEdit() const { return m_total; }
-    QTableView *grid() const { return m_grid; }
     QPushButton *button(const QString &text) const;
     BatchCard *card() const { return m_card; }
 
     // Opens modally unless a test drives the editor without a window.
-    void setDialogRunner(std::function<void(ReceiptEditor &)> runner) { m_runDialog = std::move(runner); }
-
-public slots:
-    // Closing the window is "Отмена", with its question.
-    void reject() override;
+    void setDialogRunner(std::function<void(ReceiptEditor &)> runner)
+    {
+        m_runDialog = [this, runner = std::move(runner)] { runner(*this); };
+    }
 
 private:
     void setupHeader();
@@ -97,7 +74,9 @@ private:
     void showPaymentState();
     void reloadPaidState();
     void showTotals();
-    void reload(Id lineId);
+    Id operationId() const override { return m_header.id; }
+    void showOperation(Id operId) override;
+    void reload(Id lineId) override;
     receipts::Header headerValues() const;
     void addLine(Id goodsId, Money vatRate, bool setWarehouse);
     void openCard(Id batchId);
@@ -105,15 +84,10 @@ private:
     void takeWarehouseFromLines();
     payments::Payment newPayment() const;
 
-    AppContext &m_ctx;
     receipts::Header m_header;
     receipts::Totals m_totals;
     std::vector<receipts::Batch> m_lines;
-    bool m_saved = false;
-    bool m_created = false;
 
-    QLineEdit *m_id = nullptr;
-    QDateEdit *m_date = nullptr;
     QLineEdit *m_supplier = nullptr;
     QLineEdit *m_document = nullptr;
     QDateEdit *m_documentDate = nullptr;
@@ -126,8 +100,5 @@ private:
     QLineEdit *m_vat = nullptr;
     QLineEdit *m_total = nullptr;
     ReceiptLinesModel *m_model = nullptr;
-    QTableView *m_grid = nullptr;
-    QList<QPushButton *> m_buttons;
     BatchCard *m_card = nullptr;
-    std::function<void(ReceiptEditor &)> m_runDialog;
 };

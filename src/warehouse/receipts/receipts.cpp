@@ -239,6 +239,17 @@ Id addBatch(Db &db, const Header &header, Id goodsId, Money vatRate)
         db, {header.id, goodsId, header.dat, header.numdok, header.idpost, vatRate, {}, {}});
 }
 
+Id addCommittedBatch(Db &db, const Header &header, Id goodsId, Money vatRate)
+{
+    Id id = 0;
+    stock::committedStep(db, [&] {
+        if (!stock::lockOperation(db, header.id))
+            throw DbError(QStringLiteral("Операция удалена другим пользователем"));
+        id = addBatch(db, header, goodsId, vatRate);
+    });
+    return id;
+}
+
 bool hasMovementLines(Db &db, Id batchId)
 {
     return db.exists(QStringLiteral("select first 1 id from obrt2 where idobrt=") + sqlId(batchId));

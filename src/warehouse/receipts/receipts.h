@@ -107,6 +107,10 @@ void changeBatchLines(Db &db, Id batchId, const std::function<void()> &change);
 
 // A new batch of the receipt, not committed.
 Id addBatch(Db &db, const Header &header, Id goodsId, Money vatRate);
+// A new batch of the receipt as one committed step, the receipt locked so
+// that a desk deleting it as empty sees the batch; refused when the receipt
+// is gone. A card given up takes it back with takeBackBatch.
+Id addCommittedBatch(Db &db, const Header &header, Id goodsId, Money vatRate);
 
 bool hasMovementLines(Db &db, Id batchId);
 bool batchExists(Db &db, Id batchId);

@@ -2,20 +2,19 @@
 #include "warehouse/journal/journal.h"
 
 #include "common/action.h"
-#include "common/lazy_screen.h"
 #include "common/numtools.h"
 #include "common/sql_literals.h"
 #include "platform/desktop.h"
+#include "warehouse/common/lines_model.h"
 #include "warehouse/documents/document_button.h"
 #include "warehouse/payments/operation_payment.h"
 #include "warehouse/payments/payments.h"
 #include "warehouse/receipts/receipts.h"
 #include "warehouse/sales/goods_picker_rows.h"
 #include "warehouse/stock/batch_stock.h"
-#include "widgets/grid_delegate.h"
+#include "widgets/form_fields.h"
 #include "widgets/number_dialog.h"
 
-#include <QAbstractTableModel>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -50,28 +49,6 @@ const QString kUnreceivedHint =
 // The date an invoice not yet given holds; shown blank.
 const QDate kBlankDate(1899, 12, 30);
 
-QString amountText(Money value)
-{
-    return thousandsText(value.toDouble());
-}
-
-QLineEdit *readOnlyEdit(const char *objectName, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(objectName));
-    edit->setReadOnly(true);
-    return edit;
-}
-
-QDateEdit *newDateEdit(const char *objectName, QWidget *parent)
-{
-    auto *edit = new QDateEdit(parent);
-    edit->setObjectName(QString::fromLatin1(objectName));
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    return edit;
-}
-
 QToolButton *toolButton(const QString &objectName, const QString &text, const QString &hint, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
@@ -84,68 +61,28 @@ QToolButton *toolButton(const QString &objectName, const QString &text, const QS
 } // namespace
 
 // The lines of the operation, each in two text lines.
-class SaleLinesModel final : public QAbstractTableModel
+class SaleLinesModel final : public LinesModel<sale_lines::Line>
 {
-    Q_OBJECT
-
 public:
     enum Column { Quantity, Code, Name, Place, Purchase, Price, Vat, Total, Origin, ColumnCount };
 
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void setLines(const std::vector<sale_lines::Line> *lines)
+    explicit SaleLinesModel(QObject *parent)
+        : LinesModel({QStringLiteral("Кол-во"), QStringLiteral("Код / Производитель"),
+                      QStringLiteral("Наименование"), QStringLiteral("[-] Склад, МОЛ"),
+                      QStringLiteral("Цена оприх. (без НДС)"),
+                      QStringLiteral("Цена продажи (без НДС / с НДС)"), QStringLiteral("НДС"),
+                      QStringLiteral("Стоимость итого (в т.ч. НДС)"), QStringLiteral("Страна, № ТД")},
+                     parent)
     {
-        beginResetModel();
-        m_lines = lines;
-        endResetModel();
-    }
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() || !m_lines ? 0 : int(m_lines->size());
-    }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : ColumnCount;
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        static const char *const titles[] = {"Кол-во",
-                                             "Код / Производитель",
-                                             "Наименование",
-                                             "[-] Склад, МОЛ",
-                                             "Цена оприх. (без НДС)",
-                                             "Цена продажи (без НДС / с НДС)",
-                                             "НДС",
-                                             "Стоимость итого (в т.ч. НДС)",
-                                             "Страна, № ТД"};
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
-            return {};
-        return QString::fromUtf8(titles[section]);
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid())
-            return {};
-        const sale_lines::Line &l = m_lines->at(size_t(index.row()));
-        switch (role) {
-        case Qt::DisplayRole:
-            return first(l, index.column());
-        case GridDelegate::SecondLineRole:
-            return second(l, index.column());
-        case Qt::TextAlignmentRole:
-            return index.column() == Quantity || (index.column() >= Purchase && index.column() <= Total)
-                       ? int(Qt::AlignRight | Qt::AlignVCenter)
-                       : int(Qt::AlignLeft | Qt::AlignVCenter);
-        default:
-            return {};
-        }
     }
 
 private:
-    static QString first(const sale_lines::Line &l, int column)
+    QVariant alignment(int column) const override
+    {
+        return column == Quantity || (column >= Purchase && column <= Total) ? rightAligned() : leftAligned();
+    }
+
+    QString first(const sale_lines::Line &l, int column) const override
     {
         switch (column) {
         case Quantity:
@@ -169,7 +106,7 @@ private:
         }
     }
 
-    static QString second(const sale_lines::Line &l, int column)
+    QString second(const sale_lines::Line &l, int column) const override
     {
         switch (column) {
         case Quantity:
@@ -190,15 +127,12 @@ private:
             return {};
         }
     }
-
-    const std::vector<sale_lines::Line> *m_lines = nullptr;
 };
 
-SaleEditor::SaleEditor(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+SaleEditor::SaleEditor(AppContext &ctx, QWidget *parent) : OperationEditor(ctx, parent)
 {
     setObjectName(QStringLiteral("TForm56"));
     setWindowTitle(QStringLiteral("Операция "));
-    m_runDialog = [](SaleEditor &editor) { editor.exec(); };
     m_ask = quantityDialog(this);
     setupHeader();
     setupGrid();
@@ -208,11 +142,7 @@ SaleEditor::SaleEditor(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ct
 
 void SaleEditor::registerIn(AppContext &ctx, QWidget *parent)
 {
-    registerLazily<SaleEditor>(ctx, parent, QStringLiteral("oper_prodaj"),
-                               [](SaleEditor &screen, Pick &pick) {
-                                   pick.chosen = screen.run(pick.currentId, pick.created);
-                                   pick.id = pick.currentId;
-                               });
+    registerEditor<SaleEditor>(ctx, parent, QStringLiteral("oper_prodaj"));
 }
 
 sale_lines::AskQuantity SaleEditor::quantityDialog(QWidget *parent)
@@ -235,20 +165,15 @@ sale_lines::AskQuantity SaleEditor::quantityDialog(QWidget *parent)
 
 void SaleEditor::setupHeader()
 {
-    m_id = readOnlyEdit("Edit1", this);
-    m_kind = readOnlyEdit("Edit2", this);
-    m_date = newDateEdit("DateEdit1", this);
+    addFirstFields("DateEdit1");
     m_buyer = readOnlyEdit("JvComboEdit1", this);
-    m_buyerButton = toolButton(QStringLiteral("BuyerButton"), QStringLiteral("..."),
-                               QStringLiteral("Выбрать покупателя"), this);
+    m_buyerButton = pickerButton("BuyerButton", QStringLiteral("Выбрать покупателя"), this);
     connect(m_buyerButton, &QToolButton::clicked, this, &SaleEditor::chooseBuyer);
     m_seller = readOnlyEdit("JvComboEdit2", this);
-    m_sellerButton = toolButton(QStringLiteral("SellerButton"), QStringLiteral("..."),
-                                QStringLiteral("Выбрать продавца"), this);
+    m_sellerButton = pickerButton("SellerButton", QStringLiteral("Выбрать продавца"), this);
     connect(m_sellerButton, &QToolButton::clicked, this, &SaleEditor::chooseSeller);
     m_warehouse = readOnlyEdit("JvComboEdit3", this);
-    auto *warehouseButton = toolButton(QStringLiteral("WarehouseButton"), QStringLiteral("..."),
-                                       QStringLiteral("Выбрать склад"), this);
+    auto *warehouseButton = pickerButton("WarehouseButton", QStringLiteral("Выбрать склад"), this);
     connect(warehouseButton, &QToolButton::clicked, this, &SaleEditor::chooseWarehouse);
     m_note = new QLineEdit(this);
     m_note->setObjectName(QStringLiteral("Edit3"));
@@ -258,21 +183,15 @@ void SaleEditor::setupHeader()
     m_document->setMaxLength(30);
     m_documentLabel = new QLabel(QStringLiteral("Документ"), this);
     m_payment = readOnlyEdit("Edit5", this);
-    auto *paymentButton = toolButton(QStringLiteral("PaymentButton"), QStringLiteral("..."),
-                                     QStringLiteral("Детали оплаты"), this);
+    auto *paymentButton = pickerButton("PaymentButton", QStringLiteral("Детали оплаты"), this);
     connect(paymentButton, &QToolButton::clicked, this, &SaleEditor::paymentDetails);
     m_paid = new QLabel(this);
     m_paid->setObjectName(QStringLiteral("Label1"));
-    m_controls << m_buyerButton << m_sellerButton << warehouseButton << paymentButton;
+    for (QWidget *button : {m_buyerButton, m_sellerButton, warehouseButton, paymentButton})
+        addControl(button);
 
-    auto *grid = new QGridLayout;
+    QGridLayout *grid = headerGrid();
     const auto label = [this](const QString &text) { return new QLabel(text, this); };
-    grid->addWidget(label(QStringLiteral("ID")), 0, 0);
-    grid->addWidget(m_id, 0, 1);
-    grid->addWidget(label(QStringLiteral("Операция")), 0, 3);
-    grid->addWidget(m_kind, 0, 4);
-    grid->addWidget(label(QStringLiteral("Дата операции")), 1, 0);
-    grid->addWidget(m_date, 1, 1, Qt::AlignLeft);
     grid->addWidget(label(QStringLiteral("Покупатель")), 1, 3);
     grid->addWidget(m_buyer, 1, 4);
     grid->addWidget(m_buyerButton, 1, 5);
@@ -318,7 +237,7 @@ QGroupBox *SaleEditor::invoicePanel(const QString &title, QLineEdit *&number, QD
     number = new QLineEdit(panel);
     number->setObjectName(title + QStringLiteral(" №"));
     number->setMaxLength(30);
-    date = newDateEdit("", panel);
+    date = calendarDateEdit("", panel);
     date->setObjectName(title + QStringLiteral(" от"));
     const bool payment = create == &SaleEditor::createInvoice;
     auto *add = toolButton(payment ? QStringLiteral("CreateInvoice") : QStringLiteral("CreateVatInvoice"),
@@ -333,7 +252,8 @@ QGroupBox *SaleEditor::invoicePanel(const QString &title, QLineEdit *&number, QD
                                       : QStringLiteral("Аннулировать счет-фактуру"),
                               panel);
     connect(remove, &QToolButton::clicked, this, annul);
-    m_controls << add << remove;
+    addControl(add);
+    addControl(remove);
 
     auto *row = new QHBoxLayout(panel);
     row->addWidget(add);
@@ -351,7 +271,7 @@ QGroupBox *SaleEditor::invoicePanel(const QString &title, QLineEdit *&number, QD
         print->setObjectName(document);
         print->setAutoDefault(false);
         connect(print, &QPushButton::clicked, this, [this, document] { printDocument(document); });
-        m_controls << print;
+        addControl(print);
         row->addWidget(print);
     }
     row->addStretch();
@@ -362,31 +282,12 @@ void SaleEditor::setupGrid()
 {
     m_model = new SaleLinesModel(this);
     m_model->setLines(&m_lines);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setModel(m_model);
-    ::setupGrid(m_grid, true);
+    QTableView *lines =
+        addLinesGrid(m_model, {80, 120, 220, 170, 90, 150, 55, 130, 110}, [this] { editLine(); });
     // The titles are long: they wrap onto a second line.
-    m_grid->horizontalHeader()->setDefaultAlignment(
+    lines->horizontalHeader()->setDefaultAlignment(
         Qt::Alignment::fromInt(Qt::AlignCenter | Qt::TextWordWrap));
-    m_grid->horizontalHeader()->setMinimumHeight(2 * m_grid->fontMetrics().height() + 8);
-    const int widths[] = {80, 120, 220, 170, 90, 150, 55, 130, 110};
-    for (int c = 0; c < SaleLinesModel::ColumnCount; ++c)
-        m_grid->setColumnWidth(c, widths[c]);
-    connect(m_grid, &QTableView::doubleClicked, this, &SaleEditor::editLine);
-    static_cast<QVBoxLayout *>(layout())->addWidget(m_grid, 1);
-}
-
-QPushButton *SaleEditor::addButton(const QString &name, const QString &caption, const QString &hint,
-                                   void (SaleEditor::*action)())
-{
-    auto *b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this, action);
-    m_controls << b;
-    return b;
+    lines->horizontalHeader()->setMinimumHeight(2 * lines->fontMetrics().height() + 8);
 }
 
 void SaleEditor::setupButtons()
@@ -411,65 +312,21 @@ void SaleEditor::setupButtons()
     lines->addWidget(addButton(kDelete, QStringLiteral("Удалить"), kDelete, &SaleEditor::deleteLine));
     lines->addStretch();
 
-    m_net = readOnlyEdit("CalcEdit1", this);
-    m_vat = readOnlyEdit("CalcEdit2", this);
-    m_total = readOnlyEdit("CalcEdit3", this);
-    auto *totals = new QHBoxLayout;
-    totals->addStretch();
-    for (const auto &[caption, edit] :
-         {std::pair{QStringLiteral("Сумма без НДС"), m_net}, std::pair{QStringLiteral("НДС"), m_vat},
-          std::pair{QStringLiteral("Сумма c НДС"), m_total}}) {
-        edit->setAlignment(Qt::AlignRight);
-        totals->addWidget(new QLabel(caption, this));
-        totals->addWidget(edit);
-    }
-    totals->addSpacing(24);
-    auto *ok = new QPushButton(QStringLiteral("Ok !"), this);
-    ok->setObjectName(QStringLiteral("Ok !"));
-    ok->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, [this] { okClicked(); });
-    m_controls << ok;
-    totals->addWidget(ok);
-    totals->addWidget(
-        addButton(QStringLiteral("Отмена"), QStringLiteral("Отмена"), QString(), &SaleEditor::cancelClicked));
-
+    m_net = shownAmount("CalcEdit1", this);
+    m_vat = shownAmount("CalcEdit2", this);
+    m_total = shownAmount("CalcEdit3", this);
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
     layout->addLayout(lines);
-    layout->addLayout(totals);
+    layout->addLayout(footer({{QStringLiteral("Сумма без НДС"), m_net},
+                              {QStringLiteral("НДС"), m_vat},
+                              {QStringLiteral("Сумма c НДС"), m_total}}));
 }
 
-QWidget *SaleEditor::control(const QString &name) const
+void SaleEditor::showOperation(Id operId)
 {
-    for (QWidget *w : m_controls) {
-        if (w->objectName() == name)
-            return w;
-    }
-    return nullptr;
-}
-
-bool SaleEditor::run(Id operId, bool created)
-{
-    m_saved = false;
-    m_created = created;
-    CardScope scope(m_ctx.db);
-    if (runAction(m_ctx.db, m_ctx.desktop, [this, operId] { prepare(operId); }))
-        m_runDialog(*this);
-    if (m_saved)
-        scope.keep();
-    else
-        scope.cancel();
-    return m_saved;
-}
-
-void SaleEditor::prepare(Id operId)
-{
-    m_saved = false;
-    setResult(QDialog::Rejected);
     m_header = sale_lines::readHeader(m_ctx.db, operId);
     setWindowTitle(QStringLiteral("Операция    [ID=") + sqlId(operId) + QLatin1Char(']'));
     showHeader();
-    reload(0);
-    m_date->setFocus();
 }
 
 void SaleEditor::showHeader()
@@ -543,47 +400,14 @@ void SaleEditor::reload(Id lineId)
     m_model->setLines(&m_lines);
     m_totals = sale_lines::totals(m_lines);
     showTotals();
-    if (!selectLine(lineId) && lineCount() > 0)
-        setCurrentLine(0);
+    selectLineOrFirst(grid(), lineId);
 }
 
 // The line steps rewrite the stored paid state; the editor shows it.
 void SaleEditor::reloadPaidState()
 {
-    const sale_lines::Header stored = sale_lines::readHeader(m_ctx.db, m_header.id);
-    m_header.oplata = stored.oplata;
-    m_header.opname = stored.opname;
-    m_header.paid = stored.paid;
+    takePaidState(m_header, sale_lines::readHeader(m_ctx.db, m_header.id));
     showPaymentState();
-}
-
-int SaleEditor::lineCount() const
-{
-    return int(m_lines.size());
-}
-
-Id SaleEditor::currentLineId() const
-{
-    const QModelIndex index = m_grid->currentIndex();
-    if (!index.isValid() || index.row() >= lineCount())
-        return 0;
-    return m_lines.at(size_t(index.row())).id;
-}
-
-void SaleEditor::setCurrentLine(int row)
-{
-    m_grid->setCurrentIndex(m_model->index(row, 0));
-}
-
-bool SaleEditor::selectLine(Id id)
-{
-    for (int row = 0; row < lineCount(); ++row) {
-        if (m_lines.at(size_t(row)).id == id) {
-            setCurrentLine(row);
-            return true;
-        }
-    }
-    return false;
 }
 
 sale_lines::Header SaleEditor::headerValues() const
@@ -634,12 +458,7 @@ void SaleEditor::takeWarehouseFromLines()
         name = sales::warehouseName(m_ctx.db, warehouse);
     });
     // Services name no warehouse: a sale of services only keeps its own.
-    if (warehouse == 0 || warehouse == m_header.idsklad2)
-        return;
-    m_header.idsklad2 = warehouse;
-    m_header.names = name;
-    m_warehouse->setText(name);
-    m_ctx.desktop.info({QStringLiteral("Изменен склад операции")});
+    adoptWarehouse(warehouse, name, m_header.idsklad2, m_header.names, m_warehouse);
 }
 
 void SaleEditor::addGoods()
@@ -728,13 +547,14 @@ void SaleEditor::issue(Id goodsId, Id warehouse, const QString &warehouseName, c
     afterStep(outcome.firstLine(), hadLines);
 }
 
-// The receipt, its batch and the sale line stay pending while the line card
-// is open: giving the card up takes all three back, and nothing else.
+// The receipt, its batch and the sale line are committed in a step of their
+// own before the line card opens, so the card waits outside any action and
+// its "Ok !" writes in one step of its own; giving the card up takes all
+// three back, and nothing else.
 void SaleEditor::addUnreceived()
 {
     if (!m_ctx.desktop.ask({kUnreceivedHint, QStringLiteral("Продолжить ?")})) {
-        const Id keep = currentLineId();
-        runAction(m_ctx.db, m_ctx.desktop, [this, keep] { reload(keep); });
+        reloadKeepingCurrent();
         return;
     }
     Pick goods;
@@ -764,29 +584,29 @@ void SaleEditor::addUnreceived()
                                       goods.goods.vatRate};
     const bool hadLines = lineCount() > 0;
     std::optional<sale_lines::UnreceivedRows> rows;
-    bool kept = false;
-    runAction(m_ctx.db, m_ctx.desktop, [this, &sale, &rows, &kept] {
-        CardScope scope(m_ctx.db);
-        rows = sale_lines::addUnreceived(m_ctx.db, sale);
-        if (!rows)
-            return;
-        Pick card;
-        card.screen = QStringLiteral("obrt2_prodaj");
-        card.currentId = rows->lineId;
-        if (m_ctx.screens.has(card.screen))
-            m_ctx.screens.open(card);
-        kept = card.chosen || !m_ctx.screens.has(card.screen);
-        if (kept)
-            scope.keep();
-        else
-            scope.cancel();
-    });
+    if (!runAction(m_ctx.db, m_ctx.desktop,
+                   [this, &sale, &rows] { rows = sale_lines::addCommittedUnreceived(m_ctx.db, sale); }))
+        return;
     if (!rows) {
         tell(sale_lines::Outcome{sale_lines::Result::NotPositive, {}, {}});
         return;
     }
-    if (!kept)
-        return;
+    Pick card;
+    card.screen = QStringLiteral("obrt2_prodaj");
+    card.currentId = rows->lineId;
+    if (m_ctx.screens.has(card.screen))
+        m_ctx.screens.open(card);
+    if (!card.chosen && m_ctx.screens.has(card.screen)) {
+        bool gone = true;
+        runAction(m_ctx.db, m_ctx.desktop, [this, &rows, &gone] {
+            gone = sale_lines::takeBackUnreceived(m_ctx.db, *rows, m_header.id);
+        });
+        if (gone)
+            return;
+        m_ctx.desktop.warn({QStringLiteral("По данному товару после оприходования имеются другие операции "
+                                           "(продажа,перемещение,списание)"),
+                            QStringLiteral("Карточка товара сохранена")});
+    }
     if (!hadLines)
         takeWarehouseFromLines();
     runAction(m_ctx.db, m_ctx.desktop,
@@ -861,7 +681,7 @@ void SaleEditor::editLine()
     const Id id = currentLineId();
     if (id == 0)
         return;
-    const sale_lines::Line &line = m_lines.at(size_t(m_grid->currentIndex().row()));
+    const sale_lines::Line &line = m_lines.at(size_t(grid()->currentIndex().row()));
     openLineCard(line.service ? QStringLiteral("obrt2_uslug") : QStringLiteral("obrt2_prodaj"), id);
 }
 
@@ -870,8 +690,7 @@ void SaleEditor::deleteLine()
     const Id id = currentLineId();
     if (id == 0 || !m_ctx.desktop.askDestructive({QStringLiteral("Удалить запись ?")}))
         return;
-    const int row = m_grid->currentIndex().row();
-    const Id next = row + 1 < lineCount() ? m_lines.at(size_t(row + 1)).id : 0;
+    const Id next = lineIdAfterCurrent(grid());
     sale_lines::Outcome outcome;
     if (!runAction(m_ctx.db, m_ctx.desktop,
                    [this, id, &outcome] { outcome = sale_lines::deleteLine(m_ctx.db, id); }))
@@ -882,24 +701,8 @@ void SaleEditor::deleteLine()
 
 void SaleEditor::chooseBuyer()
 {
-    bool paid = true;
-    if (!runAction(m_ctx.db, m_ctx.desktop,
-                   [this, &paid] { paid = receipts::hasPayments(m_ctx.db, m_header.id); }))
-        return;
-    if (paid) {
-        m_ctx.desktop.error({QStringLiteral("По данной операции имеются проводки по оплате"),
-                             QStringLiteral("Изменение Контрагента невозможно.")});
-        return;
-    }
-    Pick pick;
-    pick.screen = QStringLiteral("vyb_kagent");
-    pick.currentId = m_header.idpost;
-    m_ctx.screens.open(pick);
-    if (!pick.chosen)
-        return;
-    m_header.idpost = pick.id;
-    m_header.namep = pick.name;
-    m_buyer->setText(pick.name);
+    if (pickCounterparty(true, m_header.idpost, m_header.namep))
+        m_buyer->setText(m_header.namep);
 }
 
 void SaleEditor::chooseSeller()
@@ -917,19 +720,9 @@ void SaleEditor::chooseSeller()
 
 void SaleEditor::chooseWarehouse()
 {
-    if (lineCount() > 0 && !m_ctx.desktop.ask({QStringLiteral(
-                               "Имеются записи в списке товаров. Все равно измененить склад операции ?")}))
-        return;
-    Pick pick;
-    pick.screen = QStringLiteral("gruppa");
-    pick.table = QStringLiteral("sklad");
-    pick.currentId = m_header.idsklad2;
-    m_ctx.screens.open(pick);
-    if (!pick.chosen)
-        return;
-    m_header.idsklad2 = pick.id;
-    m_header.names = pick.name;
-    m_warehouse->setText(pick.name);
+    if (pickWarehouse(QStringLiteral("Все равно измененить склад операции ?"), m_header.idsklad2,
+                      m_header.names))
+        m_warehouse->setText(m_header.names);
 }
 
 // The payment is the operation's only one, or a new one taken back when its
@@ -946,8 +739,7 @@ void SaleEditor::paymentDetails()
         return;
     if (!m_header.paid)
         m_ctx.desktop.info(payments::unpaidMessage());
-    const Id keep = currentLineId();
-    runAction(m_ctx.db, m_ctx.desktop, [this, keep] { reload(keep); });
+    reloadKeepingCurrent();
 }
 
 void SaleEditor::takeInvoiceNumber(sale_lines::Counter counter)
@@ -1007,38 +799,11 @@ void SaleEditor::printDocument(const QString &caption)
 bool SaleEditor::okClicked()
 {
     const sale_lines::Header values = headerValues();
-    if (sale_lines::linesElsewhere(m_lines, values.idsklad2) &&
-        !m_ctx.desktop.ask({QStringLiteral("Имеются записи в списке товаров с параметром СКЛАД, отличным от "
-                                           "параметра СКЛАД ОПЕРАЦИИ"),
-                            QStringLiteral("Продолжить ?")},
-                           true))
-        return false;
-    if (!receipts::validDate(values.dat)) {
-        m_date->setFocus();
-        return false;
-    }
-    if (!runAction(m_ctx.db, m_ctx.desktop, [this, &values] {
-            sale_lines::saveHeader(m_ctx.db, values);
-            m_ctx.db.commit();
-        }))
+    if (!okAllowed(sale_lines::linesElsewhere(m_lines, values.idsklad2), false,
+                   receipts::validDate(values.dat)) ||
+        !writeHeader([this, &values] { sale_lines::saveHeader(m_ctx.db, values); }))
         return false;
     m_header = values;
-    m_saved = true;
     accept();
     return true;
 }
-
-void SaleEditor::cancelClicked()
-{
-    if (!journal::giveUpOperation(m_ctx.db, m_ctx.desktop, m_header.id, m_created))
-        return;
-    m_saved = false;
-    QDialog::reject();
-}
-
-void SaleEditor::reject()
-{
-    cancelClicked();
-}
-
-#include "sale_editor.moc"

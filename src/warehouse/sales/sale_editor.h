@@ -1,20 +1,14 @@
 #pragma once
 
-#include "common/id.h"
-#include "common/screen_registry.h"
+#include "warehouse/common/operation_editor.h"
 #include "warehouse/sales/sale_lines.h"
-
-#include <QDialog>
 
 #include <functional>
 #include <vector>
 
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QTableView;
 class QToolButton;
 class SaleLinesModel;
 
@@ -24,7 +18,7 @@ class SaleLinesModel;
 // paid state (see sale_lines); the header's other fields are written by
 // "Ok !", which commits. "Отмена" takes back only what the editor left
 // pending since it opened. Invoice numbers are taken and committed at once.
-class SaleEditor final : public QDialog
+class SaleEditor final : public OperationEditor
 {
     Q_OBJECT
 
@@ -37,15 +31,7 @@ public:
     // The number dialog the line steps ask their quantities with.
     static sale_lines::AskQuantity quantityDialog(QWidget *parent);
 
-    // Opens the editor modally; true when it was saved.
-    // created: the operation was made for this opening, so giving up removes it.
-    bool run(Id operId, bool created = false);
-
-    // The opening steps of run without showing the editor.
-    void prepare(Id operId);
-    // "Ok !": false when the editor stays open.
-    bool okClicked();
-    void cancelClicked();
+    bool okClicked() override;
     // "Товар" with the hand-chosen batch; in a return, a return line.
     void addGoods();
     void addAutomatic();
@@ -64,19 +50,12 @@ public:
     void createVatInvoice();
     void annulVatInvoice();
     // The button of that caption: the document as the card shows the invoices.
-    void printDocument(const QString &caption);
+    void printDocument(const QString &caption) override;
 
     const sale_lines::Header &header() const { return m_header; }
     const LineAmounts &totals() const { return m_totals; }
     const std::vector<sale_lines::Line> &lines() const { return m_lines; }
-    int lineCount() const;
-    Id currentLineId() const;
-    void setCurrentLine(int row);
-    bool selectLine(Id id);
 
-    QLineEdit *idEdit() const { return m_id; }
-    QLineEdit *kindEdit() const { return m_kind; }
-    QDateEdit *dateEdit() const { return m_date; }
     QLineEdit *buyerEdit() const { return m_buyer; }
     QLineEdit *sellerEdit() const { return m_seller; }
     QLineEdit *warehouseEdit() const { return m_warehouse; }
@@ -93,20 +72,18 @@ public:
     QLineEdit *netEdit() const { return m_net; }
     QLineEdit *vatEdit() const { return m_vat; }
     QLineEdit *totalEdit() const { return m_total; }
-    QTableView *grid() const { return m_grid; }
     QToolButton *buyerButton() const { return m_buyerButton; }
     QToolButton *sellerButton() const { return m_sellerButton; }
     // A button or tool button by object name ("JvXPButton18", "Штрих-код", ...).
-    QWidget *control(const QString &name) const;
+    using OperationEditor::control;
 
     // Opens modally unless a test drives the editor without a window.
-    void setDialogRunner(std::function<void(SaleEditor &)> runner) { m_runDialog = std::move(runner); }
+    void setDialogRunner(std::function<void(SaleEditor &)> runner)
+    {
+        m_runDialog = [this, runner = std::move(runner)] { runner(*this); };
+    }
     // Tests answer the quantity questions here.
     void setQuantityAsker(sale_lines::AskQuantity ask) { m_ask = std::move(ask); }
-
-public slots:
-    // Closing the window is "Отмена", with its question.
-    void reject() override;
 
 private:
     void setupHeader();
@@ -115,14 +92,14 @@ private:
                             const QStringList &documents);
     void setupGrid();
     void setupButtons();
-    QPushButton *addButton(const QString &name, const QString &caption, const QString &hint,
-                           void (SaleEditor::*action)());
     void showHeader();
     void showMode();
     void showInvoices();
     void showPaymentState();
     void showTotals();
-    void reload(Id lineId);
+    Id operationId() const override { return m_header.id; }
+    void showOperation(Id operId) override;
+    void reload(Id lineId) override;
     void reloadPaidState();
     void afterStep(Id lineId, bool hadLines);
     void takeWarehouseFromLines();
@@ -135,17 +112,11 @@ private:
     void openLineCard(const QString &screen, Id lineId);
     void takeInvoiceNumber(sale_lines::Counter counter);
 
-    AppContext &m_ctx;
     sale_lines::Header m_header;
     LineAmounts m_totals;
     std::vector<sale_lines::Line> m_lines;
-    bool m_saved = false;
-    bool m_created = false;
     sale_lines::AskQuantity m_ask;
 
-    QLineEdit *m_id = nullptr;
-    QLineEdit *m_kind = nullptr;
-    QDateEdit *m_date = nullptr;
     QLineEdit *m_buyer = nullptr;
     QToolButton *m_buyerButton = nullptr;
     QLineEdit *m_seller = nullptr;
@@ -166,7 +137,4 @@ private:
     QLineEdit *m_vat = nullptr;
     QLineEdit *m_total = nullptr;
     SaleLinesModel *m_model = nullptr;
-    QTableView *m_grid = nullptr;
-    QList<QWidget *> m_controls;
-    std::function<void(SaleEditor &)> m_runDialog;
 };

@@ -389,6 +389,38 @@ std::optional<UnreceivedRows> addUnreceived(Db &db, const Unreceived &sale)
     return rows;
 }
 
+std::optional<UnreceivedRows> addCommittedUnreceived(Db &db, const Unreceived &sale)
+{
+    if (sale.kolvo <= Money())
+        return std::nullopt;
+    std::optional<UnreceivedRows> rows;
+    committedStep(db, [&] {
+        lockForLines(db, {}, sale.operId);
+        rows = addUnreceived(db, sale);
+        finishLines(db, {rows->batchId}, sale.operId);
+    });
+    return rows;
+}
+
+bool takeBackUnreceived(Db &db, const UnreceivedRows &rows, Id operId)
+{
+    bool gone = false;
+    committedStep(db, [&] {
+        lockForLines(db, {rows.batchId}, operId);
+        // Checked under the batch's lock: goods another desk has issued meanwhile keep it.
+        if (db.exists(QStringLiteral("select first 1 id from obrt2 where idobrt=") + sqlId(rows.batchId) +
+                      QStringLiteral(" and id<>") + sqlId(rows.lineId)))
+            return;
+        db.exec(QStringLiteral("delete from obrt2 where id=") + sqlId(rows.lineId));
+        db.exec(QStringLiteral("delete from foi where idobrt=") + sqlId(rows.batchId));
+        db.exec(QStringLiteral("delete from obrt where id=") + sqlId(rows.batchId));
+        db.exec(QStringLiteral("delete from oper where id=") + sqlId(rows.receiptId));
+        finishLines(db, {}, operId);
+        gone = true;
+    });
+    return gone;
+}
+
 void recompute(Db &db, Id batchId, Id operId)
 {
     committedStep(db, [&] {

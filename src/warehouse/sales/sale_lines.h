@@ -229,6 +229,14 @@ struct UnreceivedRows
 // Left pending for the line card opened on it. Refused (nothing written) for
 // a quantity of 0 or below.
 std::optional<UnreceivedRows> addUnreceived(Db &db, const Unreceived &sale);
+// addUnreceived with the batch recomputed and the sale rewritten as one
+// committed step, the sale locked, so that nothing stays pending or locked
+// while the line card waits for the user.
+std::optional<UnreceivedRows> addCommittedUnreceived(Db &db, const Unreceived &sale);
+// Takes back what addCommittedUnreceived wrote, with the sale rewritten, as
+// one committed step. False (nothing written) when the new batch has other
+// lines meanwhile.
+bool takeBackUnreceived(Db &db, const UnreceivedRows &rows, Id operId);
 
 // The batch recomputed and the operation rewritten as one committed step.
 void recompute(Db &db, Id batchId, Id operId);

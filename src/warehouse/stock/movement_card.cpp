@@ -4,39 +4,19 @@
 #include "common/lazy_screen.h"
 #include "common/numtools.h"
 #include "platform/desktop.h"
+#include "warehouse/common/card_steps.h"
 #include "warehouse/stock/batch_stock.h"
 #include "warehouse/transfers/transfers.h"
+#include "widgets/form_fields.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QLineEdit *readOnlyEdit(const char *objectName, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(objectName));
-    edit->setReadOnly(true);
-    return edit;
-}
-
-QToolButton *pickerButton(const char *objectName, const QString &hint, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(objectName));
-    button->setText(QStringLiteral("..."));
-    button->setToolTip(hint);
-    return button;
-}
-
-} // namespace
 
 MovementCard::MovementCard(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
@@ -61,10 +41,7 @@ void MovementCard::answer(MovementCard &card, Pick &pick)
 void MovementCard::setupFields()
 {
     m_operation = readOnlyEdit("Edit1", this);
-    m_date = new QDateEdit(this);
-    m_date->setObjectName(QStringLiteral("DateEdit1"));
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_date = calendarDateEdit("DateEdit1", this);
     m_quantity = new QLineEdit(this);
     m_quantity->setObjectName(QStringLiteral("CalcEdit1"));
     m_quantity->setAlignment(Qt::AlignRight);
@@ -112,18 +89,8 @@ void MovementCard::setupFields()
     m_losing += side(QStringLiteral("МОЛ от кого ушло [-]"), m_mol2, nullptr);
     fields->setColumnStretch(1, 1);
 
-    auto *ok = new QPushButton(QStringLiteral("Ok !"), this);
-    ok->setObjectName(QStringLiteral("BitBtn1"));
-    ok->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, [this] { okClicked(); });
-    auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("BitBtn2"));
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &MovementCard::cancelClicked);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout *buttons = okCancelRow(
+        this, [this] { okClicked(); }, [this] { cancelClicked(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
@@ -135,14 +102,8 @@ void MovementCard::setupFields()
 bool MovementCard::run(Id lineId)
 {
     m_saved = false;
-    CardScope scope(m_ctx.db);
-    if (runAction(m_ctx.db, m_ctx.desktop, [this, lineId] { prepare(lineId); }))
-        m_runDialog(*this);
-    if (m_saved)
-        scope.keep();
-    else
-        scope.cancel();
-    return m_saved;
+    return runInCardScope(
+        m_ctx, [this, lineId] { prepare(lineId); }, [this] { m_runDialog(*this); }, m_saved);
 }
 
 void MovementCard::prepare(Id lineId)
@@ -158,14 +119,8 @@ void MovementCard::prepare(Id lineId)
 bool MovementCard::runNew(const NewMovementLine &proposed)
 {
     m_saved = false;
-    CardScope scope(m_ctx.db);
-    if (runAction(m_ctx.db, m_ctx.desktop, [this, &proposed] { prepareNew(proposed); }))
-        m_runDialog(*this);
-    if (m_saved)
-        scope.keep();
-    else
-        scope.cancel();
-    return m_saved;
+    return runInCardScope(
+        m_ctx, [this, &proposed] { prepareNew(proposed); }, [this] { m_runDialog(*this); }, m_saved);
 }
 
 void MovementCard::prepareNew(const NewMovementLine &proposed)
@@ -218,7 +173,7 @@ bool MovementCard::writeNew(receipts::CardLine &line)
     if (!done)
         return false;
     if (line.id == 0 && outcome.result == transfers::LineOutcome::NotEnough)
-        m_ctx.desktop.warn({QStringLiteral("Остаток партии: ") + thousandsText(outcome.available.toDouble()),
+        m_ctx.desktop.warn({QStringLiteral("Остаток партии: ") + amountText(outcome.available),
                             QStringLiteral("Выберите партию и количество заново")});
     return line.id != 0;
 }
@@ -302,8 +257,7 @@ bool MovementCard::okClicked()
 
 void MovementCard::cancelClicked()
 {
-    if (!m_ctx.desktop.askDestructive(
-            {QStringLiteral("Выйти без сохранения. Все изменения в карточке будут утеряны.")}))
+    if (!confirmLeavingUnsaved(m_ctx.desktop))
         return;
     m_saved = false;
     QDialog::reject();

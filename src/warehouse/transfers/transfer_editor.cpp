@@ -2,17 +2,16 @@
 #include "warehouse/journal/journal.h"
 
 #include "common/action.h"
-#include "common/lazy_screen.h"
 #include "common/numtools.h"
 #include "common/session.h"
 #include "common/sql_literals.h"
 #include "platform/desktop.h"
+#include "warehouse/common/lines_model.h"
 #include "warehouse/documents/document_button.h"
 #include "warehouse/stock/batch_stock.h"
-#include "widgets/grid_delegate.h"
+#include "widgets/form_fields.h"
 #include "widgets/number_dialog.h"
 
-#include <QAbstractTableModel>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,28 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString amountText(Money value)
-{
-    return thousandsText(value.toDouble());
-}
-
-QLineEdit *readOnlyEdit(const char *objectName, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(objectName));
-    edit->setReadOnly(true);
-    return edit;
-}
-
-QToolButton *pickerButton(const char *objectName, const QString &hint, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(objectName));
-    button->setText(QStringLiteral("..."));
-    button->setToolTip(hint);
-    return button;
-}
 
 // The number dialog, with the place's balance as its limit.
 TransferEditor::QuantityAsker numberDialog(QWidget *parent)
@@ -67,67 +44,41 @@ TransferEditor::QuantityAsker numberDialog(QWidget *parent)
 } // namespace
 
 // The lines of the operation; a warehouse cell shows the person below it.
-class TransferLinesModel final : public QAbstractTableModel
+class TransferLinesModel final : public LinesModel<transfers::Line>
 {
-    Q_OBJECT
-
 public:
     enum Column { Quantity, Code, Name, Gaining, Losing, Price, Note, ColumnCount };
 
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit TransferLinesModel(QObject *parent)
+        : LinesModel({QStringLiteral("Кол-во"), QStringLiteral("Код товара / Производитель"),
+                      QStringLiteral("Наименование"), QStringLiteral("[+]: Склад, МОЛ"),
+                      QStringLiteral("[-] Склад, МОЛ"), QStringLiteral("Цена оприх."),
+                      QStringLiteral("Примеч.")},
+                     parent)
+    {
+    }
 
     void setLines(const std::vector<transfers::Line> *lines, int ttype)
     {
-        beginResetModel();
-        m_lines = lines;
         m_ttype = ttype;
-        endResetModel();
+        LinesModel::setLines(lines);
         emit headerDataChanged(Qt::Horizontal, Note, Note);
     }
 
-    int rowCount(const QModelIndex &parent = {}) const override
+private:
+    QString title(int section) const override
     {
-        return parent.isValid() || !m_lines ? 0 : int(m_lines->size());
-    }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : ColumnCount;
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        static const char *const titles[] = {"Кол-во",         "Код товара / Производитель",
-                                             "Наименование",   "[+]: Склад, МОЛ",
-                                             "[-] Склад, МОЛ", "Цена оприх.",
-                                             "Примеч."};
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
-            return {};
         if (section == Note && m_ttype == stock::WriteOff)
             return QStringLiteral("Причина списания");
-        return QString::fromUtf8(titles[section]);
+        return LinesModel::title(section);
     }
 
-    QVariant data(const QModelIndex &index, int role) const override
+    QVariant alignment(int column) const override
     {
-        if (!index.isValid())
-            return {};
-        const transfers::Line &l = m_lines->at(size_t(index.row()));
-        switch (role) {
-        case Qt::DisplayRole:
-            return first(l, index.column());
-        case GridDelegate::SecondLineRole:
-            return second(l, index.column());
-        case Qt::TextAlignmentRole:
-            return index.column() == Quantity || index.column() == Price
-                       ? int(Qt::AlignRight | Qt::AlignVCenter)
-                       : int(Qt::AlignLeft | Qt::AlignVCenter);
-        default:
-            return {};
-        }
+        return column == Quantity || column == Price ? rightAligned() : leftAligned();
     }
 
-private:
-    static QString first(const transfers::Line &l, int column)
+    QString first(const transfers::Line &l, int column) const override
     {
         switch (column) {
         case Quantity:
@@ -147,7 +98,7 @@ private:
         }
     }
 
-    static QString second(const transfers::Line &l, int column)
+    QString second(const transfers::Line &l, int column) const override
     {
         switch (column) {
         case Quantity:
@@ -167,15 +118,13 @@ private:
         }
     }
 
-    const std::vector<transfers::Line> *m_lines = nullptr;
     int m_ttype = 0;
 };
 
-TransferEditor::TransferEditor(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+TransferEditor::TransferEditor(AppContext &ctx, QWidget *parent) : OperationEditor(ctx, parent)
 {
     setObjectName(QStringLiteral("TForm570"));
     setWindowTitle(QStringLiteral("Операция"));
-    m_runDialog = [](TransferEditor &card) { card.exec(); };
     m_askQuantity = numberDialog(this);
     setupHeader();
     setupGrid();
@@ -185,21 +134,12 @@ TransferEditor::TransferEditor(AppContext &ctx, QWidget *parent) : QDialog(paren
 
 void TransferEditor::registerIn(AppContext &ctx, QWidget *parent)
 {
-    registerLazily<TransferEditor>(ctx, parent, QStringLiteral("oper"),
-                                   [](TransferEditor &screen, Pick &pick) {
-                                       pick.chosen = screen.run(pick.currentId, pick.created);
-                                       pick.id = pick.currentId;
-                                   });
+    registerEditor<TransferEditor>(ctx, parent, QStringLiteral("oper"));
 }
 
 void TransferEditor::setupHeader()
 {
-    m_id = readOnlyEdit("Edit1", this);
-    m_kind = readOnlyEdit("Edit2", this);
-    m_date = new QDateEdit(this);
-    m_date->setObjectName(QStringLiteral("JvDateEdit1"));
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    addFirstFields("JvDateEdit1");
     m_document = new QLineEdit(this);
     m_document->setObjectName(QStringLiteral("JvEdit3"));
     m_document->setMaxLength(30);
@@ -214,14 +154,8 @@ void TransferEditor::setupHeader()
     connect(m_receivingButton, &QToolButton::clicked, this, &TransferEditor::chooseReceiving);
     m_receivingLabel = new QLabel(QStringLiteral("Склад [+]"), this);
 
-    auto *grid = new QGridLayout;
+    QGridLayout *grid = headerGrid();
     const auto label = [this](const QString &text) { return new QLabel(text, this); };
-    grid->addWidget(label(QStringLiteral("ID")), 0, 0);
-    grid->addWidget(m_id, 0, 1);
-    grid->addWidget(label(QStringLiteral("Операция")), 0, 3);
-    grid->addWidget(m_kind, 0, 4);
-    grid->addWidget(label(QStringLiteral("Дата операции")), 1, 0);
-    grid->addWidget(m_date, 1, 1, Qt::AlignLeft);
     grid->addWidget(label(QStringLiteral("Документ")), 1, 3);
     grid->addWidget(m_document, 1, 4);
     grid->addWidget(label(QStringLiteral("Склад [-]")), 2, 0);
@@ -243,104 +177,49 @@ void TransferEditor::setupGrid()
 {
     m_model = new TransferLinesModel(this);
     m_model->setLines(&m_lines, 0);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setModel(m_model);
-    ::setupGrid(m_grid, true);
-    const int widths[] = {70, 200, 220, 170, 170, 95, 150};
-    for (int c = 0; c < TransferLinesModel::ColumnCount; ++c)
-        m_grid->setColumnWidth(c, widths[c]);
-    connect(m_grid, &QTableView::doubleClicked, this, [this] {
-        if (!readOnly())
+    addLinesGrid(m_model, {70, 200, 220, 170, 170, 95, 150}, [this] {
+        if (!lookOnly())
             editLine();
     });
-    static_cast<QVBoxLayout *>(layout())->addWidget(m_grid, 1);
-}
-
-QPushButton *TransferEditor::addButton(const QString &text, const QString &hint,
-                                       void (TransferEditor::*action)())
-{
-    auto *b = new QPushButton(text, this);
-    b->setObjectName(text);
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    if (action)
-        connect(b, &QPushButton::clicked, this, action);
-    m_buttons << b;
-    return b;
 }
 
 void TransferEditor::setupButtons()
 {
+    const auto button = [this](const QString &text, const QString &hint, void (TransferEditor::*action)()) {
+        return addButton(text, text, hint, action);
+    };
     auto *lines = new QHBoxLayout;
     lines->addWidget(
-        addButton(QStringLiteral("Добавить"), QStringLiteral("Добавить запись"), &TransferEditor::addLine));
-    lines->addWidget(addButton(QStringLiteral("Изменить"), QStringLiteral("Редактировать запись"),
-                               &TransferEditor::editLine));
+        button(QStringLiteral("Добавить"), QStringLiteral("Добавить запись"), &TransferEditor::addLine));
+    lines->addWidget(button(QStringLiteral("Изменить"), QStringLiteral("Редактировать запись"),
+                            &TransferEditor::editLine));
     lines->addWidget(
-        addButton(QStringLiteral("Удалить"), QStringLiteral("Удалить запись"), &TransferEditor::deleteLine));
-    lines->addWidget(addButton(QStringLiteral("Смена МОЛ"),
-                               QStringLiteral("Переместить все ОС с одного МОЛ на другое МОЛ"),
-                               &TransferEditor::changeMol));
+        button(QStringLiteral("Удалить"), QStringLiteral("Удалить запись"), &TransferEditor::deleteLine));
+    lines->addWidget(button(QStringLiteral("Смена МОЛ"),
+                            QStringLiteral("Переместить все ОС с одного МОЛ на другое МОЛ"),
+                            &TransferEditor::changeMol));
     lines->addSpacing(24);
-    for (const QString &document : {QStringLiteral("Списание"), QStringLiteral("Расписка")}) {
-        QPushButton *print = addButton(document, QString(), nullptr);
-        connect(print, &QPushButton::clicked, this, [this, document] { printDocument(document); });
-        lines->addWidget(print);
-    }
+    addDocumentButtons(lines, {QStringLiteral("Списание"), QStringLiteral("Расписка")});
     lines->addStretch();
 
-    m_summa = readOnlyEdit("CalcEdit1", this);
-    m_summa->setAlignment(Qt::AlignRight);
+    m_summa = shownAmount("CalcEdit1", this);
     m_summa->setMaximumWidth(160);
-    auto *bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(new QLabel(QStringLiteral("Сумма"), this));
-    bottom->addWidget(m_summa);
-    bottom->addSpacing(24);
-    QPushButton *ok = addButton(QStringLiteral("Ok !"), QString(), nullptr);
-    connect(ok, &QPushButton::clicked, this, [this] { okClicked(); });
-    bottom->addWidget(ok);
-    bottom->addWidget(addButton(QStringLiteral("Отмена"), QString(), &TransferEditor::cancelClicked));
-
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
     layout->addLayout(lines);
-    layout->addLayout(bottom);
+    layout->addLayout(footer({{QStringLiteral("Сумма"), m_summa}}));
 }
 
 QPushButton *TransferEditor::button(const QString &text) const
 {
-    for (QPushButton *b : m_buttons) {
-        if (b->objectName() == text)
-            return b;
-    }
-    return nullptr;
+    return qobject_cast<QPushButton *>(control(text));
 }
 
-bool TransferEditor::run(Id operId, bool created)
+void TransferEditor::showOperation(Id operId)
 {
-    m_saved = false;
-    m_created = created;
-    CardScope scope(m_ctx.db);
-    if (runAction(m_ctx.db, m_ctx.desktop, [this, operId] { prepare(operId); }))
-        m_runDialog(*this);
-    if (m_saved)
-        scope.keep();
-    else
-        scope.cancel();
-    return m_saved;
-}
-
-void TransferEditor::prepare(Id operId)
-{
-    m_saved = false;
-    setResult(QDialog::Rejected);
     m_header = transfers::readHeader(m_ctx.db, operId);
     showHeader();
     applyAccessLevel();
     showKind();
-    reload(0);
-    m_date->setFocus();
 }
 
 void TransferEditor::showHeader()
@@ -361,22 +240,17 @@ void TransferEditor::showKind()
     for (QWidget *w : {static_cast<QWidget *>(m_receivingLabel), static_cast<QWidget *>(m_receiving),
                        static_cast<QWidget *>(m_receivingButton)})
         w->setVisible(transfer);
-    m_grid->setColumnHidden(TransferLinesModel::Gaining, !transfer);
-    button(QStringLiteral("Смена МОЛ"))->setVisible(transfer && !readOnly());
+    grid()->setColumnHidden(TransferLinesModel::Gaining, !transfer);
+    button(QStringLiteral("Смена МОЛ"))->setVisible(transfer && !lookOnly());
     button(QStringLiteral("Списание"))->setVisible(!transfer);
     button(QStringLiteral("Расписка"))->setVisible(transfer);
-}
-
-bool TransferEditor::readOnly() const
-{
-    return m_ctx.session.AccessLevel == 4 || m_ctx.session.AccessLevel == 5;
 }
 
 // Levels 4 and 5 look only: the line actions and "Отмена" are gone, the
 // header fields locked.
 void TransferEditor::applyAccessLevel()
 {
-    const bool look = readOnly();
+    const bool look = lookOnly();
     for (const QString &text :
          {QStringLiteral("Добавить"), QStringLiteral("Изменить"), QStringLiteral("Удалить"),
           QStringLiteral("Смена МОЛ"), QStringLiteral("Отмена")}) {
@@ -394,37 +268,7 @@ void TransferEditor::reload(Id lineId)
     m_lines = transfers::readLines(m_ctx.db, m_header.id);
     m_model->setLines(&m_lines, m_header.ttype);
     m_summa->setText(amountText(transfers::summa(m_lines)));
-    if (!selectLine(lineId) && lineCount() > 0)
-        setCurrentLine(0);
-}
-
-int TransferEditor::lineCount() const
-{
-    return int(m_lines.size());
-}
-
-Id TransferEditor::currentLineId() const
-{
-    const QModelIndex index = m_grid->currentIndex();
-    if (!index.isValid() || index.row() >= lineCount())
-        return 0;
-    return m_lines.at(size_t(index.row())).id;
-}
-
-void TransferEditor::setCurrentLine(int row)
-{
-    m_grid->setCurrentIndex(m_model->index(row, 0));
-}
-
-bool TransferEditor::selectLine(Id id)
-{
-    for (int row = 0; row < lineCount(); ++row) {
-        if (m_lines.at(size_t(row)).id == id) {
-            setCurrentLine(row);
-            return true;
-        }
-    }
-    return false;
+    selectLineOrFirst(grid(), lineId);
 }
 
 transfers::Header TransferEditor::headerValues() const
@@ -547,40 +391,22 @@ void TransferEditor::deleteLine()
     const Id id = currentLineId();
     if (id == 0 || !m_ctx.desktop.askDestructive({QStringLiteral("Удалить запись ?")}))
         return;
-    const int row = m_grid->currentIndex().row();
-    const Id next = row + 1 < lineCount() ? m_lines.at(size_t(row + 1)).id : 0;
+    const Id next = lineIdAfterCurrent(grid());
     runAction(m_ctx.db, m_ctx.desktop, [this, id] { transfers::deleteLine(m_ctx.db, m_header.id, id); });
     runAction(m_ctx.db, m_ctx.desktop, [this, next] { reload(next); });
 }
 
-bool TransferEditor::chooseWarehouse(const QString &question, Id &id, QString &name)
-{
-    if (lineCount() > 0 &&
-        !m_ctx.desktop.ask({QStringLiteral("Имеются записи в списке товаров. ") + question}))
-        return false;
-    Pick pick;
-    pick.screen = QStringLiteral("gruppa");
-    pick.table = QStringLiteral("sklad");
-    pick.currentId = id;
-    m_ctx.screens.open(pick);
-    if (!pick.chosen)
-        return false;
-    id = pick.id;
-    name = pick.name;
-    return true;
-}
-
 void TransferEditor::chooseReceiving()
 {
-    if (chooseWarehouse(QStringLiteral("Все равно измененить склад операции ?"), m_header.idsklad,
-                        m_header.names))
+    if (pickWarehouse(QStringLiteral("Все равно измененить склад операции ?"), m_header.idsklad,
+                      m_header.names))
         m_receiving->setText(m_header.names);
 }
 
 void TransferEditor::chooseIssuing()
 {
-    if (chooseWarehouse(QStringLiteral("Все равно изменить склад операции ?"), m_header.idsklad2,
-                        m_header.names2))
+    if (pickWarehouse(QStringLiteral("Все равно изменить склад операции ?"), m_header.idsklad2,
+                      m_header.names2))
         m_issuing->setText(m_header.names2);
 }
 
@@ -608,50 +434,19 @@ void TransferEditor::changeMol()
     runAction(m_ctx.db, m_ctx.desktop, [this, &date, &from, &to] {
         transfers::changeMol(m_ctx.db, m_header.id, date, from.id, to.id);
     });
-    const Id keep = currentLineId();
-    runAction(m_ctx.db, m_ctx.desktop, [this, keep] { reload(keep); });
+    reloadKeepingCurrent();
 }
 
 bool TransferEditor::okClicked()
 {
     const transfers::Header values = headerValues();
-    if (transfers::anyOffHeader(m_lines, values.ttype, values.idsklad, values.idsklad2) &&
-        !m_ctx.desktop.ask({QStringLiteral("Имеются записи в списке товаров с параметром СКЛАД, отличным от "
-                                           "параметра СКЛАД ОПЕРАЦИИ"),
-                            QStringLiteral("Продолжить ?")},
-                           true))
-        return false;
-    // Those who only look leave without writing.
-    if (readOnly()) {
-        QDialog::reject();
-        return false;
-    }
-    if (!transfers::validDate(values.dat)) {
-        m_date->setFocus();
-        return false;
-    }
-    if (!runAction(m_ctx.db, m_ctx.desktop, [this, &values] {
-            transfers::saveHeader(m_ctx.db, values);
-            m_ctx.db.commit();
-        }))
+    if (!okAllowed(transfers::anyOffHeader(m_lines, values.ttype, values.idsklad, values.idsklad2), true,
+                   transfers::validDate(values.dat)) ||
+        !writeHeader([this, &values] { transfers::saveHeader(m_ctx.db, values); }))
         return false;
     m_header = values;
-    m_saved = true;
     accept();
     return true;
-}
-
-void TransferEditor::cancelClicked()
-{
-    if (!journal::giveUpOperation(m_ctx.db, m_ctx.desktop, m_header.id, m_created))
-        return;
-    m_saved = false;
-    QDialog::reject();
-}
-
-void TransferEditor::reject()
-{
-    cancelClicked();
 }
 
 void TransferEditor::printDocument(const QString &caption)
@@ -663,5 +458,3 @@ void TransferEditor::printDocument(const QString &caption)
     request.stockHeading = documents::StockHeading{h.dat, Id(h.idpost), h.numdok, QDate()};
     documents::printFromEditor(m_ctx, request);
 }
-
-#include "transfer_editor.moc"
