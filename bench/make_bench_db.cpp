@@ -425,7 +425,7 @@ int main(int argc, char *argv[])
     int scale = 1;
     if (argc == 4 && QByteArray(argv[2]) == "--scale")
         scale = QByteArray(argv[3]).toInt();
-    if ((argc != 2 && argc != 4) || scale < 1) {
+    if ((argc != 2 && argc != 4) || scale < 1 || QByteArray(argv[1]).startsWith('-')) {
         std::fprintf(stderr, "usage: make_bench_db PATH [--scale K]\n");
         return 2;
     }
