@@ -8,14 +8,15 @@
 #include "common/rows_model.h"
 #include "common/session.h"
 #include "common/sql_literals.h"
+#include "personnel/enterprise/unit_picks.h"
 #include "personnel/timesheet/timesheet_card.h"
 #include "personnel/timesheet/timesheet_check_screen.h"
 #include "personnel/timesheet/timesheet_control.h"
 #include "personnel/timesheet/timesheet_sheet.h"
-#include "personnel/enterprise/unit_picks.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 #include "widgets/grid_delegate.h"
+#include "widgets/unit_filter_panel.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -206,25 +207,14 @@ void TimesheetPage::setupWidgets()
         return b;
     };
     auto *filters = new QHBoxLayout;
-    m_branchName = new QLineEdit(this);
-    m_branchName->setReadOnly(true);
-    m_branchName->setPlaceholderText(QStringLiteral("Торговая точка"));
-    m_divisionPicked = new QLineEdit(this);
-    m_divisionPicked->setReadOnly(true);
-    m_divisionPicked->setPlaceholderText(QStringLiteral("Подразделение"));
+    m_units = new UnitFilterPanel(this);
     m_divisionName = new QLineEdit(this);
     m_divisionName->setToolTip(QStringLiteral("Фильтр по наименованию Подразделения"));
     m_divisionName->setPlaceholderText(m_divisionName->toolTip());
     m_fio = new QLineEdit(this);
     m_fio->setToolTip(QStringLiteral("Фильтр по ФИО"));
     m_fio->setPlaceholderText(m_fio->toolTip());
-    filters->addWidget(m_branchName);
-    filters->addWidget(
-        button(QStringLiteral("Торговая точка..."), QStringLiteral("Фильтр по Торговой точке")));
-    filters->addWidget(button(QStringLiteral("X ТТ"), QStringLiteral("Сбросить фильтр по Торговой точке")));
-    filters->addWidget(m_divisionPicked);
-    filters->addWidget(button(QStringLiteral("Подразделение..."), QStringLiteral("Фильтр по Подразделению")));
-    filters->addWidget(button(QStringLiteral("X Подр."), QStringLiteral("Сбросить фильтр по Подразделению")));
+    m_units->addTo(filters);
     filters->addWidget(m_divisionName);
     filters->addWidget(m_fio);
     filters->addWidget(button(QStringLiteral("Фильтр"), QStringLiteral("Применить фильтр")));
@@ -275,21 +265,11 @@ void TimesheetPage::connectActions()
     on(QStringLiteral("Договор"), &TimesheetPage::fillFromContracts);
     on(QStringLiteral("Закрыть / открыть период"), &TimesheetPage::toggleClosing);
     on(QStringLiteral("Excel"), &TimesheetPage::exportSheet);
-    on(QStringLiteral("Торговая точка..."), &TimesheetPage::chooseBranch);
-    on(QStringLiteral("Подразделение..."), &TimesheetPage::chooseDivision);
+    m_units->setChoosers(unit_picks::branchChooser(m_ctx), unit_picks::divisionChooser(m_ctx));
+    m_units->setTextFallback(m_divisionName);
+    connect(m_units, &UnitFilterPanel::changed, this, [this] { apply(); });
     connect(button(QStringLiteral("Фильтр")), &QPushButton::clicked, this,
             [this] { apply(m_grid->currentId()); });
-    connect(button(QStringLiteral("X ТТ")), &QPushButton::clicked, this, [this] {
-        m_branch = m_division = 0;
-        m_branchName->clear();
-        m_divisionPicked->clear();
-        apply();
-    });
-    connect(button(QStringLiteral("X Подр.")), &QPushButton::clicked, this, [this] {
-        m_division = 0;
-        m_divisionPicked->clear();
-        apply();
-    });
     connect(m_fio, &QLineEdit::returnPressed, this, [this] { apply(); });
     connect(m_divisionName, &QLineEdit::returnPressed, this, [this] { apply(); });
     connect(m_month, &QComboBox::activated, this, &TimesheetPage::periodChosen);
@@ -319,9 +299,7 @@ void TimesheetPage::savePeriod()
 
 void TimesheetPage::showPage()
 {
-    m_branch = m_division = 0;
-    m_branchName->clear();
-    m_divisionPicked->clear();
+    m_units->clear();
     m_fio->clear();
     m_divisionName->clear();
     m_output->setCurrentIndex(0);
@@ -335,8 +313,8 @@ void TimesheetPage::showPage()
 timesheet::Filter TimesheetPage::filter() const
 {
     Filter f;
-    f.branch = m_branch;
-    f.division = m_division;
+    f.branch = m_units->branch();
+    f.division = m_units->division();
     f.fio = m_fio->text();
     f.divisionName = m_divisionName->text();
     f.output = m_output->currentIndex();
@@ -418,7 +396,7 @@ void TimesheetPage::addRow()
         return;
     Pick division;
     division.screen = QStringLiteral("vyborPod");
-    division.currentId = m_division;
+    division.currentId = m_units->division();
     if (!unit_picks::open(m_ctx, division) || division.id <= 0)
         return;
     Id keep = 0;
@@ -426,7 +404,8 @@ void TimesheetPage::addRow()
         // The division must lie within the tab's filters.
         const Id branch =
             toId(m_ctx.db.scalar(QStringLiteral("select idtt from pod where id=") + sqlId(division.id)));
-        if ((m_division > 0 && division.id != m_division) || (m_branch > 0 && branch != m_branch)) {
+        if ((m_units->division() > 0 && division.id != m_units->division()) ||
+            (m_units->branch() > 0 && branch != m_units->branch())) {
             m_ctx.desktop.warn({QStringLiteral("Подразделение не входит в выбранный фильтр")});
             return;
         }
@@ -536,7 +515,8 @@ void TimesheetPage::controlAll()
 
 QString TimesheetPage::filterText() const
 {
-    return m_branchName->text().trimmed() + QLatin1Char(' ') + m_divisionPicked->text().trimmed();
+    return m_units->branchField()->text().trimmed() + QLatin1Char(' ') +
+           m_units->divisionField()->text().trimmed();
 }
 
 void TimesheetPage::exportSheet()
@@ -556,25 +536,12 @@ void TimesheetPage::exportSheet()
 
 void TimesheetPage::chooseBranch()
 {
-    QString name;
-    if (!unit_picks::chooseBranch(m_ctx, m_branch, m_branch, name))
-        return;
-    m_branchName->setText(name);
-    m_division = 0;
-    m_divisionPicked->clear();
-    apply();
+    m_units->chooseBranch();
 }
 
 void TimesheetPage::chooseDivision()
 {
-    QString name;
-    if (!unit_picks::chooseDivision(m_ctx, m_branch, m_division, name)) {
-        if (m_branch <= 0)
-            m_divisionName->setFocus();
-        return;
-    }
-    m_divisionPicked->setText(name);
-    apply();
+    m_units->chooseDivision();
 }
 
 void TimesheetPage::applyAccessLevel(int level)
