@@ -223,13 +223,10 @@ void PriceListScreen::exportSheet()
 {
     if (!m_formed)
         return;
-    ReportSheet sheet(m_ctx.desktop, m_ctx.session.WorkDir);
-    if (!sheet.open(prices::kPriceListTemplate, prices::kPriceListPrefix))
-        return;
-    if (runAction(m_ctx.db, m_ctx.desktop, [&] {
-            prices::fillPriceListSheet(sheet.sheet(), m_model->rows(), m_filter.description());
-        }))
-        sheet.show();
+    showFilledSheet(m_ctx.db, m_ctx.desktop, m_ctx.session.WorkDir, prices::kPriceListTemplate,
+                    prices::kPriceListPrefix, [this](XlsxSheet &sheet) {
+                        prices::fillPriceListSheet(sheet, m_model->rows(), m_filter.description());
+                    });
 }
 
 bool PriceListScreen::selectItem(Id id)

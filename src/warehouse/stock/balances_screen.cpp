@@ -202,12 +202,8 @@ void BalancesScreen::exportSheet()
         form();
     if (!m_formed)
         return;
-    ReportSheet sheet(m_ctx.desktop, m_ctx.session.WorkDir);
-    if (!sheet.open(stock::kBalancesTemplate))
-        return;
-    if (runAction(m_ctx.db, m_ctx.desktop,
-                  [this, &sheet] { stock::fillBalancesSheet(sheet.sheet(), report()); }))
-        sheet.show();
+    showFilledSheet(m_ctx.db, m_ctx.desktop, m_ctx.session.WorkDir, stock::kBalancesTemplate, QString(),
+                    [this](XlsxSheet &sheet) { stock::fillBalancesSheet(sheet, report()); });
 }
 
 #include "balances_screen.moc"

@@ -280,12 +280,8 @@ void MovementScreen::exportSheet()
         form();
     if (!m_formed)
         return;
-    ReportSheet sheet(m_ctx.desktop, m_ctx.session.WorkDir);
-    if (!sheet.open(stock::kMovementTemplate))
-        return;
-    if (runAction(m_ctx.db, m_ctx.desktop,
-                  [this, &sheet] { stock::fillMovementSheet(sheet.sheet(), report()); }))
-        sheet.show();
+    showFilledSheet(m_ctx.db, m_ctx.desktop, m_ctx.session.WorkDir, stock::kMovementTemplate, QString(),
+                    [this](XlsxSheet &sheet) { stock::fillMovementSheet(sheet, report()); });
 }
 
 #include "movement_screen.moc"

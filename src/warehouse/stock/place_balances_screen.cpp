@@ -244,12 +244,9 @@ void PlaceBalancesScreen::exportSheet()
         form();
     if (!m_formed)
         return;
-    ReportSheet sheet(m_ctx.desktop, m_ctx.session.WorkDir);
-    if (!sheet.open(stock::kPlaceBalancesTemplate, QStringLiteral("J")))
-        return;
-    if (runAction(m_ctx.db, m_ctx.desktop,
-                  [this, &sheet] { stock::fillPlaceBalancesSheet(sheet.sheet(), report()); }))
-        sheet.show();
+    showFilledSheet(m_ctx.db, m_ctx.desktop, m_ctx.session.WorkDir, stock::kPlaceBalancesTemplate,
+                    QStringLiteral("J"),
+                    [this](XlsxSheet &sheet) { stock::fillPlaceBalancesSheet(sheet, report()); });
 }
 
 #include "place_balances_screen.moc"

@@ -172,12 +172,9 @@ void YearlySheetScreen::exportSheet()
 {
     if (!m_formed)
         return;
-    ReportSheet sheet(m_ctx.desktop, m_ctx.session.WorkDir);
-    if (!sheet.open(stock::kYearlyTemplate, QStringLiteral("J")))
-        return;
-    if (runAction(m_ctx.db, m_ctx.desktop,
-                  [this, &sheet] { stock::fillYearlySheet(sheet.sheet(), report()); }))
-        sheet.show();
+    showFilledSheet(m_ctx.db, m_ctx.desktop, m_ctx.session.WorkDir, stock::kYearlyTemplate,
+                    QStringLiteral("J"),
+                    [this](XlsxSheet &sheet) { stock::fillYearlySheet(sheet, report()); });
 }
 
 #include "yearly_sheet_screen.moc"
