@@ -7,25 +7,13 @@
 #include "common/sql_literals.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
+#include "widgets/enter_key.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-bool isEnterPress(const QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent *>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-} // namespace
 
 PickListDialog::PickListDialog(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx) {}
 
