@@ -11,6 +11,7 @@
 #include "personnel/accruals/accrual_card.h"
 #include "personnel/enterprise/unit_picks.h"
 #include "personnel/payroll/payroll_exchange.h"
+#include "personnel/timesheet/row_adding.h"
 #include "personnel/timesheet/timesheet_rows.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
@@ -337,41 +338,13 @@ void AccrualsPage::addRow()
 {
     if (refuseClosed())
         return;
-    Pick employee;
-    employee.screen = QStringLiteral("VybKart");
-    employee.mode = 1;
-    if (!unit_picks::open(m_ctx, employee) || employee.id <= 0)
-        return;
-    Pick division;
-    division.screen = QStringLiteral("vyborPod");
-    division.currentId = m_units->division();
-    if (!unit_picks::open(m_ctx, division) || division.id <= 0)
-        return;
-    Id keep = 0;
-    runAction(m_ctx.db, m_ctx.desktop, [&] {
-        const Id branch =
-            toId(m_ctx.db.scalar(QStringLiteral("select idtt from pod where id=") + sqlId(division.id)));
-        if ((m_units->division() > 0 && division.id != m_units->division()) ||
-            (m_units->branch() > 0 && branch != m_units->branch())) {
-            m_ctx.desktop.warn({QStringLiteral("Подразделение не входит в выбранный фильтр")});
-            return;
-        }
-        CardScope scope(m_ctx.db);
-        const timesheet::Added added = timesheet::addRow(m_ctx.db, employee.id, division.id, m_period);
-        keep = added.id;
-        if (added.existed) {
-            scope.cancel();
-            m_ctx.desktop.info({kDuplicateMessage});
-            return;
-        }
-        if (m_openCard(added.id, employee.name, division.name)) {
-            scope.keep();
-        } else {
-            scope.cancel();
-            keep = 0;
-        }
-    });
-    apply(keep);
+    const std::optional<Id> keep = timesheet::addRowThroughCard(
+        m_ctx, {m_units->branch(), m_units->division()}, m_period, kDuplicateMessage,
+        [this](Id row, const Pick &employee, const Pick &division) {
+            return m_openCard(row, employee.name, division.name);
+        });
+    if (keep)
+        apply(*keep);
 }
 
 void AccrualsPage::editRow()

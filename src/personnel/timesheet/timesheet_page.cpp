@@ -9,6 +9,7 @@
 #include "common/session.h"
 #include "common/sql_literals.h"
 #include "personnel/enterprise/unit_picks.h"
+#include "personnel/timesheet/row_adding.h"
 #include "personnel/timesheet/timesheet_card.h"
 #include "personnel/timesheet/timesheet_check_screen.h"
 #include "personnel/timesheet/timesheet_control.h"
@@ -389,43 +390,11 @@ void TimesheetPage::addRow()
         return;
     if (!runAction(m_ctx.db, m_ctx.desktop, [this] { savePeriod(); }))
         return;
-    Pick employee;
-    employee.screen = QStringLiteral("VybKart");
-    employee.mode = 1;
-    if (!unit_picks::open(m_ctx, employee) || employee.id <= 0)
-        return;
-    Pick division;
-    division.screen = QStringLiteral("vyborPod");
-    division.currentId = m_units->division();
-    if (!unit_picks::open(m_ctx, division) || division.id <= 0)
-        return;
-    Id keep = 0;
-    runAction(m_ctx.db, m_ctx.desktop, [&] {
-        // The division must lie within the tab's filters.
-        const Id branch =
-            toId(m_ctx.db.scalar(QStringLiteral("select idtt from pod where id=") + sqlId(division.id)));
-        if ((m_units->division() > 0 && division.id != m_units->division()) ||
-            (m_units->branch() > 0 && branch != m_units->branch())) {
-            m_ctx.desktop.warn({QStringLiteral("Подразделение не входит в выбранный фильтр")});
-            return;
-        }
-        // Taken before the insert, so that giving up the card removes the new row again.
-        CardScope scope(m_ctx.db);
-        const Added added = timesheet::addRow(m_ctx.db, employee.id, division.id, m_period);
-        keep = added.id;
-        if (added.existed) {
-            scope.cancel();
-            m_ctx.desktop.info({kDuplicateMessage});
-            return;
-        }
-        if (m_openCard(added.id)) {
-            scope.keep();
-        } else {
-            scope.cancel();
-            keep = 0;
-        }
-    });
-    apply(keep);
+    const std::optional<Id> keep =
+        addRowThroughCard(m_ctx, {m_units->branch(), m_units->division()}, m_period, kDuplicateMessage,
+                          [this](Id row, const Pick &, const Pick &) { return m_openCard(row); });
+    if (keep)
+        apply(*keep);
 }
 
 void TimesheetPage::editRow()
