@@ -74,3 +74,11 @@ struct LineAmounts
     Money total;
 };
 LineAmounts lineAmounts(Money quantity, Money price, Money vatRate);
+// Adds one line's rounded amounts: totals are sums of rounded line values.
+constexpr LineAmounts &operator+=(LineAmounts &sum, const LineAmounts &line)
+{
+    sum.net += line.net;
+    sum.vat += line.vat;
+    sum.total += line.total;
+    return sum;
+}

@@ -1,5 +1,6 @@
 #include "common/report_sheet.h"
 
+#include "common/action.h"
 #include "platform/desktop.h"
 
 #include <QDir>
@@ -126,4 +127,15 @@ bool ReportSheet::show()
         return false;
     }
     return true;
+}
+
+bool showFilledSheet(Db &db, Desktop &desktop, const QString &workDir, const QString &templateName,
+                     const QString &prefix, const std::function<void(XlsxSheet &)> &fill)
+{
+    ReportSheet sheet(desktop, workDir);
+    if (!sheet.open(templateName, prefix))
+        return false;
+    if (!runAction(db, desktop, [&] { fill(sheet.sheet()); }))
+        return false;
+    return sheet.show();
 }

@@ -5,8 +5,11 @@
 #include <QRandomGenerator>
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 
+class Db;
 class Desktop;
 
 // The generated part of a copy's name: three random whole numbers from 0 to
@@ -57,3 +60,8 @@ private:
     QString m_path;
     std::unique_ptr<XlsxBook> m_book;
 };
+
+// The whole round of a one-sheet report: a copy of the template, filled in one
+// action (a failure is shown and nothing opens), then shown. True when shown.
+bool showFilledSheet(Db &db, Desktop &desktop, const QString &workDir, const QString &templateName,
+                     const QString &prefix, const std::function<void(XlsxSheet &)> &fill);

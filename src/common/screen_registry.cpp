@@ -21,3 +21,13 @@ void ScreenRegistry::open(Pick &pick) const
     if (it != m_openers.constEnd())
         (*it)(pick);
 }
+
+ListFilter chooseFilter(const ScreenRegistry &screens, const ListFilter &filter, const FilterRequest &request)
+{
+    Pick pick;
+    pick.screen = QStringLiteral("filter_poisk");
+    pick.filterRequest = request;
+    pick.filter = filter;
+    screens.open(pick);
+    return pick.filter;
+}

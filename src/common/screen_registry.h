@@ -146,3 +146,8 @@ public:
 private:
     QHash<QString, Opener> m_openers;
 };
+
+// Opens the filter screen ("filter_poisk") on the filter with the request's
+// controls and answers the filter as the screen left it.
+ListFilter chooseFilter(const ScreenRegistry &screens, const ListFilter &filter,
+                        const FilterRequest &request);

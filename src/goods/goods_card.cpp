@@ -37,12 +37,7 @@ const QRegularExpression &amountPattern()
 // "0.##": 18 for 18.00, 10.5 for 10.50.
 QString vatText(Money vat)
 {
-    QString text = vat.toString();
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
+    return vat.shortText();
 }
 
 Money amountOf(const QLineEdit *edit)

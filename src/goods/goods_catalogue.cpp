@@ -7,9 +7,11 @@
 #include "common/session.h"
 #include "common/sql_literals.h"
 #include "goods/goods_card.h"
+#include "goods/goods_groups_model.h"
 #include "goods/goods_rules.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
+#include "widgets/enter_key.h"
 #include "widgets/grid_delegate.h"
 
 #include <QCheckBox>
@@ -24,10 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QColor kNavy(0, 0, 128);
-const QColor kGoodsGroup(235, 255, 234);
-const QColor kServiceGroup(240, 236, 255);
 
 QString field(const QSqlRecord &row, const char *name)
 {
@@ -45,12 +43,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_action();
-                return true;
-            }
+        if (isEnterPress(event)) {
+            m_action();
+            return true;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -60,29 +55,6 @@ private:
 };
 
 } // namespace
-
-class CatalogueGroupsModel final : public RowsModel
-{
-    Q_OBJECT
-
-public:
-    explicit CatalogueGroupsModel(QObject *parent)
-        : RowsModel({QStringLiteral("Группа")}, {QStringLiteral("name")}, parent)
-    {
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        switch (role) {
-        case Qt::BackgroundRole:
-            return row(index.row()).value(QStringLiteral("usl")).toInt() == 1 ? kServiceGroup : kGoodsGroup;
-        case Qt::ForegroundRole:
-            return kNavy;
-        default:
-            return RowsModel::data(index, role);
-        }
-    }
-};
 
 class CatalogueItemsModel final : public RowsModel
 {
@@ -204,7 +176,7 @@ void GoodsCatalogue::setupWidgets()
 
     m_allGroups = new QCheckBox(QStringLiteral("Все группы"), this);
     m_allGroups->setObjectName(QStringLiteral("CheckBox1"));
-    m_groups = new CatalogueGroupsModel(this);
+    m_groups = new GoodsGroupsModel(this);
     m_groupGrid = new ListGrid(m_groups, this);
     m_groupGrid->setObjectName(QStringLiteral("DBGrid2"));
     auto *left = new QVBoxLayout;

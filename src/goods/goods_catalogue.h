@@ -8,13 +8,13 @@
 
 #include <functional>
 
-class CatalogueGroupsModel;
 class CatalogueItemsModel;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
 class GoodsCard;
+class GoodsGroupsModel;
 
 // GoodsCatalogue, unit VyborT_G, form TForm888.
 // "Справочник товаров" / "Справочник услуг": the one list of goods and
@@ -111,7 +111,7 @@ private:
     QString m_chosenUnit;
     Money m_chosenPrice;
 
-    CatalogueGroupsModel *m_groups = nullptr;
+    GoodsGroupsModel *m_groups = nullptr;
     CatalogueItemsModel *m_items = nullptr;
     ListGrid *m_groupGrid = nullptr;
     ListGrid *m_itemGrid = nullptr;

@@ -1,6 +1,7 @@
 #include "goods/reference_book.h"
 
 #include "common/action.h"
+#include "common/list_grid.h"
 #include "common/rows_model.h"
 #include "common/sql_literals.h"
 #include "goods/goods_rules.h"
@@ -9,13 +10,8 @@
 #include "platform/desktop.h"
 
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -37,14 +33,6 @@ QString captionOf(const QString &table)
     };
     const QString caption = captions.value(table.toLower());
     return caption.left(1) + caption.mid(1).toLower();
-}
-
-bool isEnterPress(const QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent *>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 } // namespace
@@ -85,68 +73,18 @@ private:
     bool m_withSection = false;
 };
 
-ReferenceBook::ReferenceBook(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+ReferenceBook::ReferenceBook(AppContext &ctx, QWidget *parent) : PickListDialog(ctx, parent)
 {
     setObjectName(QStringLiteral("TForm510"));
     setWindowTitle(captionOf(m_table));
     m_nameDialog = new ReferenceNameDialog(m_ctx.db, m_ctx.desktop, this);
     m_runNameDialog = [](ReferenceNameDialog &dialog) { dialog.exec(); };
     m_runDialog = [](ReferenceBook &screen) { screen.exec(); };
-    setupGrid();
-    connectActions();
-    resize(520, 560);
-}
-
-void ReferenceBook::setupGrid()
-{
-    m_filter = new QLineEdit(this);
-    m_filter->setObjectName(QStringLiteral("JvEdit1"));
-    m_filter->setPlaceholderText(QStringLiteral("Фильтр по наименованию"));
-    m_filter->setToolTip(QStringLiteral("Фильтр по наименованию"));
-    m_filter->setMaxLength(100);
     m_model = new GruppaModel(this);
-    m_grid = new ListGrid(m_model, this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-
-    auto *filterRow = new QHBoxLayout;
-    filterRow->addWidget(new QLabel(QStringLiteral("Наименование"), this));
-    filterRow->addWidget(m_filter);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(filterRow);
-    layout->addWidget(m_grid);
-}
-
-void ReferenceBook::connectActions()
-{
-    auto *buttons = new QHBoxLayout;
-    const auto add = [this, buttons](const QString &text, void (ReferenceBook::*action)()) {
-        auto *button = new QPushButton(text, this);
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, action);
-        buttons->addWidget(button);
-        return button;
-    };
-    add(QStringLiteral("Добавить запись"), &ReferenceBook::addRecord);
-    add(QStringLiteral("Редактировать запись"), &ReferenceBook::editRecord);
-    add(QStringLiteral("Удалить запись"), &ReferenceBook::deleteRecord);
-    buttons->addStretch();
+    setupList(m_model, QStringLiteral("Фильтр по наименованию"), false);
     // Enter acts as "Ok !", except in the filter box.
-    add(QStringLiteral("Ok !"), &ReferenceBook::okClicked)->setDefault(true);
-    add(QStringLiteral("Отмена"), &ReferenceBook::cancelClicked);
-    static_cast<QVBoxLayout *>(layout())->addLayout(buttons);
-
-    connect(m_grid, &QTableView::doubleClicked, this, &ReferenceBook::gridDoubleClicked);
-    connect(m_filter, &QLineEdit::textChanged, this, [this] { refresh(0); });
-    m_filter->installEventFilter(this);
-}
-
-bool ReferenceBook::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != m_filter || !isEnterPress(event))
-        return QDialog::eventFilter(watched, event);
-    refresh(0);
-    m_grid->setFocus();
-    return true;
+    setupButtons();
+    resize(520, 560);
 }
 
 void ReferenceBook::run(Pick &pick)
@@ -171,10 +109,7 @@ void ReferenceBook::prepare(const Pick &pick)
     m_chosen = false;
     setWindowTitle(captionOf(m_table));
     // Each opening starts unfiltered: a filter typed for another table would hide this one's rows.
-    {
-        const QSignalBlocker blocker(m_filter);
-        m_filter->clear();
-    }
+    clearFilter();
     m_filter->setFocus();
     load();
     if (pick.currentId != 0)
@@ -214,40 +149,6 @@ void ReferenceBook::load()
         m_grid->setColumnWidth(GruppaModel::Name, 300);
 }
 
-int ReferenceBook::rowCount() const
-{
-    return m_grid->rowCount();
-}
-
-Id ReferenceBook::currentId() const
-{
-    return m_grid->currentId();
-}
-
-QString ReferenceBook::currentName() const
-{
-    return m_grid->currentText(QStringLiteral("name"));
-}
-
-void ReferenceBook::setCurrentRow(int row)
-{
-    m_grid->setCurrentRow(row);
-}
-
-bool ReferenceBook::selectId(Id id)
-{
-    return m_grid->selectId(id);
-}
-
-void ReferenceBook::refresh(Id id)
-{
-    runAction(m_ctx.db, m_ctx.desktop, [this, id] {
-        load();
-        if (id != 0)
-            selectId(id);
-    });
-}
-
 void ReferenceBook::okClicked()
 {
     if (m_mode == Select && rowCount() > 0) {
@@ -256,20 +157,6 @@ void ReferenceBook::okClicked()
         m_chosen = true;
     }
     accept();
-}
-
-void ReferenceBook::cancelClicked()
-{
-    m_chosen = false;
-    reject();
-}
-
-void ReferenceBook::gridDoubleClicked()
-{
-    if (m_mode == Select)
-        okClicked();
-    else
-        editRecord();
 }
 
 bool ReferenceBook::editName(Id id)
@@ -299,26 +186,13 @@ Id ReferenceBook::insertRow()
     return id;
 }
 
-// The new row is pending only while its name dialog is open: giving it up
-// takes the row back.
 void ReferenceBook::addRecord()
 {
-    Id id = 0;
-    bool added = false;
-    runAction(m_ctx.db, m_ctx.desktop, [this, &id, &added] {
-        CardScope scope(m_ctx.db);
-        id = insertRow();
-        if (!editName(id)) {
-            scope.cancel();
-            return;
-        }
-        scope.keep();
-        m_ctx.db.commit();
-        added = true;
-    });
+    const std::optional<Id> added =
+        addPending([this] { return insertRow(); }, [this](Id id) { return editName(id); });
     if (added && m_table == QLatin1String("sklad"))
         emit warehouseAdded();
-    refresh(added ? id : currentId());
+    refresh(added ? *added : currentId());
 }
 
 void ReferenceBook::editRecord()
@@ -338,24 +212,7 @@ void ReferenceBook::editRecord()
 
 void ReferenceBook::deleteRecord()
 {
-    const Id id = currentId();
-    if (rowCount() == 0 || id == 0)
-        return;
-    bool inUse = false;
-    if (!runAction(m_ctx.db, m_ctx.desktop,
-                   [this, id, &inUse] { inUse = goods::referenceInUse(m_ctx.db, m_table, id); }))
-        return;
-    if (inUse) {
-        m_ctx.desktop.warn({QStringLiteral("Удаление невозможно, есть ссылки на данную запись")});
-        return;
-    }
-    if (!m_ctx.desktop.askDestructive({QStringLiteral("Удалить запись")}))
-        return;
-    runAction(m_ctx.db, m_ctx.desktop, [this, id] {
-        m_ctx.db.exec(QStringLiteral("delete from ") + m_table + QStringLiteral(" where id=") + sqlId(id));
-        m_ctx.db.commit();
-    });
-    refresh(0);
+    deleteCurrent(m_table, [this](Id id) { return goods::referenceInUse(m_ctx.db, m_table, id); });
 }
 
 #include "reference_book.moc"

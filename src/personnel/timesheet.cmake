@@ -7,6 +7,7 @@ target_sources(tevo_rules PRIVATE
     personnel/timesheet/timesheet_sheet.cpp personnel/timesheet/timesheet_sheet.h)
 target_sources(tevo_screens PRIVATE
     personnel/timesheet/timesheet_page.cpp personnel/timesheet/timesheet_page.h
+    personnel/timesheet/row_adding.cpp personnel/timesheet/row_adding.h
     personnel/timesheet/timesheet_card.cpp personnel/timesheet/timesheet_card.h
     personnel/timesheet/timesheet_check_screen.cpp personnel/timesheet/timesheet_check_screen.h
     personnel/timesheet/contract_list_dialog.cpp personnel/timesheet/contract_list_dialog.h)

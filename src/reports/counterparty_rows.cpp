@@ -49,12 +49,7 @@ QVariant sheetText(const QString &value)
 
 QString quantityText(Money value)
 {
-    QString text = value.toString();
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return value.shortText().replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 QString firstLine(const QString &text)

@@ -555,12 +555,7 @@ QString filterSummary(const Options &options)
 
 QString quantityText(Money value)
 {
-    QString text = value.toString();
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return value.shortText().replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 void fillTableSheet(XlsxSheet &sheet, const Report &report)

@@ -63,12 +63,7 @@ void NumberDialog::setNumberInput(QLineEdit *field)
 
 QString NumberDialog::numberText(Money value)
 {
-    QString text = value.toString();
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return value.shortText().replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
 QString NumberDialog::numberText(double value)

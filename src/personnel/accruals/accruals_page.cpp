@@ -9,12 +9,14 @@
 #include "common/session.h"
 #include "common/sql_literals.h"
 #include "personnel/accruals/accrual_card.h"
-#include "personnel/timesheet/timesheet_rows.h"
 #include "personnel/enterprise/unit_picks.h"
 #include "personnel/payroll/payroll_exchange.h"
+#include "personnel/timesheet/row_adding.h"
+#include "personnel/timesheet/timesheet_rows.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 #include "widgets/grid_delegate.h"
+#include "widgets/unit_filter_panel.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -167,26 +169,12 @@ void AccrualsPage::setupWidgets()
     m_fio = new QLineEdit(this);
     m_fio->setToolTip(QStringLiteral("Фильтр по ФИО"));
     m_fio->setPlaceholderText(m_fio->toolTip());
-    m_branchName = new QLineEdit(this);
-    m_branchName->setReadOnly(true);
-    m_branchName->setPlaceholderText(QStringLiteral("Торговая точка"));
-    m_divisionPicked = new QLineEdit(this);
-    m_divisionPicked->setReadOnly(true);
-    m_divisionPicked->setPlaceholderText(QStringLiteral("Подразделение"));
+    m_units = new UnitFilterPanel(this, {.shortCaptions = true});
     m_divisionName = new QLineEdit(this);
     m_divisionName->setToolTip(QStringLiteral("Фильтр по наименованию Подразделения"));
     m_divisionName->setPlaceholderText(m_divisionName->toolTip());
     filters->addWidget(m_fio);
-    filters->addWidget(m_branchName);
-    filters->addWidget(button(QStringLiteral("Торговая точка..."), QStringLiteral("..."),
-                              QStringLiteral("Фильтр по Торговой точке")));
-    filters->addWidget(button(QStringLiteral("X ТТ"), QStringLiteral("X"),
-                              QStringLiteral("Сбросить фильтр по Торговой точке")));
-    filters->addWidget(m_divisionPicked);
-    filters->addWidget(button(QStringLiteral("Подразделение..."), QStringLiteral("..."),
-                              QStringLiteral("Фильтр по Подразделению")));
-    filters->addWidget(button(QStringLiteral("X Подр."), QStringLiteral("X"),
-                              QStringLiteral("Сбросить фильтр по Подразделению")));
+    m_units->addTo(filters);
     filters->addWidget(m_divisionName);
     filters->addWidget(button(QStringLiteral("Применить"), QStringLiteral("Применить")));
     layout->addLayout(filters);
@@ -244,8 +232,9 @@ void AccrualsPage::connectActions()
     on(QStringLiteral("Перенос"), &AccrualsPage::transfer);
     on(QStringLiteral("Excel1"), &AccrualsPage::statementByDivision);
     on(QStringLiteral("Excel2"), &AccrualsPage::statementByEmployee);
-    on(QStringLiteral("Торговая точка..."), &AccrualsPage::chooseBranch);
-    on(QStringLiteral("Подразделение..."), &AccrualsPage::chooseDivision);
+    m_units->setChoosers(unit_picks::branchChooser(m_ctx), unit_picks::divisionChooser(m_ctx));
+    m_units->setTextFallback(m_divisionName);
+    connect(m_units, &UnitFilterPanel::changed, this, [this] { apply(); });
     connect(button(QStringLiteral("Калькулятор")), &QPushButton::clicked, this,
             [this] { openCalculator(m_ctx.desktop); });
     // The daily orders may have carried piece-work into the month: the list is read again.
@@ -257,17 +246,6 @@ void AccrualsPage::connectActions()
     });
     connect(button(QStringLiteral("Применить")), &QPushButton::clicked, this,
             [this] { apply(m_grid->currentId()); });
-    connect(button(QStringLiteral("X ТТ")), &QPushButton::clicked, this, [this] {
-        m_branch = m_division = 0;
-        m_branchName->clear();
-        m_divisionPicked->clear();
-        apply();
-    });
-    connect(button(QStringLiteral("X Подр.")), &QPushButton::clicked, this, [this] {
-        m_division = 0;
-        m_divisionPicked->clear();
-        apply();
-    });
     connect(m_fio, &QLineEdit::returnPressed, this, [this] { apply(); });
     connect(m_divisionName, &QLineEdit::returnPressed, this, [this] { apply(); });
     connect(m_month, &QComboBox::activated, this, &AccrualsPage::periodChosen);
@@ -295,9 +273,7 @@ void AccrualsPage::showPage()
     m_vysluga->setCurrentIndex(0);
     m_fio->clear();
     m_divisionName->clear();
-    m_branch = m_division = 0;
-    m_branchName->clear();
-    m_divisionPicked->clear();
+    m_units->clear();
     m_serviceOn->setDate(QDate::currentDate());
     applyAccessLevel(m_ctx.session.AccessLevel);
     apply();
@@ -321,8 +297,8 @@ void AccrualsPage::periodChosen()
 accruals::Filter AccrualsPage::filter() const
 {
     Filter f;
-    f.branch = m_branch;
-    f.division = m_division;
+    f.branch = m_units->branch();
+    f.division = m_units->division();
     f.kontur = m_kontur->currentIndex();
     f.vysluga = m_vysluga->currentIndex();
     f.fio = m_fio->text();
@@ -362,40 +338,13 @@ void AccrualsPage::addRow()
 {
     if (refuseClosed())
         return;
-    Pick employee;
-    employee.screen = QStringLiteral("VybKart");
-    employee.mode = 1;
-    if (!unit_picks::open(m_ctx, employee) || employee.id <= 0)
-        return;
-    Pick division;
-    division.screen = QStringLiteral("vyborPod");
-    division.currentId = m_division;
-    if (!unit_picks::open(m_ctx, division) || division.id <= 0)
-        return;
-    Id keep = 0;
-    runAction(m_ctx.db, m_ctx.desktop, [&] {
-        const Id branch =
-            toId(m_ctx.db.scalar(QStringLiteral("select idtt from pod where id=") + sqlId(division.id)));
-        if ((m_division > 0 && division.id != m_division) || (m_branch > 0 && branch != m_branch)) {
-            m_ctx.desktop.warn({QStringLiteral("Подразделение не входит в выбранный фильтр")});
-            return;
-        }
-        CardScope scope(m_ctx.db);
-        const timesheet::Added added = timesheet::addRow(m_ctx.db, employee.id, division.id, m_period);
-        keep = added.id;
-        if (added.existed) {
-            scope.cancel();
-            m_ctx.desktop.info({kDuplicateMessage});
-            return;
-        }
-        if (m_openCard(added.id, employee.name, division.name)) {
-            scope.keep();
-        } else {
-            scope.cancel();
-            keep = 0;
-        }
-    });
-    apply(keep);
+    const std::optional<Id> keep = timesheet::addRowThroughCard(
+        m_ctx, {m_units->branch(), m_units->division()}, m_period, kDuplicateMessage,
+        [this](Id row, const Pick &employee, const Pick &division) {
+            return m_openCard(row, employee.name, division.name);
+        });
+    if (keep)
+        apply(*keep);
 }
 
 void AccrualsPage::editRow()
@@ -439,7 +388,7 @@ void AccrualsPage::writeStatement(StatementKind kind)
         return;
     }
     const QString text = statementFilterText(
-        m_branchName->text().trimmed(), m_divisionPicked->text().trimmed(),
+        m_units->branchField()->text().trimmed(), m_units->divisionField()->text().trimmed(),
         m_kontur->currentIndex() > 0 ? m_kontur->currentText() : QString(),
         m_vysluga->currentIndex() > 0 ? m_vysluga->currentText() : QString(), m_fio->text());
     ReportSheet sheet(m_ctx.desktop, m_ctx.session.WorkDir);
@@ -463,25 +412,12 @@ void AccrualsPage::statementByEmployee()
 
 void AccrualsPage::chooseBranch()
 {
-    QString name;
-    if (!unit_picks::chooseBranch(m_ctx, m_branch, m_branch, name))
-        return;
-    m_branchName->setText(name);
-    m_division = 0;
-    m_divisionPicked->clear();
-    apply();
+    m_units->chooseBranch();
 }
 
 void AccrualsPage::chooseDivision()
 {
-    QString name;
-    if (!unit_picks::chooseDivision(m_ctx, m_branch, m_division, name)) {
-        if (m_branch <= 0)
-            m_divisionName->setFocus();
-        return;
-    }
-    m_divisionPicked->setText(name);
-    apply();
+    m_units->chooseDivision();
 }
 
 void AccrualsPage::applyAccessLevel(int level)

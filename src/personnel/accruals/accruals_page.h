@@ -17,6 +17,7 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
+class UnitFilterPanel;
 
 // The "Начисления" page: the money side of one month's timesheet rows with
 // their filters and totals, the accrual card, both payroll statements and the
@@ -73,8 +74,6 @@ private:
 
     AppContext &m_ctx;
     Period m_period;
-    Id m_branch = 0;
-    Id m_division = 0;
     std::function<Period()> m_periodSource;
     std::function<bool(Id, const QString &, const QString &)> m_openCard;
     AccrualCard *m_card = nullptr;
@@ -87,8 +86,7 @@ private:
     QComboBox *m_vysluga = nullptr;
     QDateEdit *m_serviceOn = nullptr;
     QLineEdit *m_fio = nullptr;
-    QLineEdit *m_branchName = nullptr;
-    QLineEdit *m_divisionPicked = nullptr;
+    UnitFilterPanel *m_units = nullptr;
     QLineEdit *m_divisionName = nullptr;
     QList<QLineEdit *> m_totals;
 };

@@ -1,14 +1,9 @@
 #pragma once
 
-#include "common/id.h"
 #include "common/screen_registry.h"
-
-#include <QDialog>
+#include "personnel/enterprise/unit_choice_dialog.h"
 
 #include <functional>
-
-class ListGrid;
-class QLineEdit;
 
 // BranchDivisionSelection, unit VyborTt_Pod, form TForm21.
 // Picks a branch (pick.mode 1: "employer/branch") or a division (mode 2:
@@ -16,7 +11,7 @@ class QLineEdit;
 // pick's currentId is the branch whose divisions are listed (0 lists the
 // divisions of every branch); in mode 1 it is the branch to stand on. It
 // writes nothing; the answer is the id and the joined names.
-class BranchDivisionSelection final : public QDialog
+class BranchDivisionSelection final : public UnitChoiceDialog
 {
     Q_OBJECT
 
@@ -26,11 +21,8 @@ public:
     explicit BranchDivisionSelection(AppContext &ctx, QWidget *parent = nullptr);
 
     void run(Pick &pick);
-    void applyFilter();
-    void okClicked();
 
     int mode() const { return m_mode; }
-    QLineEdit *filterEdit() const { return m_filter; }
     ListGrid *grid() const { return m_mode == Branch ? m_branchGrid : m_divisionGrid; }
 
     void setDialogRunner(std::function<void(BranchDivisionSelection &)> runner)
@@ -39,17 +31,13 @@ public:
     }
 
 private:
-    ListGrid *makeGrid(const QString &first, const QString &second);
-    void load(Id keep);
+    ListGrid *currentGrid() const override { return grid(); }
+    void load(Id keep) override;
+    void showModal() override { m_runDialog(*this); }
 
-    AppContext &m_ctx;
     int m_mode = Branch;
     Id m_branch = 0;
-    QLineEdit *m_filter = nullptr;
     ListGrid *m_branchGrid = nullptr;
     ListGrid *m_divisionGrid = nullptr;
-    bool m_chosen = false;
-    Id m_chosenId = 0;
-    QString m_chosenName;
     std::function<void(BranchDivisionSelection &)> m_runDialog;
 };

@@ -1,21 +1,16 @@
 #pragma once
 
-#include "common/id.h"
 #include "common/screen_registry.h"
-
-#include <QDialog>
+#include "personnel/enterprise/unit_choice_dialog.h"
 
 #include <functional>
-
-class ListGrid;
-class QLineEdit;
 
 // DivisionSelection, unit vyborPod, form TForm9.
 // "Выбор Работодатель/Торговая точка(филиал)/Подразделение": every division
 // with its branch and employer, narrowed by a substring of any of the three
 // names. It writes nothing. The pick's currentId is the division to stand on;
 // the answer is the division's id and "employer/branch/division".
-class DivisionSelection final : public QDialog
+class DivisionSelection final : public UnitChoiceDialog
 {
     Q_OBJECT
 
@@ -23,23 +18,16 @@ public:
     explicit DivisionSelection(AppContext &ctx, QWidget *parent = nullptr);
 
     void run(Pick &pick);
-    // The filter button and Enter in the filter field.
-    void applyFilter();
-    void okClicked();
 
-    QLineEdit *filterEdit() const { return m_filter; }
     ListGrid *grid() const { return m_grid; }
 
     void setDialogRunner(std::function<void(DivisionSelection &)> runner) { m_runDialog = std::move(runner); }
 
 private:
-    void load(Id keep);
+    ListGrid *currentGrid() const override { return m_grid; }
+    void load(Id keep) override;
+    void showModal() override { m_runDialog(*this); }
 
-    AppContext &m_ctx;
-    QLineEdit *m_filter = nullptr;
     ListGrid *m_grid = nullptr;
-    bool m_chosen = false;
-    Id m_chosenId = 0;
-    QString m_chosenName;
     std::function<void(DivisionSelection &)> m_runDialog;
 };

@@ -46,4 +46,16 @@ bool chooseDivision(AppContext &ctx, Id branch, Id &division, QString &name)
     return true;
 }
 
+Chooser branchChooser(AppContext &ctx)
+{
+    return [&ctx](Id current, Id &branch, QString &name) { return chooseBranch(ctx, current, branch, name); };
+}
+
+Chooser divisionChooser(AppContext &ctx)
+{
+    return [&ctx](Id branch, Id &division, QString &name) {
+        return chooseDivision(ctx, branch, division, name);
+    };
+}
+
 } // namespace unit_picks

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 struct AppContext;
 struct Pick;
 
@@ -21,5 +23,11 @@ bool chooseBranch(AppContext &ctx, Id current, Id &branch, QString &name);
 // A division of the chosen branch; without a branch the user is told to use
 // the text filter and nothing opens.
 bool chooseDivision(AppContext &ctx, Id branch, Id &division, QString &name);
+
+// The two above bound to the context, in the shape a filter panel calls:
+// (context id, chosen id, its name).
+using Chooser = std::function<bool(Id, Id &, QString &)>;
+Chooser branchChooser(AppContext &ctx);
+Chooser divisionChooser(AppContext &ctx);
 
 } // namespace unit_picks

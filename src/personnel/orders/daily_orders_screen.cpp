@@ -15,6 +15,7 @@
 #include "widgets/captioned_number_dialog.h"
 #include "widgets/grid_delegate.h"
 #include "widgets/progress_window.h"
+#include "widgets/unit_filter_panel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -124,36 +125,20 @@ void DailyOrdersScreen::setupWidgets()
             b->setMaximumWidth(36);
         return b;
     };
-    const auto readOnly = [this](const QString &name, const QString &hint) {
-        auto *edit = new QLineEdit(this);
-        edit->setObjectName(name);
-        edit->setReadOnly(true);
-        edit->setToolTip(hint);
-        edit->setPlaceholderText(name);
-        return edit;
-    };
     m_day = new QDateEdit(this);
     m_day->setObjectName(QStringLiteral("Дата"));
     m_day->setCalendarPopup(true);
     m_day->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    m_branchName = readOnly(QStringLiteral("Торговая точка"),
-                            QStringLiteral("Фильтр по Торговым точкам/Рлдразделениям"));
-    m_divisionName = readOnly(QStringLiteral("Подразделение"), QStringLiteral("Фильтр по Подразделению"));
+    m_units =
+        new UnitFilterPanel(this, {.shortCaptions = true,
+                                   .inDialog = true,
+                                   .branchHint = QStringLiteral("Фильтр по Торговым точкам/Рлдразделениям")});
     auto *top = new QHBoxLayout;
     top->addWidget(
         button(QStringLiteral("Выход"), QStringLiteral("Выход"), QStringLiteral("Выход из программы")));
     top->addWidget(new QLabel(QStringLiteral("Дата"), this));
     top->addWidget(m_day);
-    top->addWidget(m_branchName, 1);
-    top->addWidget(button(QStringLiteral("Торговая точка..."), QStringLiteral("..."),
-                          QStringLiteral("Фильтр по Торговым точкам/Рлдразделениям")));
-    top->addWidget(button(QStringLiteral("X ТТ"), QStringLiteral("X"),
-                          QStringLiteral("Сбросить фильтр по Торговой точке")));
-    top->addWidget(m_divisionName, 1);
-    top->addWidget(button(QStringLiteral("Подразделение..."), QStringLiteral("..."),
-                          QStringLiteral("Фильтр по Подразделению")));
-    top->addWidget(button(QStringLiteral("X Подр."), QStringLiteral("X"),
-                          QStringLiteral("Сбросить фильтр по Подразделению")));
+    m_units->addTo(top, 1);
 
     m_fio = new QLineEdit(this);
     m_fio->setObjectName(QStringLiteral("ФИО"));
@@ -210,6 +195,16 @@ void DailyOrdersScreen::setupWidgets()
     layout->addWidget(m_grid, 1);
 }
 
+QLineEdit *DailyOrdersScreen::branchEdit() const
+{
+    return m_units->branchField();
+}
+
+QLineEdit *DailyOrdersScreen::divisionEdit() const
+{
+    return m_units->divisionField();
+}
+
 QPushButton *DailyOrdersScreen::button(const QString &name) const
 {
     return findChild<QPushButton *>(name);
@@ -224,10 +219,15 @@ void DailyOrdersScreen::connectActions()
     on(QStringLiteral("Удалить"), &DailyOrdersScreen::deleteOrder);
     on(QStringLiteral("Excel"), &DailyOrdersScreen::daySheet);
     on(QStringLiteral("Отчет"), &DailyOrdersScreen::monthlySummary);
-    on(QStringLiteral("Торговая точка..."), &DailyOrdersScreen::chooseBranch);
-    on(QStringLiteral("Подразделение..."), &DailyOrdersScreen::chooseDivision);
-    on(QStringLiteral("X ТТ"), &DailyOrdersScreen::resetBranch);
-    on(QStringLiteral("X Подр."), &DailyOrdersScreen::resetDivision);
+    m_units->setChoosers(unit_picks::branchChooser(m_ctx), [this](Id branch, Id &division, QString &name) {
+        // Without a branch the dialog lists no division, so there is nothing to choose.
+        if (branch <= 0) {
+            m_ctx.desktop.info({QStringLiteral("Сначала выберите Торговую точку")});
+            return false;
+        }
+        return unit_picks::chooseDivision(m_ctx, branch, division, name);
+    });
+    connect(m_units, &UnitFilterPanel::changed, this, [this] { apply(); });
     connect(button(QStringLiteral("Выход")), &QPushButton::clicked, this, &QDialog::accept);
     connect(button(QStringLiteral("Фильтр")), &QPushButton::clicked, this, [this] { apply(); });
     connect(m_fio, &QLineEdit::returnPressed, this, [this] { apply(); });
@@ -242,9 +242,7 @@ void DailyOrdersScreen::open()
         m_day->setDate(today);
     }
     m_fio->clear();
-    m_branch = m_division = 0;
-    m_branchName->clear();
-    m_divisionName->clear();
+    m_units->clear();
     m_month->setCurrentIndex(today.month() - 1);
     m_year->setText(QString::number(today.year()));
     apply();
@@ -253,12 +251,13 @@ void DailyOrdersScreen::open()
 
 daily_orders::Filter DailyOrdersScreen::filter() const
 {
-    return {m_branch, m_division, m_fio->text()};
+    return {m_units->branch(), m_units->division(), m_fio->text()};
 }
 
 QString DailyOrdersScreen::filterLine() const
 {
-    return daily_orders::filterLine(m_branchName->text(), m_divisionName->text(), m_fio->text());
+    return daily_orders::filterLine(m_units->branchField()->text(), m_units->divisionField()->text(),
+                                    m_fio->text());
 }
 
 void DailyOrdersScreen::apply(Id keepId)
@@ -277,7 +276,7 @@ void DailyOrdersScreen::apply(Id keepId)
 
 void DailyOrdersScreen::addOrder()
 {
-    if (m_division <= 0) {
+    if (m_units->division() <= 0) {
         m_ctx.desktop.warn({QStringLiteral("Не выбрано Подразделение")});
         return;
     }
@@ -286,7 +285,8 @@ void DailyOrdersScreen::addOrder()
     employee.mode = 1;
     if (!unit_picks::open(m_ctx, employee) || employee.id <= 0)
         return;
-    const QString place = m_branchName->text() + QLatin1Char('/') + m_divisionName->text();
+    const QString place =
+        m_units->branchField()->text() + QLatin1Char('/') + m_units->divisionField()->text();
     const std::optional<QString> typed = m_askCount(employee.name, place);
     if (!typed)
         return;
@@ -301,7 +301,8 @@ void DailyOrdersScreen::addOrder()
     }
     Id added = 0;
     runAction(m_ctx.db, m_ctx.desktop, [&] {
-        added = daily_orders::addOrder(m_ctx.db, employee.id, m_division, m_day->date(), *count.value);
+        added =
+            daily_orders::addOrder(m_ctx.db, employee.id, m_units->division(), m_day->date(), *count.value);
         m_ctx.db.commit();
     });
     apply(added);
@@ -383,40 +384,20 @@ void DailyOrdersScreen::carry(const Summary &summary)
 
 void DailyOrdersScreen::chooseBranch()
 {
-    QString name;
-    if (!unit_picks::chooseBranch(m_ctx, m_branch, m_branch, name))
-        return;
-    m_branchName->setText(name);
-    m_division = 0;
-    m_divisionName->clear();
-    apply();
+    m_units->chooseBranch();
 }
 
 void DailyOrdersScreen::chooseDivision()
 {
-    // Without a branch the dialog lists no division, so there is nothing to choose.
-    if (m_branch <= 0) {
-        m_ctx.desktop.info({QStringLiteral("Сначала выберите Торговую точку")});
-        return;
-    }
-    QString name;
-    if (!unit_picks::chooseDivision(m_ctx, m_branch, m_division, name))
-        return;
-    m_divisionName->setText(name);
-    apply();
+    m_units->chooseDivision();
 }
 
 void DailyOrdersScreen::resetBranch()
 {
-    m_branch = m_division = 0;
-    m_branchName->clear();
-    m_divisionName->clear();
-    apply();
+    m_units->resetBranch();
 }
 
 void DailyOrdersScreen::resetDivision()
 {
-    m_division = 0;
-    m_divisionName->clear();
-    apply();
+    m_units->resetDivision();
 }

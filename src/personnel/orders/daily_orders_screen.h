@@ -17,6 +17,7 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
+class UnitFilterPanel;
 
 // DailyOrdersScreen, unit VvodDaySdeln, form TForm701.
 // "Форма ввод ежедневных заказов": the piece-work orders of one day with the
@@ -53,8 +54,8 @@ public:
     ListGrid *grid() const { return m_grid; }
     QDateEdit *dayEdit() const { return m_day; }
     QLineEdit *fioEdit() const { return m_fio; }
-    QLineEdit *branchEdit() const { return m_branchName; }
-    QLineEdit *divisionEdit() const { return m_divisionName; }
+    QLineEdit *branchEdit() const;
+    QLineEdit *divisionEdit() const;
     QLineEdit *totalEdit() const { return m_total; }
     QComboBox *monthBox() const { return m_month; }
     QLineEdit *yearEdit() const { return m_year; }
@@ -71,8 +72,6 @@ private:
     void carry(const daily_orders::Summary &summary);
 
     AppContext &m_ctx;
-    Id m_branch = 0;
-    Id m_division = 0;
     DbRows m_rows;
     QString m_lastSheet;
     CountAsker m_askCount;
@@ -81,8 +80,7 @@ private:
     OrdersModel *m_model = nullptr;
     ListGrid *m_grid = nullptr;
     QDateEdit *m_day = nullptr;
-    QLineEdit *m_branchName = nullptr;
-    QLineEdit *m_divisionName = nullptr;
+    UnitFilterPanel *m_units = nullptr;
     QLineEdit *m_fio = nullptr;
     QLineEdit *m_total = nullptr;
     QComboBox *m_month = nullptr;

@@ -21,12 +21,7 @@ QString hoursText(Hours h)
 {
     if (h.isZero())
         return {};
-    QString text = h.toString();
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return h.shortText().replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 QString badHoursMessage(int day, const QString &text)

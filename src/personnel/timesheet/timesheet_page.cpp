@@ -8,14 +8,16 @@
 #include "common/rows_model.h"
 #include "common/session.h"
 #include "common/sql_literals.h"
+#include "personnel/enterprise/unit_picks.h"
+#include "personnel/timesheet/row_adding.h"
 #include "personnel/timesheet/timesheet_card.h"
 #include "personnel/timesheet/timesheet_check_screen.h"
 #include "personnel/timesheet/timesheet_control.h"
 #include "personnel/timesheet/timesheet_sheet.h"
-#include "personnel/enterprise/unit_picks.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 #include "widgets/grid_delegate.h"
+#include "widgets/unit_filter_panel.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -206,25 +208,14 @@ void TimesheetPage::setupWidgets()
         return b;
     };
     auto *filters = new QHBoxLayout;
-    m_branchName = new QLineEdit(this);
-    m_branchName->setReadOnly(true);
-    m_branchName->setPlaceholderText(QStringLiteral("Торговая точка"));
-    m_divisionPicked = new QLineEdit(this);
-    m_divisionPicked->setReadOnly(true);
-    m_divisionPicked->setPlaceholderText(QStringLiteral("Подразделение"));
+    m_units = new UnitFilterPanel(this);
     m_divisionName = new QLineEdit(this);
     m_divisionName->setToolTip(QStringLiteral("Фильтр по наименованию Подразделения"));
     m_divisionName->setPlaceholderText(m_divisionName->toolTip());
     m_fio = new QLineEdit(this);
     m_fio->setToolTip(QStringLiteral("Фильтр по ФИО"));
     m_fio->setPlaceholderText(m_fio->toolTip());
-    filters->addWidget(m_branchName);
-    filters->addWidget(
-        button(QStringLiteral("Торговая точка..."), QStringLiteral("Фильтр по Торговой точке")));
-    filters->addWidget(button(QStringLiteral("X ТТ"), QStringLiteral("Сбросить фильтр по Торговой точке")));
-    filters->addWidget(m_divisionPicked);
-    filters->addWidget(button(QStringLiteral("Подразделение..."), QStringLiteral("Фильтр по Подразделению")));
-    filters->addWidget(button(QStringLiteral("X Подр."), QStringLiteral("Сбросить фильтр по Подразделению")));
+    m_units->addTo(filters);
     filters->addWidget(m_divisionName);
     filters->addWidget(m_fio);
     filters->addWidget(button(QStringLiteral("Фильтр"), QStringLiteral("Применить фильтр")));
@@ -275,21 +266,11 @@ void TimesheetPage::connectActions()
     on(QStringLiteral("Договор"), &TimesheetPage::fillFromContracts);
     on(QStringLiteral("Закрыть / открыть период"), &TimesheetPage::toggleClosing);
     on(QStringLiteral("Excel"), &TimesheetPage::exportSheet);
-    on(QStringLiteral("Торговая точка..."), &TimesheetPage::chooseBranch);
-    on(QStringLiteral("Подразделение..."), &TimesheetPage::chooseDivision);
+    m_units->setChoosers(unit_picks::branchChooser(m_ctx), unit_picks::divisionChooser(m_ctx));
+    m_units->setTextFallback(m_divisionName);
+    connect(m_units, &UnitFilterPanel::changed, this, [this] { apply(); });
     connect(button(QStringLiteral("Фильтр")), &QPushButton::clicked, this,
             [this] { apply(m_grid->currentId()); });
-    connect(button(QStringLiteral("X ТТ")), &QPushButton::clicked, this, [this] {
-        m_branch = m_division = 0;
-        m_branchName->clear();
-        m_divisionPicked->clear();
-        apply();
-    });
-    connect(button(QStringLiteral("X Подр.")), &QPushButton::clicked, this, [this] {
-        m_division = 0;
-        m_divisionPicked->clear();
-        apply();
-    });
     connect(m_fio, &QLineEdit::returnPressed, this, [this] { apply(); });
     connect(m_divisionName, &QLineEdit::returnPressed, this, [this] { apply(); });
     connect(m_month, &QComboBox::activated, this, &TimesheetPage::periodChosen);
@@ -319,9 +300,7 @@ void TimesheetPage::savePeriod()
 
 void TimesheetPage::showPage()
 {
-    m_branch = m_division = 0;
-    m_branchName->clear();
-    m_divisionPicked->clear();
+    m_units->clear();
     m_fio->clear();
     m_divisionName->clear();
     m_output->setCurrentIndex(0);
@@ -335,8 +314,8 @@ void TimesheetPage::showPage()
 timesheet::Filter TimesheetPage::filter() const
 {
     Filter f;
-    f.branch = m_branch;
-    f.division = m_division;
+    f.branch = m_units->branch();
+    f.division = m_units->division();
     f.fio = m_fio->text();
     f.divisionName = m_divisionName->text();
     f.output = m_output->currentIndex();
@@ -411,42 +390,11 @@ void TimesheetPage::addRow()
         return;
     if (!runAction(m_ctx.db, m_ctx.desktop, [this] { savePeriod(); }))
         return;
-    Pick employee;
-    employee.screen = QStringLiteral("VybKart");
-    employee.mode = 1;
-    if (!unit_picks::open(m_ctx, employee) || employee.id <= 0)
-        return;
-    Pick division;
-    division.screen = QStringLiteral("vyborPod");
-    division.currentId = m_division;
-    if (!unit_picks::open(m_ctx, division) || division.id <= 0)
-        return;
-    Id keep = 0;
-    runAction(m_ctx.db, m_ctx.desktop, [&] {
-        // The division must lie within the tab's filters.
-        const Id branch =
-            toId(m_ctx.db.scalar(QStringLiteral("select idtt from pod where id=") + sqlId(division.id)));
-        if ((m_division > 0 && division.id != m_division) || (m_branch > 0 && branch != m_branch)) {
-            m_ctx.desktop.warn({QStringLiteral("Подразделение не входит в выбранный фильтр")});
-            return;
-        }
-        // Taken before the insert, so that giving up the card removes the new row again.
-        CardScope scope(m_ctx.db);
-        const Added added = timesheet::addRow(m_ctx.db, employee.id, division.id, m_period);
-        keep = added.id;
-        if (added.existed) {
-            scope.cancel();
-            m_ctx.desktop.info({kDuplicateMessage});
-            return;
-        }
-        if (m_openCard(added.id)) {
-            scope.keep();
-        } else {
-            scope.cancel();
-            keep = 0;
-        }
-    });
-    apply(keep);
+    const std::optional<Id> keep =
+        addRowThroughCard(m_ctx, {m_units->branch(), m_units->division()}, m_period, kDuplicateMessage,
+                          [this](Id row, const Pick &, const Pick &) { return m_openCard(row); });
+    if (keep)
+        apply(*keep);
 }
 
 void TimesheetPage::editRow()
@@ -536,7 +484,8 @@ void TimesheetPage::controlAll()
 
 QString TimesheetPage::filterText() const
 {
-    return m_branchName->text().trimmed() + QLatin1Char(' ') + m_divisionPicked->text().trimmed();
+    return m_units->branchField()->text().trimmed() + QLatin1Char(' ') +
+           m_units->divisionField()->text().trimmed();
 }
 
 void TimesheetPage::exportSheet()
@@ -556,25 +505,12 @@ void TimesheetPage::exportSheet()
 
 void TimesheetPage::chooseBranch()
 {
-    QString name;
-    if (!unit_picks::chooseBranch(m_ctx, m_branch, m_branch, name))
-        return;
-    m_branchName->setText(name);
-    m_division = 0;
-    m_divisionPicked->clear();
-    apply();
+    m_units->chooseBranch();
 }
 
 void TimesheetPage::chooseDivision()
 {
-    QString name;
-    if (!unit_picks::chooseDivision(m_ctx, m_branch, m_division, name)) {
-        if (m_branch <= 0)
-            m_divisionName->setFocus();
-        return;
-    }
-    m_divisionPicked->setText(name);
-    apply();
+    m_units->chooseDivision();
 }
 
 void TimesheetPage::applyAccessLevel(int level)

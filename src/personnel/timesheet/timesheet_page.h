@@ -18,6 +18,7 @@ class QPushButton;
 class TimesheetCard;
 class TimesheetCheckScreen;
 class TimesheetModel;
+class UnitFilterPanel;
 
 // The "Табель" page: one month's timesheet rows with their filters, the
 // period and its closing, adding, editing and deleting rows, the fill from
@@ -85,8 +86,6 @@ private:
     Period m_period;
     QSet<int> m_closed;
     int m_level = 1;
-    Id m_branch = 0;
-    Id m_division = 0;
     bool m_filling = false;
     std::function<bool(Id)> m_openCard;
     TimesheetCard *m_card = nullptr;
@@ -99,8 +98,7 @@ private:
     QComboBox *m_output = nullptr;
     QComboBox *m_sort = nullptr;
     QComboBox *m_span = nullptr;
-    QLineEdit *m_branchName = nullptr;
-    QLineEdit *m_divisionPicked = nullptr;
+    UnitFilterPanel *m_units = nullptr;
     QLineEdit *m_divisionName = nullptr;
     QLineEdit *m_fio = nullptr;
     QPushButton *m_lock = nullptr;

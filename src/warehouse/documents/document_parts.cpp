@@ -110,12 +110,7 @@ QString amountText(Money amount)
 
 QString quantityText(Money quantity)
 {
-    QString text = quantity.toString();
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return quantity.shortText().replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 QString amountInWords(Money total, Money vat)

@@ -96,12 +96,8 @@ SaleDocument readSale(Db &db, Id operId)
 LineAmounts totals(const std::vector<SaleDocLine> &lines)
 {
     LineAmounts sum;
-    for (const SaleDocLine &line : lines) {
-        const LineAmounts a = line.amounts();
-        sum.net += a.net;
-        sum.vat += a.vat;
-        sum.total += a.total;
-    }
+    for (const SaleDocLine &line : lines)
+        sum += line.amounts();
     return sum;
 }
 
@@ -299,9 +295,7 @@ int fillSection(XlsxSheet &sheet, const LineArea &area, int totalsRow, const Sec
     for (int i = 0; i < count; ++i) {
         const SaleDocLine &l = *lines[size_t(i)];
         const LineAmounts a = l.amounts();
-        sum.net += a.net;
-        sum.vat += a.vat;
-        sum.total += a.total;
+        sum += a;
         const int row = area.first + i;
         sheet.setNumber(row, col("C"), i + 1);
         text(sheet, row, "D", l.name);

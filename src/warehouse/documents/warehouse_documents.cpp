@@ -186,9 +186,7 @@ void fillDeliveryNote(XlsxSheet &sheet, const QString &organisation, const Count
     for (int i = 0; i < count; ++i) {
         const StockDocLine &l = receipt.lines[size_t(i)];
         const LineAmounts a = l.amounts();
-        sum.net += a.net;
-        sum.vat += a.vat;
-        sum.total += a.total;
+        sum += a;
         const int row = kDeliveryNoteLines.first + i;
         sheet.setNumber(row, col("C"), i + 1);
         text(sheet, row, "D", l.name);

@@ -272,12 +272,7 @@ void writeNumbering(Db &db, const Numbering &n)
 
 QString shortNumber(Money value)
 {
-    QString s = value.toString();
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    return s;
+    return value.shortText();
 }
 
 } // namespace inventory

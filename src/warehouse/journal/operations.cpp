@@ -42,12 +42,8 @@ LineAmounts saleTotals(Db &db, Id operId)
     LineAmounts totals;
     db.forEach(QStringLiteral("select kolvo, cenap, ndsp from obrt2 where idoper=") + sqlId(operId),
                [&totals](const QSqlRecord &r) {
-                   const LineAmounts line =
-                       lineAmounts(Money::fromVariant(r.value(0)), Money::fromVariant(r.value(1)),
-                                   Money::fromVariant(r.value(2)));
-                   totals.net += line.net;
-                   totals.vat += line.vat;
-                   totals.total += line.total;
+                   totals += lineAmounts(Money::fromVariant(r.value(0)), Money::fromVariant(r.value(1)),
+                                         Money::fromVariant(r.value(2)));
                });
     return totals;
 }

@@ -2,6 +2,7 @@
 
 #include "common/action.h"
 #include "common/report_sheet.h"
+#include "common/row_list_model.h"
 #include "common/session.h"
 #include "platform/desktop.h"
 #include "warehouse/prices/price_tags.h"
@@ -24,48 +25,21 @@ using prices::PriceListRow;
 
 // The price-list rows with the grid painting of the price list: group rows
 // bold on lavender, prices grouped, the code and manufacturer under the name.
-class PriceListModel final : public QAbstractTableModel
+class PriceListModel final : public RowListModel<PriceListRow>
 {
     Q_OBJECT
 
 public:
     enum Column { NameG, NameT, Edizm, Cenap, Ndsp, Sp2, ColumnCount };
 
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void setRows(std::vector<PriceListRow> rows)
+    explicit PriceListModel(QObject *parent)
+        : RowListModel({QStringLiteral("Группа"), QStringLiteral("Наименование"), QStringLiteral("Ед.изм."),
+                        QStringLiteral("Цена (без НДС)"), QStringLiteral("НДС,%"),
+                        QStringLiteral("Итого цена")},
+                       parent)
     {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
-    }
-    const std::vector<PriceListRow> &rows() const { return m_rows; }
-    int rowOf(Id id) const
-    {
-        for (size_t r = 0; r < m_rows.size(); ++r) {
-            if (m_rows[r].uroven == prices::ItemRow && m_rows[r].idtovar == id)
-                return int(r);
-        }
-        return -1;
     }
 
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_rows.size());
-    }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : ColumnCount;
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        static const QStringList titles{QStringLiteral("Группа"),  QStringLiteral("Наименование"),
-                                        QStringLiteral("Ед.изм."), QStringLiteral("Цена (без НДС)"),
-                                        QStringLiteral("НДС,%"),   QStringLiteral("Итого цена")};
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-            return titles.value(section);
-        return {};
-    }
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (!index.isValid())
@@ -114,7 +88,11 @@ private:
         }
     }
 
-    std::vector<PriceListRow> m_rows;
+    // Only item rows stand for goods.
+    std::optional<Id> itemOf(const PriceListRow &row) const override
+    {
+        return row.uroven == prices::ItemRow ? std::optional<Id>(row.idtovar) : std::nullopt;
+    }
 };
 
 PriceListScreen::PriceListScreen(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
@@ -124,18 +102,6 @@ PriceListScreen::PriceListScreen(AppContext &ctx, QWidget *parent) : QDialog(par
     m_runDialog = [](PriceListScreen &screen) { screen.exec(); };
     m_wait = new ProgressWindow(this);
     setupWidgets();
-}
-
-QPushButton *PriceListScreen::addButton(const QString &text, const QString &hint,
-                                        void (PriceListScreen::*action)())
-{
-    auto *b = new QPushButton(text, this);
-    b->setObjectName(text);
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this, action);
-    m_buttons << b;
-    return b;
 }
 
 void PriceListScreen::setupWidgets()
@@ -155,19 +121,20 @@ void PriceListScreen::setupWidgets()
     m_kind = combo("ComboBox3", {QStringLiteral("Все"), QStringLiteral("Товары"), QStringLiteral("Услуги")});
 
     auto *top = new QHBoxLayout;
-    top->addWidget(
-        addButton(QStringLiteral("Сформировать"), QStringLiteral("Обновить"), &PriceListScreen::form));
-    top->addWidget(addButton(QStringLiteral("Фильтр"), QStringLiteral("Настройка параметров фильтра"),
-                             &PriceListScreen::openFilter));
-    top->addWidget(addButton(QStringLiteral("Excel"), QStringLiteral("Экспорт отчета в Excel"),
-                             &PriceListScreen::exportSheet));
-    top->addWidget(addButton(QStringLiteral("Редактировать"), QStringLiteral("Редактировать запись"),
-                             &PriceListScreen::editItem));
-    top->addWidget(addButton(QStringLiteral("Ценники"),
-                             QStringLiteral("Ценники отмеченных товаров (или всего списка) в Excel"),
-                             &PriceListScreen::printTags));
+    top->addWidget(m_buttons.add(this, QStringLiteral("Сформировать"), QStringLiteral("Обновить"),
+                                 &PriceListScreen::form));
+    top->addWidget(m_buttons.add(this, QStringLiteral("Фильтр"),
+                                 QStringLiteral("Настройка параметров фильтра"),
+                                 &PriceListScreen::openFilter));
+    top->addWidget(m_buttons.add(this, QStringLiteral("Excel"), QStringLiteral("Экспорт отчета в Excel"),
+                                 &PriceListScreen::exportSheet));
+    top->addWidget(m_buttons.add(this, QStringLiteral("Редактировать"),
+                                 QStringLiteral("Редактировать запись"), &PriceListScreen::editItem));
+    top->addWidget(m_buttons.add(this, QStringLiteral("Ценники"),
+                                 QStringLiteral("Ценники отмеченных товаров (или всего списка) в Excel"),
+                                 &PriceListScreen::printTags));
     top->addStretch();
-    top->addWidget(addButton(QStringLiteral("Выход"), QString(), &PriceListScreen::accept));
+    top->addWidget(m_buttons.add(this, QStringLiteral("Выход"), QString(), &PriceListScreen::accept));
     auto *choices = new QHBoxLayout;
     choices->addWidget(m_zero);
     choices->addWidget(m_mark);
@@ -197,11 +164,7 @@ void PriceListScreen::setupWidgets()
 
 QPushButton *PriceListScreen::button(const QString &text) const
 {
-    for (QPushButton *b : m_buttons) {
-        if (b->text() == text)
-            return b;
-    }
-    return nullptr;
+    return m_buttons.find(text);
 }
 
 prices::PriceListChoices PriceListScreen::choices() const
@@ -250,14 +213,8 @@ void PriceListScreen::form()
 
 void PriceListScreen::openFilter()
 {
-    Pick pick;
-    pick.screen = QStringLiteral("filter_poisk");
-    pick.filterRequest.counterparty = false;
-    pick.filterRequest.goodsCardExtras = false;
-    pick.filterRequest.goodsAndServices = true;
-    pick.filter = m_filter;
-    m_ctx.screens.open(pick);
-    m_filter = pick.filter;
+    m_filter = chooseFilter(m_ctx.screens, m_filter,
+                            {.counterparty = false, .goodsCardExtras = false, .goodsAndServices = true});
     m_filterLabel->setText(m_filter.description().trimmed());
     form();
 }
@@ -266,22 +223,15 @@ void PriceListScreen::exportSheet()
 {
     if (!m_formed)
         return;
-    ReportSheet sheet(m_ctx.desktop, m_ctx.session.WorkDir);
-    if (!sheet.open(prices::kPriceListTemplate, prices::kPriceListPrefix))
-        return;
-    if (runAction(m_ctx.db, m_ctx.desktop, [&] {
-            prices::fillPriceListSheet(sheet.sheet(), m_model->rows(), m_filter.description());
-        }))
-        sheet.show();
+    showFilledSheet(m_ctx.db, m_ctx.desktop, m_ctx.session.WorkDir, prices::kPriceListTemplate,
+                    prices::kPriceListPrefix, [this](XlsxSheet &sheet) {
+                        prices::fillPriceListSheet(sheet, m_model->rows(), m_filter.description());
+                    });
 }
 
 bool PriceListScreen::selectItem(Id id)
 {
-    const int row = m_model->rowOf(id);
-    if (row < 0)
-        return false;
-    m_grid->setCurrentIndex(m_model->index(row, 0));
-    return true;
+    return m_model->select(m_grid, id);
 }
 
 void PriceListScreen::editItem()

@@ -5,6 +5,8 @@
 #include "common/screen_registry.h"
 #include "warehouse/prices/price_list.h"
 
+#include "widgets/named_buttons.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -58,7 +60,6 @@ public:
 
 private:
     void setupWidgets();
-    QPushButton *addButton(const QString &text, const QString &hint, void (PriceListScreen::*action)());
 
     AppContext &m_ctx;
     ListFilter m_filter;
@@ -70,6 +71,6 @@ private:
     QComboBox *m_kind = nullptr;
     QLabel *m_filterLabel = nullptr;
     QTableView *m_grid = nullptr;
-    QList<QPushButton *> m_buttons;
+    NamedButtons m_buttons;
     std::function<void(PriceListScreen &)> m_runDialog;
 };

@@ -16,12 +16,7 @@ QString moneyText(Money amount)
 
 QString rateNumber(Money rate)
 {
-    QString text = rate.toString();
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
+    return rate.shortText();
 }
 
 QString rateText(Money rate)

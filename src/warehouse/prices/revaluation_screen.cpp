@@ -2,6 +2,7 @@
 
 #include "common/action.h"
 #include "common/lazy_screen.h"
+#include "common/row_list_model.h"
 #include "common/session.h"
 #include "platform/desktop.h"
 #include "warehouse/prices/percent_dialog.h"
@@ -21,48 +22,20 @@
 #include <QVBoxLayout>
 
 // The goods of the revaluation list with their prices.
-class RevaluationModel final : public QAbstractTableModel
+class RevaluationModel final : public RowListModel<prices::GoodsPrice>
 {
     Q_OBJECT
 
 public:
     enum Column { Kod, Name, Edizm, Cenar, Stnds, WithVat, ColumnCount };
 
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void setRows(std::vector<prices::GoodsPrice> rows)
+    explicit RevaluationModel(QObject *parent)
+        : RowListModel({QStringLiteral("Код"), QStringLiteral("Наименование"), QStringLiteral("Ед. изм."),
+                        QStringLiteral("Цена реализ."), QStringLiteral("НДС"), QStringLiteral("Цена с НДС")},
+                       parent)
     {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
-    }
-    const std::vector<prices::GoodsPrice> &rows() const { return m_rows; }
-    int rowOf(Id id) const
-    {
-        for (size_t r = 0; r < m_rows.size(); ++r) {
-            if (m_rows[r].id == id)
-                return int(r);
-        }
-        return -1;
     }
 
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_rows.size());
-    }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : ColumnCount;
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        static const QStringList titles{QStringLiteral("Код"),      QStringLiteral("Наименование"),
-                                        QStringLiteral("Ед. изм."), QStringLiteral("Цена реализ."),
-                                        QStringLiteral("НДС"),      QStringLiteral("Цена с НДС")};
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-            return titles.value(section);
-        return {};
-    }
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (!index.isValid())
@@ -91,7 +64,7 @@ public:
     }
 
 private:
-    std::vector<prices::GoodsPrice> m_rows;
+    std::optional<Id> itemOf(const prices::GoodsPrice &row) const override { return row.id; }
 };
 
 RevaluationScreen::RevaluationScreen(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
@@ -109,34 +82,22 @@ void RevaluationScreen::registerIn(AppContext &ctx, QWidget *parent)
                                       [](RevaluationScreen &screen, Pick &) { screen.run(); });
 }
 
-QPushButton *RevaluationScreen::addButton(const QString &text, const QString &hint,
-                                          void (RevaluationScreen::*action)())
-{
-    auto *b = new QPushButton(text, this);
-    b->setObjectName(text);
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this, action);
-    m_buttons << b;
-    return b;
-}
-
 void RevaluationScreen::setupWidgets()
 {
     auto *top = new QHBoxLayout;
-    top->addWidget(addButton(QStringLiteral("Фильтр"),
-                             QStringLiteral("Настройка параметров фильтра операций"),
-                             &RevaluationScreen::openFilter));
-    top->addWidget(addButton(QStringLiteral("Редактировать"), QStringLiteral("Редактировать запись"),
-                             &RevaluationScreen::editItem));
-    top->addWidget(addButton(QStringLiteral("Изменить цены на %"),
-                             QStringLiteral("Изменить цены всех товаров/услуг списка на процент"),
-                             &RevaluationScreen::changeByPercent));
-    top->addWidget(addButton(QStringLiteral("Ценники"),
-                             QStringLiteral("Ценники отмеченных товаров (или всего списка) в Excel"),
-                             &RevaluationScreen::printTags));
+    top->addWidget(m_buttons.add(this, QStringLiteral("Фильтр"),
+                                 QStringLiteral("Настройка параметров фильтра операций"),
+                                 &RevaluationScreen::openFilter));
+    top->addWidget(m_buttons.add(this, QStringLiteral("Редактировать"),
+                                 QStringLiteral("Редактировать запись"), &RevaluationScreen::editItem));
+    top->addWidget(m_buttons.add(this, QStringLiteral("Изменить цены на %"),
+                                 QStringLiteral("Изменить цены всех товаров/услуг списка на процент"),
+                                 &RevaluationScreen::changeByPercent));
+    top->addWidget(m_buttons.add(this, QStringLiteral("Ценники"),
+                                 QStringLiteral("Ценники отмеченных товаров (или всего списка) в Excel"),
+                                 &RevaluationScreen::printTags));
     top->addStretch();
-    top->addWidget(addButton(QStringLiteral("Выход"), QString(), &RevaluationScreen::accept));
+    top->addWidget(m_buttons.add(this, QStringLiteral("Выход"), QString(), &RevaluationScreen::accept));
     m_filterLabel = new QLabel(this);
     m_filterLabel->setObjectName(QStringLiteral("Label1"));
 
@@ -163,12 +124,9 @@ void RevaluationScreen::setupWidgets()
     setupGrid(m_historyGrid, true);
     m_historyGrid->setColumnWidth(PriceHistoryModel::Dat, 70);
     m_historyGrid->setColumnWidth(PriceHistoryModel::Before, 100);
-    auto *historyDelete = new QPushButton(QStringLiteral("Удалить"), this);
-    historyDelete->setObjectName(QStringLiteral("Удалить"));
-    historyDelete->setToolTip(QStringLiteral("Удалить запись"));
-    historyDelete->setAutoDefault(false);
-    connect(historyDelete, &QPushButton::clicked, this, &RevaluationScreen::deleteHistoryRow);
-    m_buttons << historyDelete;
+    QPushButton *historyDelete =
+        m_buttons.add(this, QStringLiteral("Удалить"), QStringLiteral("Удалить запись"),
+                      &RevaluationScreen::deleteHistoryRow);
 
     auto *historyPane = new QWidget(this);
     auto *historyLayout = new QVBoxLayout(historyPane);
@@ -190,11 +148,7 @@ void RevaluationScreen::setupWidgets()
 
 QPushButton *RevaluationScreen::button(const QString &text) const
 {
-    for (QPushButton *b : m_buttons) {
-        if (b->text() == text)
-            return b;
-    }
-    return nullptr;
+    return m_buttons.find(text);
 }
 
 const std::vector<prices::GoodsPrice> &RevaluationScreen::rows() const
@@ -230,11 +184,7 @@ Id RevaluationScreen::currentId() const
 
 bool RevaluationScreen::selectId(Id id)
 {
-    const int row = m_model->rowOf(id);
-    if (row < 0)
-        return false;
-    m_grid->setCurrentIndex(m_model->index(row, 0));
-    return true;
+    return m_model->select(m_grid, id);
 }
 
 void RevaluationScreen::loadHistory()
@@ -252,14 +202,8 @@ void RevaluationScreen::loadHistory()
 void RevaluationScreen::openFilter()
 {
     const Id keep = currentId();
-    Pick pick;
-    pick.screen = QStringLiteral("filter_poisk");
-    pick.filterRequest.counterparty = false;
-    pick.filterRequest.goodsCardExtras = false;
-    pick.filterRequest.goodsAndServices = true;
-    pick.filter = m_filter;
-    m_ctx.screens.open(pick);
-    m_filter = pick.filter;
+    m_filter = chooseFilter(m_ctx.screens, m_filter,
+                            {.counterparty = false, .goodsCardExtras = false, .goodsAndServices = true});
     m_filterLabel->setText(m_filter.description().trimmed());
     load(keep);
 }

@@ -5,6 +5,8 @@
 #include "common/screen_registry.h"
 #include "warehouse/prices/revaluation.h"
 
+#include "widgets/named_buttons.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -60,7 +62,6 @@ public:
 
 private:
     void setupWidgets();
-    QPushButton *addButton(const QString &text, const QString &hint, void (RevaluationScreen::*action)());
     void loadHistory();
 
     AppContext &m_ctx;
@@ -71,6 +72,6 @@ private:
     QTableView *m_historyGrid = nullptr;
     QLabel *m_filterLabel = nullptr;
     PercentDialog *m_percent = nullptr;
-    QList<QPushButton *> m_buttons;
+    NamedButtons m_buttons;
     std::function<void(RevaluationScreen &)> m_runDialog;
 };

@@ -93,12 +93,7 @@ const QRegularExpression &amountPattern()
 
 QString editText(Money value)
 {
-    QString text = value.toString();
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
+    return value.shortText();
 }
 
 Money editValue(const QString &text)

@@ -5,7 +5,9 @@
 #include "common/list_grid.h"
 #include "common/numtools.h"
 #include "common/rows_model.h"
+#include "goods/goods_groups_model.h"
 #include "platform/desktop.h"
+#include "widgets/enter_key.h"
 #include "widgets/grid_delegate.h"
 
 #include <QCheckBox>
@@ -20,10 +22,7 @@
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
 const QColor kBlue(0, 0, 255);
-const QColor kGoodsGroup(235, 255, 234);
-const QColor kServiceGroup(240, 236, 255);
 
 QFont smallFont()
 {
@@ -38,38 +37,7 @@ QString vatText(Money rate)
     return rate.isZero() ? QStringLiteral("-") : sales::rateText(rate) + QLatin1Char('%');
 }
 
-bool isEnter(QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 } // namespace
-
-class PickerGroupsModel final : public RowsModel
-{
-    Q_OBJECT
-
-public:
-    explicit PickerGroupsModel(QObject *parent)
-        : RowsModel({QStringLiteral("Группа")}, {QStringLiteral("name")}, parent)
-    {
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        switch (role) {
-        case Qt::BackgroundRole:
-            return row(index.row()).value(QStringLiteral("usl")).toInt() == 1 ? kServiceGroup : kGoodsGroup;
-        case Qt::ForegroundRole:
-            return kNavy;
-        default:
-            return RowsModel::data(index, role);
-        }
-    }
-};
 
 class PickerItemsModel final : public QAbstractTableModel
 {
@@ -326,7 +294,7 @@ QLayout *GoodsPicker::buttonRow()
 QWidget *GoodsPicker::body()
 {
     auto *splitter = new QSplitter(this);
-    m_groups = new PickerGroupsModel(this);
+    m_groups = new GoodsGroupsModel(this);
     m_groupGrid = new ListGrid(m_groups, splitter);
     m_groupGrid->setObjectName(QStringLiteral("DBGrid2"));
 
@@ -394,7 +362,7 @@ void GoodsPicker::connectActions()
 
 bool GoodsPicker::eventFilter(QObject *watched, QEvent *event)
 {
-    if (isEnter(event)) {
+    if (isEnterPress(event)) {
         if (watched == m_itemGrid)
             okClicked();
         else

@@ -10,7 +10,7 @@
 
 class ListGrid;
 class PickerBatchesModel;
-class PickerGroupsModel;
+class GoodsGroupsModel;
 class PickerItemsModel;
 class QCheckBox;
 class QLineEdit;
@@ -115,7 +115,7 @@ private:
     GoodsPick m_answer;
     bool m_loading = false;
 
-    PickerGroupsModel *m_groups = nullptr;
+    GoodsGroupsModel *m_groups = nullptr;
     PickerItemsModel *m_items = nullptr;
     PickerBatchesModel *m_batches = nullptr;
     ListGrid *m_groupGrid = nullptr;

@@ -209,12 +209,8 @@ std::vector<Line> readLines(Db &db, Id operId)
 LineAmounts totals(const std::vector<Line> &lines)
 {
     LineAmounts t;
-    for (const Line &l : lines) {
-        const LineAmounts a = l.amounts();
-        t.net += a.net;
-        t.vat += a.vat;
-    }
-    t.total = t.net + t.vat;
+    for (const Line &l : lines)
+        t += l.amounts();
     return t;
 }
 

@@ -2,10 +2,12 @@
 
 #include "common/action.h"
 #include "common/numtools.h"
+#include "common/report_model.h"
 #include "common/report_sheet.h"
 #include "common/session.h"
 #include "warehouse/stock/stock_sheets.h"
 #include "widgets/grid_delegate.h"
+#include "widgets/report_controls.h"
 
 #include <QAbstractTableModel>
 #include <QDateEdit>
@@ -27,28 +29,17 @@ QString quantityText(Money value)
 } // namespace
 
 // The report's rows: name, code, price, one column per warehouse, the total.
-class BalancesModel final : public QAbstractTableModel
+class BalancesModel final : public ReportModel<stock::BalancesReport>
 {
     Q_OBJECT
 
 public:
     enum Column { Name, Code, Price, FirstWarehouse };
 
-    using QAbstractTableModel::QAbstractTableModel;
+    using ReportModel::ReportModel;
 
-    void setReport(stock::BalancesReport report)
-    {
-        beginResetModel();
-        m_report = std::move(report);
-        endResetModel();
-    }
-    const stock::BalancesReport &report() const { return m_report; }
     int totalColumn() const { return FirstWarehouse + int(m_report.warehouses.size()); }
 
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_report.rows.size());
-    }
     int columnCount(const QModelIndex &parent = {}) const override
     {
         return parent.isValid() ? 0 : totalColumn() + 1;
@@ -104,8 +95,6 @@ private:
         const auto found = row.warehouses.find(m_report.warehouses.at(size_t(col - FirstWarehouse)).id);
         return found == row.warehouses.end() ? QString() : quantityText(found->second);
     }
-
-    stock::BalancesReport m_report;
 };
 
 BalancesScreen::BalancesScreen(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
@@ -124,22 +113,15 @@ void BalancesScreen::setupWidgets()
     m_date->setObjectName(QStringLiteral("JvDateEdit1"));
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    m_form = new QPushButton(QStringLiteral("Сформировать"), this);
-    m_filterButton = new QPushButton(QStringLiteral("Фильтр"), this);
-    m_excel = new QPushButton(QStringLiteral("Excel"), this);
-    // Enter forms the report, wherever the focus is.
-    m_form->setDefault(true);
-    m_filterButton->setAutoDefault(false);
-    m_excel->setAutoDefault(false);
-    m_filterText = new QLabel(this);
+    const ReportControls controls = makeReportControls(this);
+    m_form = controls.form;
+    m_filterButton = controls.filter;
+    m_excel = controls.excel;
+    m_filterText = controls.filterText;
     m_filterText->setObjectName(QStringLiteral("Label2"));
-    m_filterText->setStyleSheet(QStringLiteral("color: #800000;"));
 
     m_model = new BalancesModel(this);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setModel(m_model);
-    setupGrid(m_grid, true);
+    m_grid = makeReportGrid(m_model, this);
     m_grid->horizontalHeader()->setStretchLastSection(false);
     m_grid->horizontalHeader()->setDefaultSectionSize(90);
 
@@ -203,21 +185,15 @@ void BalancesScreen::sizeColumns()
 
 void BalancesScreen::openFilter()
 {
-    Pick pick;
-    pick.screen = QStringLiteral("filter_poisk");
     // Balances are of goods: the counterparty filters do not apply.
-    pick.filterRequest.counterparty = false;
-    pick.filter = m_filter;
-    m_ctx.screens.open(pick);
-    m_filter = pick.filter;
+    m_filter = chooseFilter(m_ctx.screens, m_filter, {.counterparty = false});
     showFilter();
     form();
 }
 
 void BalancesScreen::showFilter()
 {
-    m_filterText->setText(m_filter.description().trimmed());
-    m_filterText->setVisible(m_filter.isSet());
+    showFilterText(m_filterText, m_filter);
 }
 
 void BalancesScreen::exportSheet()
@@ -226,12 +202,8 @@ void BalancesScreen::exportSheet()
         form();
     if (!m_formed)
         return;
-    ReportSheet sheet(m_ctx.desktop, m_ctx.session.WorkDir);
-    if (!sheet.open(stock::kBalancesTemplate))
-        return;
-    if (runAction(m_ctx.db, m_ctx.desktop,
-                  [this, &sheet] { stock::fillBalancesSheet(sheet.sheet(), report()); }))
-        sheet.show();
+    showFilledSheet(m_ctx.db, m_ctx.desktop, m_ctx.session.WorkDir, stock::kBalancesTemplate, QString(),
+                    [this](XlsxSheet &sheet) { stock::fillBalancesSheet(sheet, report()); });
 }
 
 #include "balances_screen.moc"

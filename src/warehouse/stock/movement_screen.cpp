@@ -2,11 +2,13 @@
 
 #include "common/action.h"
 #include "common/numtools.h"
+#include "common/report_model.h"
 #include "common/report_sheet.h"
 #include "common/session.h"
 #include "platform/desktop.h"
 #include "warehouse/stock/stock_sheets.h"
 #include "widgets/grid_delegate.h"
+#include "widgets/report_controls.h"
 
 #include <QAbstractTableModel>
 #include <QDateEdit>
@@ -37,34 +39,25 @@ QDateEdit *dateEdit(const char *objectName, QWidget *parent)
     return edit;
 }
 
+// The movement report keeps its rows with its totals.
+const std::vector<stock::MovementRow> &movementRows(const stock::MovementReport &r)
+{
+    return r.movement.rows;
+}
+using MovementReportModel = ReportModel<stock::MovementReport, 9, &movementRows>;
+
 } // namespace
 
 // One goods item a row; each quantity with its value at the item's price below it.
-class MovementModel final : public QAbstractTableModel
+class MovementModel final : public MovementReportModel
 {
     Q_OBJECT
 
 public:
     enum Column { Group, Name, Code, Unit, Price, Opening, Received, Issued, Closing, ColumnCount };
+    static_assert(ColumnCount == 9);
 
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void setReport(stock::MovementReport report)
-    {
-        beginResetModel();
-        m_report = std::move(report);
-        endResetModel();
-    }
-    const stock::MovementReport &report() const { return m_report; }
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_report.movement.rows.size());
-    }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : ColumnCount;
-    }
+    using ReportModel::ReportModel;
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -133,8 +126,6 @@ private:
             return amountText(quantity(row, col));
         }
     }
-
-    stock::MovementReport m_report;
 };
 
 MovementScreen::MovementScreen(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
@@ -157,22 +148,15 @@ void MovementScreen::setupWidgets()
     m_warehouseButton->setText(QStringLiteral("..."));
     m_from = dateEdit("JvDateEdit1", this);
     m_to = dateEdit("JvDateEdit2", this);
-    m_form = new QPushButton(QStringLiteral("Сформировать"), this);
-    m_filterButton = new QPushButton(QStringLiteral("Фильтр"), this);
-    m_excel = new QPushButton(QStringLiteral("Excel"), this);
-    // Enter forms the report, wherever the focus is.
-    m_form->setDefault(true);
-    m_filterButton->setAutoDefault(false);
-    m_excel->setAutoDefault(false);
-    m_filterText = new QLabel(this);
+    const ReportControls controls = makeReportControls(this);
+    m_form = controls.form;
+    m_filterButton = controls.filter;
+    m_excel = controls.excel;
+    m_filterText = controls.filterText;
     m_filterText->setObjectName(QStringLiteral("Label5"));
-    m_filterText->setStyleSheet(QStringLiteral("color: #800000;"));
 
     m_model = new MovementModel(this);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setModel(m_model);
-    setupGrid(m_grid, true);
+    m_grid = makeReportGrid(m_model, this);
     // Each column at least as wide as its heading.
     const int widths[] = {110, 190, 120, 60, 90, 110, 110, 110, 110};
     QFont font = m_grid->horizontalHeader()->font();
@@ -279,21 +263,15 @@ void MovementScreen::chooseWarehouse()
 
 void MovementScreen::openFilter()
 {
-    Pick pick;
-    pick.screen = QStringLiteral("filter_poisk");
     // Movement is of goods: the counterparty filters do not apply.
-    pick.filterRequest.counterparty = false;
-    pick.filter = m_filter;
-    m_ctx.screens.open(pick);
-    m_filter = pick.filter;
+    m_filter = chooseFilter(m_ctx.screens, m_filter, {.counterparty = false});
     showFilter();
     form();
 }
 
 void MovementScreen::showFilter()
 {
-    m_filterText->setText(m_filter.description().trimmed());
-    m_filterText->setVisible(m_filter.isSet());
+    showFilterText(m_filterText, m_filter);
 }
 
 void MovementScreen::exportSheet()
@@ -302,12 +280,8 @@ void MovementScreen::exportSheet()
         form();
     if (!m_formed)
         return;
-    ReportSheet sheet(m_ctx.desktop, m_ctx.session.WorkDir);
-    if (!sheet.open(stock::kMovementTemplate))
-        return;
-    if (runAction(m_ctx.db, m_ctx.desktop,
-                  [this, &sheet] { stock::fillMovementSheet(sheet.sheet(), report()); }))
-        sheet.show();
+    showFilledSheet(m_ctx.db, m_ctx.desktop, m_ctx.session.WorkDir, stock::kMovementTemplate, QString(),
+                    [this](XlsxSheet &sheet) { stock::fillMovementSheet(sheet, report()); });
 }
 
 #include "movement_screen.moc"

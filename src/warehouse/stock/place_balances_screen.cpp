@@ -2,9 +2,11 @@
 
 #include "common/action.h"
 #include "common/numtools.h"
+#include "common/report_model.h"
 #include "common/report_sheet.h"
 #include "common/session.h"
 #include "widgets/grid_delegate.h"
+#include "widgets/report_controls.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>
@@ -19,31 +21,15 @@
 #include <QVBoxLayout>
 
 // The places: code, name, warehouse, person, balance, price, amount, receipt date.
-class PlaceBalancesModel final : public QAbstractTableModel
+class PlaceBalancesModel final : public ReportModel<stock::PlaceBalances, 8>
 {
     Q_OBJECT
 
 public:
     enum Column { Code, Name, Warehouse, Person, Quantity, Price, Amount, Date, ColumnCount };
+    static_assert(ColumnCount == 8);
 
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void setReport(stock::PlaceBalances report)
-    {
-        beginResetModel();
-        m_report = std::move(report);
-        endResetModel();
-    }
-    const stock::PlaceBalances &report() const { return m_report; }
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_report.rows.size());
-    }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : ColumnCount;
-    }
+    using ReportModel::ReportModel;
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -100,9 +86,6 @@ public:
             return {};
         }
     }
-
-private:
-    stock::PlaceBalances m_report;
 };
 
 PlaceBalancesScreen::PlaceBalancesScreen(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
@@ -150,10 +133,7 @@ void PlaceBalancesScreen::setupWidgets()
     m_total->setReadOnly(true);
 
     m_model = new PlaceBalancesModel(this);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setModel(m_model);
-    setupGrid(m_grid, true);
+    m_grid = makeReportGrid(m_model, this);
     const int widths[] = {85, 250, 150, 250, 70, 70, 70, 70};
     for (int col = 0; col < PlaceBalancesModel::ColumnCount; ++col)
         m_grid->setColumnWidth(col, widths[col] + 20);
@@ -264,12 +244,9 @@ void PlaceBalancesScreen::exportSheet()
         form();
     if (!m_formed)
         return;
-    ReportSheet sheet(m_ctx.desktop, m_ctx.session.WorkDir);
-    if (!sheet.open(stock::kPlaceBalancesTemplate, QStringLiteral("J")))
-        return;
-    if (runAction(m_ctx.db, m_ctx.desktop,
-                  [this, &sheet] { stock::fillPlaceBalancesSheet(sheet.sheet(), report()); }))
-        sheet.show();
+    showFilledSheet(m_ctx.db, m_ctx.desktop, m_ctx.session.WorkDir, stock::kPlaceBalancesTemplate,
+                    QStringLiteral("J"),
+                    [this](XlsxSheet &sheet) { stock::fillPlaceBalancesSheet(sheet, report()); });
 }
 
 #include "place_balances_screen.moc"

@@ -3,9 +3,11 @@
 #include "common/action.h"
 #include "common/dates.h"
 #include "common/numtools.h"
+#include "common/report_model.h"
 #include "common/report_sheet.h"
 #include "common/session.h"
 #include "widgets/grid_delegate.h"
+#include "widgets/report_controls.h"
 
 #include <QAbstractTableModel>
 #include <QFont>
@@ -17,31 +19,15 @@
 #include <QVBoxLayout>
 
 // The rows: the item, twelve months, the year; the total row first, bold.
-class YearlySheetModel final : public QAbstractTableModel
+class YearlySheetModel final : public ReportModel<stock::YearlySheet, 14>
 {
     Q_OBJECT
 
 public:
     enum Column { Name, FirstMonth, Total = FirstMonth + 12, ColumnCount };
+    static_assert(ColumnCount == 14);
 
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void setReport(stock::YearlySheet report)
-    {
-        beginResetModel();
-        m_report = std::move(report);
-        endResetModel();
-    }
-    const stock::YearlySheet &report() const { return m_report; }
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_report.rows.size());
-    }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : ColumnCount;
-    }
+    using ReportModel::ReportModel;
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -90,9 +76,6 @@ public:
             return {};
         }
     }
-
-private:
-    stock::YearlySheet m_report;
 };
 
 YearlySheetScreen::YearlySheetScreen(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
@@ -108,21 +91,16 @@ void YearlySheetScreen::setupWidgets()
     m_year = new QLineEdit(QStringLiteral("2021"), this);
     m_year->setObjectName(QStringLiteral("Edit1"));
     m_year->setMaximumWidth(80);
-    m_filterText = new QLabel(this);
-    m_filterText->setStyleSheet(QStringLiteral("color: #800000;"));
-    auto *formButton = new QPushButton(QStringLiteral("Сформировать"), this);
-    formButton->setDefault(true);
-    auto *filterButton = new QPushButton(QStringLiteral("Фильтр"), this);
+    const ReportControls controls = makeReportControls(this);
+    QPushButton *formButton = controls.form;
+    QPushButton *filterButton = controls.filter;
     filterButton->setToolTip(QStringLiteral("Настройка параметров фильтра"));
-    auto *excel = new QPushButton(QStringLiteral("Excel"), this);
+    QPushButton *excel = controls.excel;
+    m_filterText = controls.filterText;
     auto *exit = new QPushButton(QStringLiteral("Выход"), this);
-    for (QPushButton *b : {filterButton, excel, exit})
-        b->setAutoDefault(false);
+    exit->setAutoDefault(false);
     m_model = new YearlySheetModel(this);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setModel(m_model);
-    setupGrid(m_grid, true);
+    m_grid = makeReportGrid(m_model, this);
     m_grid->setColumnWidth(YearlySheetModel::Name, 250);
     for (int col = YearlySheetModel::FirstMonth; col < YearlySheetModel::ColumnCount; ++col)
         m_grid->setColumnWidth(col, 70);
@@ -184,13 +162,8 @@ void YearlySheetScreen::form()
 
 void YearlySheetScreen::openFilter()
 {
-    Pick pick;
-    pick.screen = QStringLiteral("filter_poisk");
-    pick.filterRequest.counterparty = false;
-    pick.filterRequest.goodsAndServices = m_kind == stock::YearlyKind::Sales;
-    pick.filter = m_filter;
-    m_ctx.screens.open(pick);
-    m_filter = pick.filter;
+    m_filter = chooseFilter(m_ctx.screens, m_filter,
+                            {.counterparty = false, .goodsAndServices = m_kind == stock::YearlyKind::Sales});
     m_filterText->setText(m_filter.description().trimmed());
     form();
 }
@@ -199,12 +172,9 @@ void YearlySheetScreen::exportSheet()
 {
     if (!m_formed)
         return;
-    ReportSheet sheet(m_ctx.desktop, m_ctx.session.WorkDir);
-    if (!sheet.open(stock::kYearlyTemplate, QStringLiteral("J")))
-        return;
-    if (runAction(m_ctx.db, m_ctx.desktop,
-                  [this, &sheet] { stock::fillYearlySheet(sheet.sheet(), report()); }))
-        sheet.show();
+    showFilledSheet(m_ctx.db, m_ctx.desktop, m_ctx.session.WorkDir, stock::kYearlyTemplate,
+                    QStringLiteral("J"),
+                    [this](XlsxSheet &sheet) { stock::fillYearlySheet(sheet, report()); });
 }
 
 #include "yearly_sheet_screen.moc"
