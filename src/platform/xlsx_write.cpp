@@ -100,25 +100,63 @@ struct RowNumber
     }
 };
 
-// The start tag's name, address and style; the cell's address and style are
-// most of a filled sheet, so they are put together without a check per piece.
-void openCell(std::string &out, const RowNumber &row, const Cell &c)
+// The start tag's name, address and style, into buf (64 bytes at least).
+char *openCell(char *buf, const RowNumber &row, const Cell &c)
 {
-    char buf[64];
     char *at = put(buf, "<c r=\"", 6);
     at = put(at, letters(c.col));
     at = put(at, row.text, row.size);
     *at++ = '"';
     if (c.style != 0) {
         at = put(at, " s=\"", 4);
-        at = std::to_chars(at, buf + sizeof buf - 1, c.style).ptr;
+        at = std::to_chars(at, at + 12, c.style).ptr;
         *at++ = '"';
     }
+    return at;
+}
+
+void openCell(std::string &out, const RowNumber &row, const Cell &c)
+{
+    char buf[64];
+    out.append(buf, openCell(buf, row, c));
+}
+
+// A cell without text or formula, most of a filled sheet, put together whole
+// and appended at once; false for the others.
+bool writePlainCell(std::string &out, const RowNumber &row, const Cell &c)
+{
+    if (c.formula || c.kind == Kind::Text || c.kind == Kind::Error)
+        return false;
+    char buf[128];
+    char *at = openCell(buf, row, c);
+    switch (c.kind) {
+    case Kind::Blank:
+        at = put(at, "/>", 2);
+        break;
+    case Kind::Number:
+        at = put(at, "><v>", 4);
+        at = std::to_chars(at, at + 32, c.num).ptr;
+        at = put(at, "</v></c>", 8);
+        break;
+    case Kind::Shared:
+        at = put(at, " t=\"s\"><v>", 10);
+        at = std::to_chars(at, at + 24, long(c.num)).ptr;
+        at = put(at, "</v></c>", 8);
+        break;
+    default: // Bool
+        at = put(at, " t=\"b\"><v>", 10);
+        *at++ = c.num != 0 ? '1' : '0';
+        at = put(at, "</v></c>", 8);
+        break;
+    }
     out.append(buf, at);
+    return true;
 }
 
 void writeCell(std::string &out, const RowNumber &row, const Cell &c)
 {
+    if (writePlainCell(out, row, c))
+        return;
     openCell(out, row, c);
     if (c.formula) {
         // No saved result: the program that opens the file calculates it.
