@@ -1,5 +1,6 @@
 #include "warehouse/sales/goods_picker_rows.h"
 
+#include "common/sql_literals.h"
 #include "sales_fixture.h"
 #include "warehouse/journal/operations.h"
 #include "warehouse/stock/stock_check.h"
@@ -7,6 +8,7 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 
 // The rules of sales: the picker's goods with their balances and batches,
@@ -24,7 +26,7 @@ private slots:
     void pickerBalances_data();
     void pickerBalances();
     void balancesAgreeWithPerItemSums();
-    void balancesAreOneGroupedStatement();
+    void balancesStatementGivesOneRowPerItemHeld();
     void pickerFiltersAndOrder_data();
     void pickerFiltersAndOrder();
     void pickerBatches_data();
@@ -202,16 +204,38 @@ void TstSales::balancesAgreeWithPerItemSums()
     }
 }
 
-void TstSales::balancesAreOneGroupedStatement()
+// The balances statement gives one row per goods item with what its batches
+// hold in the warehouse, items holding nothing there left out; the goods
+// statement one row per item, however many batches and places it has.
+void TstSales::balancesStatementGivesOneRowPerItemHeld()
 {
+    F f;
     sales::PickerQuery q = everything(F::A);
     q.nonZero = true;
-    const QString goods = sales::pickerGoodsSql(q);
-    const QString balances = sales::pickerBalancesSql(q);
-    QVERIFY(!goods.contains(QStringLiteral("foi")));
-    // Summed per batch first (places holding nothing left out), then per item.
-    QVERIFY(balances.endsWith(QStringLiteral(" group by o.idtovar")));
-    QVERIFY(balances.contains(QStringLiteral(" and idsklad=3 group by idobrt")));
+    std::map<Id, Money> given;
+    int rows = 0;
+    f.t.db().forEach(sales::pickerBalancesSql(q), [&](const QSqlRecord &r) {
+        ++rows;
+        given[toId(r.value(0))] = Money::fromVariant(r.value(1));
+    });
+    std::map<Id, Money> held;
+    f.t.db().forEach(
+        QStringLiteral("select t.id, sum(f.oi) from tovar t, obrt o, foi f where o.idtovar=t.id "
+                       "and f.idobrt=o.id and t.usl<>1 and f.idsklad=") +
+            sqlId(F::A) + QStringLiteral(" group by t.id having sum(f.oi)<>0"),
+        [&held](const QSqlRecord &r) { held[toId(r.value(0))] = Money::fromVariant(r.value(1)); });
+    QCOMPARE(rows, int(given.size()));
+    QCOMPARE(given, held);
+    QCOMPARE(held.size(), size_t(2)); // the nails and the screws; the paint and the bolts hold nothing in А
+
+    QList<Id> listed;
+    f.t.db().forEach(sales::pickerGoodsSql(q),
+                     [&listed](const QSqlRecord &r) { listed << toId(r.value(0)); });
+    QList<Id> goods;
+    f.t.db().forEach(QStringLiteral("select id from tovar where usl<>1 and id<>0 order by id"),
+                     [&goods](const QSqlRecord &r) { goods << toId(r.value(0)); });
+    std::sort(listed.begin(), listed.end());
+    QCOMPARE(listed, goods);
 }
 
 void TstSales::pickerFiltersAndOrder_data()
