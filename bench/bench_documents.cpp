@@ -8,6 +8,7 @@
 #include "bench_support.h"
 
 #include "common/money.h"
+#include "common/sql_literals.h"
 #include "platform/xlsx.h"
 #include "warehouse/documents/document_parts.h"
 #include "warehouse/documents/operation_documents.h"
@@ -40,16 +41,15 @@ int col(const char *letters)
 // A sale of 500 lines on received batches, each line committed with its batch recomputed.
 Id addSale(Db &db)
 {
-    const Id sale = Id(operations::newOperation(db, 4, 0, 0, kDay));
-    db.exec(QStringLiteral("update oper set pscf=1, nscf='500', dscf='05.03.2026' where id=") +
-            QString::number(sale));
+    const Id sale = operations::newOperation(db, 4, 0, 0, kDay);
+    db.exec(QStringLiteral("update oper set pscf=1, nscf='500', dscf='05.03.2026' where id=") + sqlId(sale));
     db.commit();
     const DbRows batches =
         db.query(QStringLiteral("select first %1 id from obrt where idoper>0 order by id").arg(kLines));
     for (int i = 0; i < kLines; ++i) {
         stock::Line line;
-        line.idobrt = double(toId(batches[i % batches.size()].value(0)));
-        line.idoper = double(sale);
+        line.idobrt = toId(batches[i % batches.size()].value(0));
+        line.idoper = sale;
         line.ttype = stock::Sale;
         line.kolvo = Money::fromCents(100 * (1 + i % 7));
         line.dat = kDay;
@@ -100,7 +100,7 @@ double reference(Db &db, Id sale, const QString &target)
         db.forEach(
             QStringLiteral("select o.kolvo, o.cenap, o.ndsp, t.name, t.kod, t.kod5, t.edizm, ob.strana, "
                            "ob.stranakod, ob.ntd from obrt2 o, obrt ob, tovar t where o.idoper=") +
-                QString::number(sale) +
+                sqlId(sale) +
                 QStringLiteral(" and o.ttype=4 and ob.id=o.idobrt and t.id=ob.idtovar order by o.dat, o.id"),
             [&lines](const QSqlRecord &r) {
                 lines.push_back({Money::fromVariant(r.value(0)), Money::fromVariant(r.value(1)),

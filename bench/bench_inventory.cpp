@@ -53,7 +53,7 @@ int benchBookLines(Db &db, const QDate &date)
     for (const inventory::BookLine &l : ours)
         mine.insert({l.idt, l.cena.cents(), l.ids, l.kolvo.cents()});
 
-    const QString W = sqlId(double(w));
+    const QString W = sqlId(w);
     const QString d = sqlDate(date);
     const QString sums =
         QStringLiteral("sum(case when o2.idsklad=%1 and o2.ttype in (1,3) then o2.kolvo else 0 end) - "

@@ -1,8 +1,10 @@
 // Reads 50,000 goods rows with Db::query and with a bare loop of Qt's driver
-// over the same statement, printing both times and their ratio.
+// over the same statement; every value of every row is checked equal before
+// both times and their ratio are printed.
 // Run: bench_read PATH (the database is created and filled when PATH is missing
 // or holds fewer rows).
 
+#include "common/money.h"
 #include "common/sql_literals.h"
 #include "platform/db.h"
 #include "shell/database_setup.h"
@@ -32,23 +34,25 @@ void fill(Db &db)
                            "values (") +
             sqlId(db.newId(QStringLiteral("deti"))) + QLatin1Char(',') + sqlText(name) + QLatin1Char(',') +
             sqlText(name.toUpper()) + QStringLiteral(",'K") + QString::number(i) + QStringLiteral("','K") +
-            QString::number(i) + QStringLiteral("','шт.',") + sqlNum(10.0 + i % 100) +
-            QStringLiteral(",20,0,0,0)"));
+            QString::number(i) + QStringLiteral("','шт.',") +
+            sqlNum(Money::fromCents(1000 + 100 * (i % 100))) + QStringLiteral(",20,0,0,0)"));
         if (i % 5000 == 0)
             db.commit();
     }
     db.commit();
 }
 
-double timeOurs(Db &db, int &rows)
+constexpr int kColumns = 9;
+
+double timeOurs(Db &db, DbRows &rows)
 {
     QElapsedTimer timer;
     timer.start();
-    rows = int(db.query(kSql).size());
+    rows = db.query(kSql);
     return timer.nsecsElapsed() / 1e9;
 }
 
-double timeDriver(const QString &path, int &rows)
+double timeDriver(const QString &path, QVariantList &keep)
 {
     QElapsedTimer timer;
     double seconds = 0;
@@ -63,12 +67,10 @@ double timeDriver(const QString &path, int &rows)
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.exec(kSql);
-        rows = 0;
-        QVariantList keep;
+        keep.clear();
         while (q.next()) {
-            for (int i = 0; i < 9; ++i)
+            for (int i = 0; i < kColumns; ++i)
                 keep << q.value(i);
-            ++rows;
         }
         seconds = timer.nsecsElapsed() / 1e9;
         db.close();
@@ -93,20 +95,34 @@ int main(int argc, char *argv[])
         Db db;
         db.open(QStringLiteral("127.0.0.1"), path);
         fill(db);
-        int oursRows = 0;
-        int driverRows = 0;
+        DbRows oursRows;
+        QVariantList driverValues;
         timeOurs(db, oursRows); // warm the page cache for both
         double ours = 1e9;
         double reference = 1e9;
         for (int round = 0; round < 3; ++round) {
             ours = std::min(ours, timeOurs(db, oursRows));
-            reference = std::min(reference, timeDriver(path, driverRows));
+            reference = std::min(reference, timeDriver(path, driverValues));
         }
-        if (oursRows != driverRows) {
-            std::fprintf(stderr, "row counts differ: %d and %d\n", oursRows, driverRows);
+        const int rows = int(oursRows.size());
+        if (qsizetype(rows) * kColumns != driverValues.size()) {
+            std::fprintf(stderr, "READ: %d rows read, the driver's loop read %lld\n", rows,
+                         static_cast<long long>(driverValues.size() / kColumns));
             return 1;
         }
-        std::printf("READ_%d_ROWS: ours %.3f s, reference %.3f s, ratio %.2f\n", oursRows, ours, reference,
+        for (int row = 0; row < rows; ++row)
+            for (int col = 0; col < kColumns; ++col) {
+                const QVariant &a = oursRows[row].value(col);
+                const QVariant &b = driverValues[qsizetype(row) * kColumns + col];
+                if (a != b || a.isNull() != b.isNull()) {
+                    std::fprintf(stderr,
+                                 "READ: row %d, column %s: \"%s\" read, \"%s\" by the driver's loop\n",
+                                 row + 1, qPrintable(oursRows[row].fieldName(col)),
+                                 qUtf8Printable(a.toString()), qUtf8Printable(b.toString()));
+                    return 1;
+                }
+            }
+        std::printf("READ_%d_ROWS: ours %.3f s, reference %.3f s, ratio %.2f\n", rows, ours, reference,
                     ours / reference);
         db.close();
         return 0;

@@ -6,6 +6,8 @@
 // copied first and only the copy is opened.
 // Run: bench_rep_prodaj PATH [--keep] (PATH: a database made by make_bench_db)
 
+#include "common/id.h"
+#include "common/money.h"
 #include "common/screen_registry.h"
 #include "common/session.h"
 #include "common/sql_literals.h"
@@ -35,6 +37,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <stdexcept>
 
 namespace {
 
@@ -127,6 +130,12 @@ QString bareSql()
            sqlDate(kFrom) + QStringLiteral(" and o2.dat<=") + sqlDate(kTo) + QStringLiteral(" group by 1, 2");
 }
 
+// A result that differs from its reference; the message says where.
+struct Mismatch : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
 struct Totals
 {
     int items = 0;
@@ -140,15 +149,15 @@ struct Totals
 Totals reference(Db &db, bool condensed)
 {
     Totals totals;
-    std::map<double, Money> groups;
+    std::map<Id, Money> groups;
     const int first = condensed ? 4 : 2;
     db.forEach(referenceSql(condensed), [&](const QSqlRecord &r) {
         ++totals.items;
-        groups[r.value(0).toDouble()] += Money::fromDouble(r.value(first + 3).toDouble());
-        totals.s1 += Money::fromDouble(r.value(first + 1).toDouble());
-        totals.nds += Money::fromDouble(r.value(first + 2).toDouble());
-        totals.sp1 += Money::fromDouble(r.value(first + 3).toDouble());
-        totals.ndsp += Money::fromDouble(r.value(first + 4).toDouble());
+        groups[toId(r.value(0))] += Money::fromVariant(r.value(first + 3));
+        totals.s1 += Money::fromVariant(r.value(first + 1));
+        totals.nds += Money::fromVariant(r.value(first + 2));
+        totals.sp1 += Money::fromVariant(r.value(first + 3));
+        totals.ndsp += Money::fromVariant(r.value(first + 4));
     });
     totals.groups = int(groups.size());
     return totals;
@@ -169,12 +178,18 @@ Totals ours(const sales_report::Report &report)
     return totals;
 }
 
-void printAgreement(const Totals &a, const Totals &b)
+bool agree(const Totals &a, const Totals &b)
 {
-    const bool same = a.items == b.items && a.groups == b.groups && a.s1 == b.s1 && a.nds == b.nds &&
-                      a.sp1 == b.sp1 && a.ndsp == b.ndsp;
-    std::printf("  %d groups, %d item rows, sale %s + VAT %s; the reference's agree: %s\n", a.groups, a.items,
-                qPrintable(a.sp1.toString()), qPrintable(a.ndsp.toString()), same ? "yes" : "NO");
+    return a.items == b.items && a.groups == b.groups && a.s1 == b.s1 && a.nds == b.nds && a.sp1 == b.sp1 &&
+           a.ndsp == b.ndsp;
+}
+
+QString describe(const Totals &t)
+{
+    return QStringLiteral("%1 groups, %2 item rows, cost %3 + VAT %4, sale %5 + VAT %6")
+        .arg(t.groups)
+        .arg(t.items)
+        .arg(t.s1.toString(), t.nds.toString(), t.sp1.toString(), t.ndsp.toString());
 }
 
 // The formats our sheet gives a report row, for the same cells in libxlsxwriter.
@@ -281,8 +296,15 @@ void runMode(SalesReport &screen, Db &db, QuietDesktop &desktop, const QString &
         screen.finishLoading();
         screen.grid()->viewport()->grab();
     };
-    compare((QByteArray("SALES_REPORT_") + mode).constData(), form,
-            [&db, detailed] { reference(db, !detailed); });
+    const QByteArray name = QByteArray("SALES_REPORT_") + mode;
+    form();
+    const Totals shown = ours(screen.report());
+    const Totals expected = reference(db, !detailed);
+    if (!agree(shown, expected))
+        throw Mismatch(QStringLiteral("%1: the report gives %2, the reference %3")
+                           .arg(QLatin1String(name), describe(shown), describe(expected))
+                           .toStdString());
+    compare(name.constData(), form, [&db, detailed] { reference(db, !detailed); });
     const double firstRows = seconds([&screen] {
         screen.form();
         screen.grid()->viewport()->grab();
@@ -290,7 +312,7 @@ void runMode(SalesReport &screen, Db &db, QuietDesktop &desktop, const QString &
     screen.finishLoading();
     std::printf("  first rows painted after %.3f s; %d rows in the grid\n", firstRows,
                 screen.grid()->model()->rowCount());
-    printAgreement(ours(screen.report()), reference(db, !detailed));
+    std::printf("  %s; the reference's agree\n", qUtf8Printable(describe(shown)));
     std::printf("  peak memory so far: %ld MiB\n", peakMegabytes());
     screen.exportTable();
     std::printf("  peak memory with our sheet: %ld MiB\n", peakMegabytes());
@@ -362,6 +384,9 @@ int main(int argc, char *argv[])
         return 1;
     } catch (const XlsxError &e) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(e.message()));
+        return 1;
+    } catch (const Mismatch &e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
 }

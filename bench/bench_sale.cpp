@@ -30,10 +30,10 @@
 namespace {
 
 constexpr Id kWarehouse = 1;
-constexpr double kMol = 20001;
+constexpr Id kMol = 20001;
 const QDate kDay(2026, 12, 11);
 
-double newItem(Db &db, const QString &code, int usl)
+Id newItem(Db &db, const QString &code, int usl)
 {
     const Id item = db.newId(QStringLiteral("deti"));
     db.exec(QStringLiteral(
@@ -52,7 +52,7 @@ DbStatement lineStatement(Db &db)
                        "values (?,?,?,?,?,?,?,?,?,?,100,20,0)"));
 }
 
-void bindLine(DbStatement &line, Id id, Id batch, double oper, int kind, double kolvo, const QDate &day)
+void bindLine(DbStatement &line, Id id, Id batch, Id oper, int kind, int kolvo, const QDate &day)
 {
     line.bind(0, id);
     line.bind(1, batch);
@@ -69,7 +69,7 @@ void bindLine(DbStatement &line, Id id, Id batch, double oper, int kind, double 
 
 // 200 batches of 500 lines: 1,000 received, 499 sales of 2, so each batch
 // holds 2 and an issue of 5 draws on three of them.
-double goodsWithManyBatches(Db &db)
+Id goodsWithManyBatches(Db &db)
 {
     const Id item = newItem(db, QStringLiteral("ЗАМЕР-ВЫДАЧА"), 0);
     const Id receipt = operations::newOperation(db, 1, 0, 0, QDate(2024, 1, 1));
@@ -88,7 +88,7 @@ double goodsWithManyBatches(Db &db)
 }
 
 // One service sold 200,000 times over 2,000 sales.
-double serviceWithManyLines(Db &db)
+Id serviceWithManyLines(Db &db)
 {
     const Id service = newItem(db, QStringLiteral("ЗАМЕР-УСЛУГА"), 1);
     const Id batch = db.newId(QStringLiteral("deti"));
@@ -129,10 +129,10 @@ QString itemBalances(Id goods)
            QStringLiteral(" group by o2.idobrt");
 }
 
-QString batchBalance(double batch)
+QString batchBalance(Id batch)
 {
     return QStringLiteral("select o2.idobrt, ") + kBalance +
-           QStringLiteral(" from obrt2 o2 where o2.idobrt=") + sqlId(toId(batch)) +
+           QStringLiteral(" from obrt2 o2 where o2.idobrt=") + sqlId(batch) +
            QStringLiteral(" group by o2.idobrt");
 }
 
@@ -181,9 +181,8 @@ int main(int argc, char *argv[])
                      "adding an item of 200 batches with 100,000 lines and a service with 200,000 lines\n");
         const Id goods = goodsWithManyBatches(db);
         const Id service = serviceWithManyLines(db);
-        const double pseudoBatch =
-            db.scalar(QStringLiteral("select id from obrt where idoper=-1 and idtovar=") + sqlId(service))
-                .toDouble();
+        const Id pseudoBatch = toId(
+            db.scalar(QStringLiteral("select id from obrt where idoper=-1 and idtovar=") + sqlId(service)));
         const Id sale = operations::newOperation(db, 4, 0, 0, kDay);
         db.commit();
         std::printf("lines: %lld\n", db.scalar(QStringLiteral("select count(*) from obrt2")).toLongLong());

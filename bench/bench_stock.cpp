@@ -44,19 +44,19 @@ QString placeLines(const QString &narrow)
 }
 
 // A batch's balance per warehouse, non-zero ones.
-QString batchWarehouses(double batch)
+QString batchWarehouses(Id batch)
 {
     return QStringLiteral("select p.w, sum(p.k) from (") +
-           placeLines(QStringLiteral("where o2.idobrt=") + sqlId(toId(batch)) + QStringLiteral(" and")) +
+           placeLines(QStringLiteral("where o2.idobrt=") + sqlId(batch) + QStringLiteral(" and")) +
            QStringLiteral(") p (b, w, m, k) group by p.w having sum(p.k)<>0");
 }
 
 // The places of an item's batches with a non-zero balance.
-QString itemPlaces(double goods)
+QString itemPlaces(Id goods)
 {
     return QStringLiteral("select p.b, p.w, p.m, sum(p.k) from (") +
-           placeLines(QStringLiteral(", obrt ob where o2.idobrt=ob.id+0 and ob.idtovar=") +
-                      sqlId(toId(goods)) + QStringLiteral(" and")) +
+           placeLines(QStringLiteral(", obrt ob where o2.idobrt=ob.id+0 and ob.idtovar=") + sqlId(goods) +
+                      QStringLiteral(" and")) +
            QStringLiteral(") p (b, w, m, k) group by 1, 2, 3 having sum(p.k)<>0");
 }
 
@@ -78,18 +78,18 @@ bool differ(const char *name, size_t ours, size_t theirs)
 
 // A goods item whose batches hold the given number of lines in all, made once
 // and found again by its code.
-double preparedItem(Db &db, const QString &code, int batches, int linesPerBatch)
+Id preparedItem(Db &db, const QString &code, int batches, int linesPerBatch)
 {
     const QVariant found = db.scalar(QStringLiteral("select id from tovar where kod=") + sqlText(code));
     if (found.isValid())
-        return found.toDouble();
+        return toId(found);
     std::fprintf(stderr, "adding %s: %d lines\n", qPrintable(code), batches * linesPerBatch);
     const Id item = db.newId(QStringLiteral("deti"));
     db.exec(QStringLiteral(
                 "insert into tovar (id,name,name2,kod,kod2,edizm,cenar,stnds,usl,idgruppa,price) values (") +
             sqlId(item) + QStringLiteral(",'Товар для замера','ТОВАР ДЛЯ ЗАМЕРА',") + sqlText(code) +
             QLatin1Char(',') + sqlText(code) + QStringLiteral(",'шт.',100,20,0,1050,0)"));
-    const double oper = db.newId(QStringLiteral("deti"));
+    const Id oper = db.newId(QStringLiteral("deti"));
     db.exec(QStringLiteral(
                 "insert into oper (id,ttype,ttype2,dat,idpost,prodavec,oplata,oplaceno,idsklad,idsklad2,"
                 "oprix) values (") +
@@ -143,17 +143,17 @@ int main(int argc, char *argv[])
     try {
         Db db;
         db.open(QStringLiteral("127.0.0.1"), path);
-        const double bigBatchItem = preparedItem(db, QStringLiteral("ЗАМЕР-10000"), 1, 10000);
-        const double bigItem = preparedItem(db, QStringLiteral("ЗАМЕР-100000"), 100, 1000);
-        const double bigBatch =
-            db.scalar(QStringLiteral("select id from obrt where idtovar=") + sqlId(bigBatchItem)).toDouble();
+        const Id bigBatchItem = preparedItem(db, QStringLiteral("ЗАМЕР-10000"), 1, 10000);
+        const Id bigItem = preparedItem(db, QStringLiteral("ЗАМЕР-100000"), 100, 1000);
+        const Id bigBatch =
+            toId(db.scalar(QStringLiteral("select id from obrt where idtovar=") + sqlId(bigBatchItem)));
         std::printf("lines: %lld\n", db.scalar(QStringLiteral("select count(*) from obrt2")).toLongLong());
 
         {
             stock::SetOi(db, bigBatch);
             std::map<Id, Money> ours;
             db.forEach(
-                QStringLiteral("select idsklad, oi from foi where oi<>0 and idobrt=") + sqlId(toId(bigBatch)),
+                QStringLiteral("select idsklad, oi from foi where oi<>0 and idobrt=") + sqlId(bigBatch),
                 [&ours](const QSqlRecord &r) { ours[toId(r.value(0))] = Money::fromVariant(r.value(1)); });
             std::map<Id, Money> theirs;
             db.forEach(batchWarehouses(bigBatch), [&theirs](const QSqlRecord &r) {

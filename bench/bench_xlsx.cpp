@@ -1,6 +1,7 @@
 // Fills 100,000 rows × 8 columns of a template with our xlsx layer and writes
-// the same cells with libxlsxwriter, printing both times, their ratio and the
-// peak memory of the process. Run: bench_xlsx [--keep]
+// the same cells with libxlsxwriter; both files are read back and their cells
+// compared before both times, their ratio and the peak memory of the process
+// are printed. Run: bench_xlsx [--keep]
 
 #include "platform/xlsx.h"
 
@@ -103,6 +104,24 @@ double writer(const QString &target)
     return timer.elapsed() / 1000.0;
 }
 
+// The filled block of both files; empty when every cell agrees.
+QString difference(const QString &oursPath, const QString &writerPath)
+{
+    XlsxBook oursBook(oursPath);
+    XlsxBook writerBook(writerPath);
+    const XlsxSheet &a = oursBook.sheet(1);
+    const XlsxSheet &b = writerBook.sheet(1);
+    for (int row = kFirstRow; row < kFirstRow + kRows; ++row)
+        for (int col = 1; col <= kCols; ++col) {
+            const QVariant x = a.value(row, col);
+            const QVariant y = b.value(row, col);
+            if (!x.isValid() || x != y)
+                return QStringLiteral("cell %1 is \"%2\" in our file, \"%3\" in libxlsxwriter's")
+                    .arg(xlsx::cellAddress(row, col), x.toString(), y.toString());
+        }
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -114,15 +133,21 @@ int main(int argc, char **argv)
     const bool keep = app.arguments().contains(QStringLiteral("--keep"));
     dir.setAutoRemove(!keep);
     try {
-        const double oursSeconds = ours(templatePath, dir.filePath(QStringLiteral("ours.xlsx")));
+        const QString oursPath = dir.filePath(QStringLiteral("ours.xlsx"));
+        const QString writerPath = dir.filePath(QStringLiteral("writer.xlsx"));
+        const double oursSeconds = ours(templatePath, oursPath);
         const long oursPeak = peakMegabytes();
-        const double writerSeconds = writer(dir.filePath(QStringLiteral("writer.xlsx")));
+        const double writerSeconds = writer(writerPath);
+        const long allPeak = peakMegabytes();
+        if (const QString diff = difference(oursPath, writerPath); !diff.isEmpty()) {
+            std::fprintf(stderr, "XLSX_100000_ROWS: the files differ: %s\n", qUtf8Printable(diff));
+            return 1;
+        }
         std::printf("rows x columns:      %d x %d\n", kRows, kCols);
-        std::printf("xlsx layer:          %.2f s\n", oursSeconds);
-        std::printf("libxlsxwriter:       %.2f s\n", writerSeconds);
-        std::printf("ratio:               %.2f\n", oursSeconds / writerSeconds);
+        std::printf("XLSX_%d_ROWS: ours %.3f s, reference %.3f s, ratio %.2f\n", kRows, oursSeconds,
+                    writerSeconds, oursSeconds / writerSeconds);
         std::printf("peak memory (layer): %ld MiB\n", oursPeak);
-        std::printf("peak memory (all):   %ld MiB\n", peakMegabytes());
+        std::printf("peak memory (all):   %ld MiB\n", allPeak);
         std::printf("file sizes:          %lld / %lld bytes\n",
                     QFileInfo(dir.filePath(QStringLiteral("ours.xlsx"))).size(),
                     QFileInfo(dir.filePath(QStringLiteral("writer.xlsx"))).size());

@@ -103,7 +103,7 @@ private:
         int batch;
         int warehouse;
         int kolvo;
-        double oper;
+        Id oper;
         double cenap;
         double ndsp;
         bool returned;
@@ -204,8 +204,8 @@ private:
         }
     }
 
-    double operation(int ttype, int ttype2, const QDate &date, double post, Id seller, int warehouse,
-                     int warehouse2, double summa, Id idprodaj = 0)
+    Id operation(int ttype, int ttype2, const QDate &date, Id post, Id seller, int warehouse, int warehouse2,
+                 double summa, Id idprodaj = 0)
     {
         const Id operId = id();
         const QString note = ttype == 2 ? QStringLiteral("Бой при разгрузке") : QString();
@@ -230,8 +230,8 @@ private:
         return operId;
     }
 
-    double line(int batch, Id operId, int ttype, int warehouse, Id mol, int warehouse2, double mol2,
-                double kolvo, const QDate &date, double cenap = 0, double ndsp = 0, Id idprodaj = 0)
+    Id line(int batch, Id operId, int ttype, int warehouse, Id mol, int warehouse2, Id mol2, double kolvo,
+            const QDate &date, double cenap = 0, double ndsp = 0, Id idprodaj = 0)
     {
         const Id lineId = id();
         m_line->bind(0, lineId);
@@ -252,9 +252,9 @@ private:
         return lineId;
     }
 
-    double keeper(int warehouse) const { return 20001 + (warehouse - 1) * 10 % kEmployees; }
+    Id keeper(int warehouse) const { return 20001 + (warehouse - 1) * 10 % kEmployees; }
     Id seller() { return 20000 + uniform(1, kEmployees); }
-    double counterparty() { return 10000 + uniform(1, kCounterparties); }
+    Id counterparty() { return 10000 + uniform(1, kCounterparties); }
 
     void addStock(int batch, int warehouse, double kolvo)
     {
@@ -283,7 +283,7 @@ private:
     void receipt(const QDate &date)
     {
         const int warehouse = uniform(1, kWarehouses);
-        const double post = counterparty();
+        const Id post = counterparty();
         const int batches = 1 + count(5);
         const Id operId = operation(1, 0, date, post, 0, warehouse, 0, 0);
         for (int i = 0; i < batches; ++i) {

@@ -159,7 +159,7 @@ public:
     Desk(Db &db, unsigned seed) : m_db(db), m_random(seed)
     {
         db.forEach(QStringLiteral("select id from tovar where usl=0 and id<>0 order by id"),
-                   [this](const QSqlRecord &r) { m_goods.push_back(r.value(0).toDouble()); });
+                   [this](const QSqlRecord &r) { m_goods.push_back(toId(r.value(0))); });
     }
 
     void run(const QDeadlineTimer &deadline)
@@ -461,11 +461,11 @@ void readReport(const QByteArray &output, Reports &reports)
         const QString line = QString::fromUtf8(raw);
         const QStringList parts = line.split(QLatin1Char(' '));
         if (line.startsWith(QLatin1String("W ")))
-            reports.lines.insert(parts.at(1).toDouble());
+            reports.lines.insert(parts.at(1).toLongLong());
         else if (line.startsWith(QLatin1String("D ")))
-            reports.lines.erase(parts.at(1).toDouble());
+            reports.lines.erase(parts.at(1).toLongLong());
         else if (line.startsWith(QLatin1String("M ")) && parts.size() == 3)
-            reports.molChanges[Id(parts.at(1).toDouble())] = parts.at(2).toInt();
+            reports.molChanges[parts.at(1).toLongLong()] = parts.at(2).toInt();
         else if (line.startsWith(QLatin1String("R ")) && parts.size() == 3)
             reports.tally.refused[parts.at(1).toInt()] += parts.at(2).toLongLong();
         else if (line.startsWith(QLatin1String("E ")))

@@ -25,6 +25,8 @@ inline constexpr const char *kRelTypeBase =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 // The comment that stands in a sheet's XML where its cells are written back.
 inline constexpr const char *kSheetMarker = "tevo-sheet-data";
+// The same for the merged ranges.
+inline constexpr const char *kMergesMarker = "tevo-merge-cells";
 inline constexpr unsigned kParseFlags =
     pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single;
 inline constexpr unsigned kSaveFlags = pugi::format_raw | pugi::format_no_declaration;

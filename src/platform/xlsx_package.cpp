@@ -1,9 +1,15 @@
 #include "platform/xlsx_internal.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 
 #include <zip.h>
+#include <zlib.h>
+#ifdef TEVO_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
 #include <algorithm>
 #include <set>
@@ -216,41 +222,180 @@ void dropCalcChain(XlsxBookData &d)
     }
 }
 
+namespace {
+
+void put16(std::string &out, unsigned value)
+{
+    out += char(value & 0xFF);
+    out += char((value >> 8) & 0xFF);
+}
+
+void put32(std::string &out, std::uint32_t value)
+{
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
+}
+
+// The time of a zip entry: two-second steps, local time, as the format has it.
+std::pair<unsigned, unsigned> dosTimeAndDate(const QDateTime &when)
+{
+    const QDate d = when.date();
+    const QTime t = when.time();
+    if (d.year() < 1980)
+        return {0, (1 << 5) | 1};
+    return {unsigned(t.hour() << 11 | t.minute() << 5 | t.second() / 2),
+            unsigned((d.year() - 1980) << 9 | d.month() << 5 | d.day())};
+}
+
+// One part compressed with the fastest level of deflate in a single pass over
+// the whole text; empty parts are stored.
+struct Packed
+{
+    std::string data;
+    std::uint32_t crc = 0;
+    bool deflated = false;
+};
+
+#ifdef TEVO_HAVE_LIBDEFLATE
+
+class Packer
+{
+public:
+    Packer() : m_compressor(libdeflate_alloc_compressor(1))
+    {
+        if (!m_compressor)
+            throw std::bad_alloc();
+    }
+    ~Packer() { libdeflate_free_compressor(m_compressor); }
+    Packer(const Packer &) = delete;
+    Packer &operator=(const Packer &) = delete;
+
+    Packed pack(const std::string &text)
+    {
+        Packed p;
+        p.crc = libdeflate_crc32(0, text.data(), text.size());
+        if (text.empty())
+            return p;
+        p.data.resize(libdeflate_deflate_compress_bound(m_compressor, text.size()));
+        const std::size_t size =
+            libdeflate_deflate_compress(m_compressor, text.data(), text.size(), p.data.data(), p.data.size());
+        if (size == 0)
+            throw std::bad_alloc();
+        p.data.resize(size);
+        p.deflated = true;
+        return p;
+    }
+
+private:
+    libdeflate_compressor *m_compressor;
+};
+
+#else
+
+class Packer
+{
+public:
+    Packed pack(const std::string &text)
+    {
+        Packed p;
+        p.crc = std::uint32_t(crc32(0, reinterpret_cast<const Bytef *>(text.data()), uInt(text.size())));
+        if (text.empty())
+            return p;
+        z_stream z{};
+        if (deflateInit2(&z, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw std::bad_alloc();
+        p.data.resize(deflateBound(&z, uLong(text.size())));
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.data()));
+        z.avail_in = uInt(text.size());
+        z.next_out = reinterpret_cast<Bytef *>(p.data.data());
+        z.avail_out = uInt(p.data.size());
+        const int done = deflate(&z, Z_FINISH);
+        p.data.resize(z.total_out);
+        deflateEnd(&z);
+        if (done != Z_STREAM_END)
+            throw std::bad_alloc();
+        p.deflated = true;
+        return p;
+    }
+};
+
+#endif
+
+} // namespace
+
+// The package is written here rather than through libzip: one deflate pass per
+// part over text already in memory (libdeflate's where it is built in), without
+// libzip's chunked sources, takes a third of the time for a long document.
 void writeZip(const XlsxBookData &d, const QString &path)
 {
     const QString shown = QDir::toNativeSeparators(path);
-    int code = 0;
-    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!zip) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
-        zip_error_fini(&error);
-        throw XlsxError(QStringLiteral("Не удалось сохранить файл %1: %2").arg(shown, text));
-    }
-    auto fail = [&]() {
-        const QString text = QString::fromLocal8Bit(zip_strerror(zip));
-        zip_discard(zip);
-        throw XlsxError(QStringLiteral("Не удалось сохранить файл %1: %2").arg(shown, text));
+    const auto fail = [&shown](const QString &why) {
+        return XlsxError(QStringLiteral("Не удалось сохранить файл %1: %2").arg(shown, why));
     };
+    const auto [time, date] = dosTimeAndDate(QDateTime::currentDateTime());
+    Packer packer;
+    std::string body;
+    std::string directory;
+    unsigned count = 0;
     for (const auto &e : d.entries) {
         if (e.removed)
             continue;
-        zip_source_t *source = zip_source_buffer(zip, e.data.data(), e.data.size(), 0);
-        if (!source)
-            fail();
-        const zip_int64_t index =
-            zip_file_add(zip, e.name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-        if (index < 0) {
-            zip_source_free(source);
-            fail();
-        }
-        // Fast deflate: the sheets are large and compress well even so.
-        if (zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) != 0)
-            fail();
+        if (e.data.size() >= 0xFFFFFFFFu || body.size() >= 0xFFFFFFFFu || count == 0xFFFF)
+            throw fail(QStringLiteral("книга слишком велика"));
+        const Packed p = packer.pack(e.data);
+        const bool ascii = std::all_of(e.name.begin(), e.name.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        const unsigned flags = ascii ? 0 : 0x0800; // names in UTF-8
+        const auto common = [&](std::string &out) {
+            put16(out, 20); // version needed: deflate
+            put16(out, flags);
+            put16(out, p.deflated ? 8 : 0);
+            put16(out, time);
+            put16(out, date);
+            put32(out, p.crc);
+            put32(out, std::uint32_t(p.deflated ? p.data.size() : e.data.size()));
+            put32(out, std::uint32_t(e.data.size()));
+            put16(out, unsigned(e.name.size()));
+            put16(out, 0); // no extra field
+        };
+        const std::uint32_t offset = std::uint32_t(body.size());
+        put32(body, 0x04034b50);
+        common(body);
+        body += e.name;
+        body += p.deflated ? p.data : e.data;
+
+        put32(directory, 0x02014b50);
+        put16(directory, 20); // made by: version 2.0
+        common(directory);
+        put16(directory, 0); // no comment
+        put16(directory, 0); // disk
+        put16(directory, 0); // internal attributes
+        put32(directory, 0); // external attributes
+        put32(directory, offset);
+        directory += e.name;
+        ++count;
     }
-    if (zip_close(zip) != 0)
-        fail();
+    if (body.size() + directory.size() >= 0xFFFFFFFFu)
+        throw fail(QStringLiteral("книга слишком велика"));
+    std::string end;
+    put32(end, 0x06054b50);
+    put16(end, 0);
+    put16(end, 0);
+    put16(end, count);
+    put16(end, count);
+    put32(end, std::uint32_t(directory.size()));
+    put32(end, std::uint32_t(body.size()));
+    put16(end, 0); // no comment
+
+    // Written beside the target and put in its place only when complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw fail(file.errorString());
+    for (const std::string *part : {&body, &directory, &end})
+        if (file.write(part->data(), qint64(part->size())) != qint64(part->size()))
+            throw fail(file.errorString());
+    if (!file.commit())
+        throw fail(file.errorString());
 }
 
 } // namespace xlsx

@@ -46,14 +46,6 @@ void appendInt(std::string &out, long value)
     out.append(buf, r.ptr);
 }
 
-std::string rangeText(const XlsxRange &r)
-{
-    std::string text = xlsx::cellAddress(r.firstRow, r.firstCol).toStdString();
-    if (r.lastRow != r.firstRow || r.lastCol != r.firstCol)
-        text += ":" + xlsx::cellAddress(r.lastRow, r.lastCol).toStdString();
-    return text;
-}
-
 const std::string &letters(int col)
 {
     static const std::vector<std::string> all = [] {
@@ -65,17 +57,107 @@ const std::string &letters(int col)
     return all[std::size_t(col)];
 }
 
-void writeCell(std::string &out, int row, const Cell &c)
+void appendAddress(std::string &out, int row, int col)
 {
-    out += "<c r=\"";
-    out += letters(c.col);
+    out += letters(col);
     appendInt(out, row);
-    out += '"';
-    if (c.style != 0) {
-        out += " s=\"";
-        appendInt(out, c.style);
-        out += '"';
+}
+
+void appendRange(std::string &out, const XlsxRange &r)
+{
+    appendAddress(out, r.firstRow, r.firstCol);
+    if (r.lastRow != r.firstRow || r.lastCol != r.firstCol) {
+        out += ':';
+        appendAddress(out, r.lastRow, r.lastCol);
     }
+}
+
+std::string rangeText(const XlsxRange &r)
+{
+    std::string text;
+    appendRange(text, r);
+    return text;
+}
+
+char *put(char *at, const char *text, std::size_t size)
+{
+    std::memcpy(at, text, size);
+    return at + size;
+}
+
+char *put(char *at, const std::string &text)
+{
+    return put(at, text.data(), text.size());
+}
+
+// A row's number as text, made once for all of its cells.
+struct RowNumber
+{
+    char text[16];
+    std::size_t size;
+    explicit RowNumber(int row) : size(std::size_t(std::to_chars(text, text + sizeof text, row).ptr - text))
+    {
+    }
+};
+
+// The start tag's name, address and style, into buf (64 bytes at least).
+char *openCell(char *buf, const RowNumber &row, const Cell &c)
+{
+    char *at = put(buf, "<c r=\"", 6);
+    at = put(at, letters(c.col));
+    at = put(at, row.text, row.size);
+    *at++ = '"';
+    if (c.style != 0) {
+        at = put(at, " s=\"", 4);
+        at = std::to_chars(at, at + 12, c.style).ptr;
+        *at++ = '"';
+    }
+    return at;
+}
+
+void openCell(std::string &out, const RowNumber &row, const Cell &c)
+{
+    char buf[64];
+    out.append(buf, openCell(buf, row, c));
+}
+
+// A cell without text or formula, most of a filled sheet, put together whole
+// and appended at once; false for the others.
+bool writePlainCell(std::string &out, const RowNumber &row, const Cell &c)
+{
+    if (c.formula || c.kind == Kind::Text || c.kind == Kind::Error)
+        return false;
+    char buf[128];
+    char *at = openCell(buf, row, c);
+    switch (c.kind) {
+    case Kind::Blank:
+        at = put(at, "/>", 2);
+        break;
+    case Kind::Number:
+        at = put(at, "><v>", 4);
+        at = std::to_chars(at, at + 32, c.num).ptr;
+        at = put(at, "</v></c>", 8);
+        break;
+    case Kind::Shared:
+        at = put(at, " t=\"s\"><v>", 10);
+        at = std::to_chars(at, at + 24, long(c.num)).ptr;
+        at = put(at, "</v></c>", 8);
+        break;
+    default: // Bool
+        at = put(at, " t=\"b\"><v>", 10);
+        *at++ = c.num != 0 ? '1' : '0';
+        at = put(at, "</v></c>", 8);
+        break;
+    }
+    out.append(buf, at);
+    return true;
+}
+
+void writeCell(std::string &out, const RowNumber &row, const Cell &c)
+{
+    if (writePlainCell(out, row, c))
+        return;
+    openCell(out, row, c);
     if (c.formula) {
         // No saved result: the program that opens the file calculates it.
         if (c.formula->arrayRef.empty()) {
@@ -131,8 +213,9 @@ std::string sheetDataText(const XlsxSheetData &d)
     for (const auto &[r, row] : d.rows) {
         if (row.cells.empty() && row.attrs.empty())
             continue;
+        const RowNumber number(r);
         out += "<row r=\"";
-        appendInt(out, r);
+        out.append(number.text, number.size);
         out += '"';
         for (const auto &[name, value] : row.attrs) {
             out += ' ';
@@ -147,7 +230,7 @@ std::string sheetDataText(const XlsxSheetData &d)
         }
         out += '>';
         for (const Cell &c : row.cells)
-            writeCell(out, r, c);
+            writeCell(out, number, c);
         out += "</row>";
     }
     return out;
@@ -172,6 +255,8 @@ void writeColumns(XlsxSheetData &d)
     }
 }
 
+// The merged ranges are written as text where a marker stands in the element,
+// as the cells are: a long document has thousands of them.
 void writeMerges(XlsxSheetData &d)
 {
     pugi::xml_node root = d.doc.document_element();
@@ -183,9 +268,20 @@ void writeMerges(XlsxSheetData &d)
     merges.remove_children();
     merges.remove_attributes();
     merges.append_attribute("count") = int(d.merges.size());
-    for (const XlsxRange &m : d.merges)
-        merges.append_child((prefixOf(root) + "mergeCell").c_str()).append_attribute("ref") =
-            rangeText(m).c_str();
+    merges.append_child(pugi::node_comment).set_value(kMergesMarker);
+}
+
+std::string mergesText(const XlsxSheetData &d)
+{
+    const std::string open = "<" + prefixOf(d.doc.document_element()) + "mergeCell ref=\"";
+    std::string out;
+    out.reserve(d.merges.size() * (open.size() + 16));
+    for (const XlsxRange &m : d.merges) {
+        out += open;
+        appendRange(out, m);
+        out += "\"/>";
+    }
+    return out;
 }
 
 // The block of all cells written, formatted empty ones included.
@@ -211,16 +307,28 @@ std::string sheetText(XlsxSheetData &d)
     writeMerges(d);
     writeDimension(d);
     const std::string xml = serialize(d.doc);
-    const std::string marker = std::string("<!--") + kSheetMarker + "-->";
-    const std::size_t at = xml.find(marker);
-    if (at == std::string::npos)
-        return xml;
+    // The markers stand where the cells and the merged ranges go, in this order.
+    const std::string cellsMarker = std::string("<!--") + kSheetMarker + "-->";
+    const std::string mergesMarker = std::string("<!--") + kMergesMarker + "-->";
+    const std::size_t cellsAt = xml.find(cellsMarker);
+    const std::size_t mergesAt =
+        xml.find(mergesMarker, cellsAt == std::string::npos ? 0 : cellsAt + cellsMarker.size());
+    const std::string cells = cellsAt == std::string::npos ? std::string() : sheetDataText(d);
+    const std::string merges = mergesAt == std::string::npos ? std::string() : mergesText(d);
     std::string out;
-    const std::string cells = sheetDataText(d);
-    out.reserve(xml.size() + cells.size());
-    out.append(xml, 0, at);
-    out += cells;
-    out.append(xml, at + marker.size(), std::string::npos);
+    out.reserve(xml.size() + cells.size() + merges.size());
+    std::size_t from = 0;
+    if (cellsAt != std::string::npos) {
+        out.append(xml, 0, cellsAt);
+        out += cells;
+        from = cellsAt + cellsMarker.size();
+    }
+    if (mergesAt != std::string::npos) {
+        out.append(xml, from, mergesAt - from);
+        out += merges;
+        from = mergesAt + mergesMarker.size();
+    }
+    out.append(xml, from, std::string::npos);
     return out;
 }
 

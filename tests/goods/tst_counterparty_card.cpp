@@ -1,6 +1,7 @@
 #include "fixture.h"
 #include "goods/counterparty_card.h"
 #include "goods/counterparty_list.h"
+#include "warehouse/documents/document_parts.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -16,8 +17,8 @@ private slots:
     void zeroRowNeverListed();
     void filterInAnyCase_data();
     void filterInAnyCase();
-    void actualAddressCopyUpperCased_data();
-    void actualAddressCopyUpperCased();
+    void actualAddressSavedForDocuments_data();
+    void actualAddressSavedForDocuments();
     void nameRoundTrips_data();
     void nameRoundTrips();
     void cancelAnsweredNoKeepsCardOpen();
@@ -145,27 +146,24 @@ void TstCounterpartyCard::filterInAnyCase()
     QCOMPARE(f.list.rowCount(), 6);
 }
 
-void TstCounterpartyCard::actualAddressCopyUpperCased_data()
+void TstCounterpartyCard::actualAddressSavedForDocuments_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("adres2");
-    QTest::addColumn<QString>("adres3");
     QTest::newRow("cyrillic lower case")
-        << QStringLiteral("г. тверь, ул. советская, 5") << QStringLiteral("г. тверь, ул. советская, 5")
-        << QStringLiteral("Г. ТВЕРЬ, УЛ. СОВЕТСКАЯ, 5");
+        << QStringLiteral("г. тверь, ул. советская, 5") << QStringLiteral("г. тверь, ул. советская, 5");
     QTest::newRow("yo and latin") << QStringLiteral("пос. ёлкино, Green st.")
-                                  << QStringLiteral("пос. ёлкино, Green st.")
-                                  << QStringLiteral("ПОС. ЁЛКИНО, GREEN ST.");
-    QTest::newRow("blanks trimmed") << QStringLiteral("  ул. мира  ") << QStringLiteral("ул. мира")
-                                    << QStringLiteral("УЛ. МИРА");
-    QTest::newRow("emptied") << QString() << QString() << QString();
+                                  << QStringLiteral("пос. ёлкино, Green st.");
+    QTest::newRow("blanks trimmed") << QStringLiteral("  ул. мира  ") << QStringLiteral("ул. мира");
+    QTest::newRow("emptied") << QString() << QString();
 }
 
-void TstCounterpartyCard::actualAddressCopyUpperCased()
+// The actual address typed is what the documents print for the counterparty
+// and what the card shows when opened again.
+void TstCounterpartyCard::actualAddressSavedForDocuments()
 {
     QFETCH(QString, typed);
     QFETCH(QString, adres2);
-    QFETCH(QString, adres3);
     Fixture f;
     f.addPost(5000, QStringLiteral("Альфа"));
     f.t.db().exec(QStringLiteral("update post set adres2='старый', adres3='СТАРЫЙ' where id=5000"));
@@ -179,10 +177,18 @@ void TstCounterpartyCard::actualAddressCopyUpperCased()
     f.list.editRecord();
     QCOMPARE(f.cardOpenings, 1);
     const QSqlRecord row = f.committedPost(5000);
-    QCOMPARE(row.value(QStringLiteral("adres2")).toString(), adres2);
-    QCOMPARE(row.value(QStringLiteral("adres3")).toString(), adres3);
     QCOMPARE(row.value(QStringLiteral("name")).toString(), QStringLiteral("Альфа"));
+    QCOMPARE(documents::counterparty(f.t.db(), 5000).adres2, adres2);
     QCOMPARE(f.list.currentId(), 5000.0);
+    QString shown;
+    f.card.setDialogRunner([&f, &shown](CounterpartyCard &card) {
+        shown = card.field(QStringLiteral("adres2"))->text();
+        f.desktop.answer(true);
+        card.cancelClicked();
+    });
+    f.list.editRecord();
+    QCOMPARE(f.cardOpenings, 2);
+    QCOMPARE(shown, adres2);
 }
 
 void TstCounterpartyCard::nameRoundTrips_data()

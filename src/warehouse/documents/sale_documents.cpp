@@ -9,9 +9,13 @@ namespace documents {
 
 namespace {
 
+// "A" is 1; the letters are the templates' own, always capitals.
 int col(const char *letters)
 {
-    return xlsx::columnNumber(QLatin1String(letters));
+    int number = 0;
+    for (const char *c = letters; *c; ++c)
+        number = number * 26 + (*c - 'A' + 1);
+    return number;
 }
 
 void number(XlsxSheet &sheet, int row, const char *letters, Money value)
@@ -44,20 +48,29 @@ constexpr int kWorkOrderGoodsTotals = 41;
 constexpr LineArea kWorkOrderServices{49, 72};
 constexpr int kWorkOrderServicesTotals = 73;
 
+// The line columns, read by position: a long document has thousands of lines.
+const char *const kLineColumns = "o.kolvo, o.cenap, o.ndsp, t.name as namet, t.kod as kodt, t.kod5 as kodt5, "
+                                 "t.edizm, t.usl, ob.strana, ob.stranakod, ob.ntd";
+
+QString trimmedText(const QSqlRecord &r, int column)
+{
+    return r.value(column).toString().trimmed();
+}
+
 SaleDocLine lineOf(const QSqlRecord &r)
 {
     SaleDocLine l;
-    l.kolvo = fields::amount(r, "kolvo");
-    l.cenap = fields::amount(r, "cenap");
-    l.ndsp = fields::amount(r, "ndsp");
-    l.name = fields::text(r, "namet");
-    l.kod = fields::text(r, "kodt");
-    l.maker = fields::text(r, "kodt5");
-    l.edizm = fields::text(r, "edizm");
-    l.service = r.value(QStringLiteral("usl")).toInt() == 1;
-    l.strana = fields::text(r, "strana");
-    l.stranakod = fields::text(r, "stranakod");
-    l.ntd = fields::text(r, "ntd");
+    l.kolvo = Money::fromVariant(r.value(0));
+    l.cenap = Money::fromVariant(r.value(1));
+    l.ndsp = Money::fromVariant(r.value(2));
+    l.name = trimmedText(r, 3);
+    l.kod = trimmedText(r, 4);
+    l.maker = trimmedText(r, 5);
+    l.edizm = trimmedText(r, 6);
+    l.service = r.value(7).toInt() == 1;
+    l.strana = trimmedText(r, 8);
+    l.stranakod = trimmedText(r, 9);
+    l.ntd = trimmedText(r, 10);
     return l;
 }
 
@@ -84,11 +97,9 @@ SaleDocument readSale(Db &db, Id operId)
     sale.nscf = fields::text(h, "nscf");
     sale.dscf = fields::date(h, "dscf");
     db.forEach(
-        QStringLiteral("select o.kolvo, o.cenap, o.ndsp, t.name as namet, t.kod as kodt, t.kod5 as kodt5, "
-                       "t.edizm, t.usl, ob.strana, ob.stranakod, ob.ntd "
-                       "from obrt2 o, obrt ob, tovar t "
-                       "where o.idoper=") +
-            id + QStringLiteral(" and o.ttype=4 and ob.id=o.idobrt and t.id=ob.idtovar order by o.dat, o.id"),
+        QStringLiteral("select ") + QLatin1String(kLineColumns) +
+            QStringLiteral(" from obrt2 o, obrt ob, tovar t where o.idoper=") + id +
+            QStringLiteral(" and o.ttype=4 and ob.id=o.idobrt and t.id=ob.idtovar order by o.dat, o.id"),
         [&sale](const QSqlRecord &r) { sale.lines.push_back(lineOf(r)); });
     return sale;
 }

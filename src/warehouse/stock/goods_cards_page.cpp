@@ -489,6 +489,11 @@ int GoodsCardsPage::rowCount() const
     return m_model->rowCount();
 }
 
+const stock::CardRow &GoodsCardsPage::card(int row) const
+{
+    return m_model->row(row);
+}
+
 Id GoodsCardsPage::currentId() const
 {
     const QModelIndex index = m_grid->currentIndex();

@@ -44,6 +44,8 @@ public:
     void finishLoading();
     // Rows read so far.
     int rowCount() const;
+    // A row read, as the grid shows it.
+    const stock::CardRow &card(int row) const;
     Id currentId() const;
     bool selectId(Id id);
     void setCurrentRow(int row);

@@ -1,5 +1,6 @@
 #include "warehouse/sales/goods_picker_rows.h"
 
+#include "common/sql_literals.h"
 #include "sales_fixture.h"
 #include "warehouse/journal/operations.h"
 #include "warehouse/stock/stock_check.h"
@@ -7,6 +8,7 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 
 // The rules of sales: the picker's goods with their balances and batches,
