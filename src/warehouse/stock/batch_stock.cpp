@@ -8,7 +8,6 @@
 #include <QThread>
 
 #include <map>
-#include <optional>
 #include <set>
 
 namespace stock {
@@ -119,46 +118,54 @@ void lockBatch(Db &db, Id batchId)
 
 void writeBalance(Db &db, Id batchId, const BatchBalance &balance)
 {
-    DbStatement zero = db.prepare(
-        QStringLiteral("update foi set plus=0, minus=0, prod=0, perem1=0, perem2=0, oi=0 where idobrt=?"));
-    zero.bind(0, batchId);
-    zero.exec();
     std::set<Id> existing;
     db.forEach(QStringLiteral("select idsklad from foi where idobrt=") + sqlId(batchId),
                [&existing](const QSqlRecord &r) { existing.insert(toId(r.value(0))); });
-    // A batch moves through a few warehouses: each statement is prepared once
-    // for all of them.
-    std::optional<DbStatement> insert;
-    std::optional<DbStatement> update;
+    BalanceWriter(db).write(
+        batchId, [&existing](Id idsklad) { return existing.count(idsklad) > 0; }, !existing.empty(), balance);
+}
+
+BalanceWriter::BalanceWriter(Db &db)
+    : m_zero(db.prepare(QStringLiteral("update foi set plus=0, minus=0, prod=0, perem1=0, perem2=0, oi=0, "
+                                       "idtovar=(select o.idtovar from obrt o where o.id=foi.idobrt) "
+                                       "where idobrt=?"))),
+      m_insert(db.prepare(QStringLiteral("insert into foi (idsklad,idobrt) values (?,?)"))),
+      m_foi(db.prepare(QStringLiteral("update foi set plus=?, prod=?, minus=?, perem1=?, perem2=?, oi=? "
+                                      "where idsklad=? and idobrt=?"))),
+      m_obrt(db.prepare(QStringLiteral("update obrt set plus=?, minus=?, perem1=?, oi=?, idsklad1=?, oi1=? "
+                                       "where id=?")))
+{
+}
+
+void BalanceWriter::write(Id batchId, const std::function<bool(Id)> &hasRow, bool anyRow,
+                          const BatchBalance &balance)
+{
+    if (anyRow) {
+        m_zero.bind(0, batchId);
+        m_zero.exec();
+    }
     for (const WarehouseBalance &w : balance.warehouses) {
         if (w.isZero())
             continue;
-        if (!existing.count(w.idsklad)) {
-            if (!insert)
-                insert = db.prepare(QStringLiteral("insert into foi (idsklad,idobrt) values (?,?)"));
-            insert->bind(0, w.idsklad);
-            insert->bind(1, batchId);
-            insert->exec();
+        if (!hasRow(w.idsklad)) {
+            m_insert.bind(0, w.idsklad);
+            m_insert.bind(1, batchId);
+            m_insert.exec();
         }
-        if (!update)
-            update = db.prepare(QStringLiteral("update foi set plus=?, prod=?, minus=?, perem1=?, perem2=?, "
-                                               "oi=? where idsklad=? and idobrt=?"));
         int i = 0;
         for (const Money value : {w.plus, w.prod, w.minus, w.perem1, w.perem2, w.oi})
-            update->bind(i++, value.toString());
-        update->bind(i++, w.idsklad);
-        update->bind(i, batchId);
-        update->exec();
+            m_foi.bind(i++, value.toString());
+        m_foi.bind(i++, w.idsklad);
+        m_foi.bind(i, batchId);
+        m_foi.exec();
     }
-    DbStatement batch = db.prepare(
-        QStringLiteral("update obrt set plus=?, minus=?, perem1=?, oi=?, idsklad1=?, oi1=? where id=?"));
     int i = 0;
     for (const Money value : {balance.plus, balance.minus, balance.perem1, balance.oi})
-        batch.bind(i++, value.toString());
-    batch.bind(i++, balance.idsklad1);
-    batch.bind(i++, balance.oi1.toString());
-    batch.bind(i, batchId);
-    batch.exec();
+        m_obrt.bind(i++, value.toString());
+    m_obrt.bind(i++, balance.idsklad1);
+    m_obrt.bind(i++, balance.oi1.toString());
+    m_obrt.bind(i, batchId);
+    m_obrt.exec();
 }
 
 void changeBatch(Db &db, Id batchId, const std::function<void()> &change)

@@ -2,6 +2,7 @@
 
 #include "common/id.h"
 #include "common/money.h"
+#include "platform/db.h"
 
 #include <QDate>
 #include <QString>
@@ -92,6 +93,23 @@ void SetOi(Db &db, Id batchId);
 // Writes a computed balance: zeroes the batch's foi rows, creates the rows a
 // warehouse needs, writes the values and the obrt totals. No commit.
 void writeBalance(Db &db, Id batchId, const BatchBalance &balance);
+
+// The same with statements prepared once, for writing many batches in one
+// transaction; hasRow tells which warehouses already have the batch's foi row.
+// A zeroed row also gets its batch's goods again.
+class BalanceWriter final
+{
+public:
+    explicit BalanceWriter(Db &db);
+    void write(Id batchId, const std::function<bool(Id idsklad)> &hasRow, bool anyRow,
+               const BatchBalance &balance);
+
+private:
+    DbStatement m_zero;
+    DbStatement m_insert;
+    DbStatement m_foi;
+    DbStatement m_obrt;
+};
 
 // The warehouse occurring in most goods lines of the operation (services
 // excluded): kind 2 reads the losing side (idsklad2), any other kind the

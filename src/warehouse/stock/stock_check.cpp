@@ -168,68 +168,13 @@ void forEachComputed(Db &db, const std::unordered_map<Id, Stored> &stored, const
         progress(total, total);
 }
 
-// Writes recomputed batches with statements prepared once; the foi rows a
-// batch has are known from the read, so none is looked up again.
-class Writer final
-{
-public:
-    explicit Writer(Db &db)
-        : m_zero(
-              db.prepare(QStringLiteral("update foi set plus=0, minus=0, prod=0, perem1=0, perem2=0, oi=0, "
-                                        "idtovar=(select o.idtovar from obrt o where o.id=foi.idobrt) "
-                                        "where idobrt=?"))),
-          m_insert(db.prepare(QStringLiteral("insert into foi (idsklad,idobrt) values (?,?)"))),
-          m_foi(db.prepare(QStringLiteral("update foi set plus=?, prod=?, minus=?, perem1=?, perem2=?, oi=? "
-                                          "where idsklad=? and idobrt=?"))),
-          m_obrt(
-              db.prepare(QStringLiteral("update obrt set plus=?, minus=?, perem1=?, oi=?, idsklad1=?, oi1=? "
-                                        "where id=?")))
-    {
-    }
-
-    void write(Id batch, const Stored &stored, const BatchBalance &b)
-    {
-        if (!stored.warehouses.empty()) {
-            m_zero.bind(0, batch);
-            m_zero.exec();
-        }
-        for (const WarehouseBalance &w : b.warehouses) {
-            if (w.isZero())
-                continue;
-            if (!stored.warehouses.count(w.idsklad)) {
-                m_insert.bind(0, w.idsklad);
-                m_insert.bind(1, batch);
-                m_insert.exec();
-            }
-            int i = 0;
-            for (const Money value : {w.plus, w.prod, w.minus, w.perem1, w.perem2, w.oi})
-                m_foi.bind(i++, value.toString());
-            m_foi.bind(i++, w.idsklad);
-            m_foi.bind(i, batch);
-            m_foi.exec();
-        }
-        int i = 0;
-        for (const Money value : {b.plus, b.minus, b.perem1, b.oi})
-            m_obrt.bind(i++, value.toString());
-        m_obrt.bind(i++, b.idsklad1);
-        m_obrt.bind(i++, b.oi1.toString());
-        m_obrt.bind(i, batch);
-        m_obrt.exec();
-    }
-
-private:
-    DbStatement m_zero;
-    DbStatement m_insert;
-    DbStatement m_foi;
-    DbStatement m_obrt;
-};
-
 StockCheck compareAll(Db &db, const Progress &progress, bool repair)
 {
     const std::unordered_map<Id, Stored> stored = readStored(db);
     StockCheck check;
     check.batches = qint64(stored.size());
-    std::unique_ptr<Writer> writer = repair ? std::make_unique<Writer>(db) : nullptr;
+    // The foi rows a batch has are known from the read, so none is looked up again.
+    std::unique_ptr<BalanceWriter> writer = repair ? std::make_unique<BalanceWriter>(db) : nullptr;
     forEachComputed(db, stored, progress, [&](Id batch, const BatchBalance &balance) {
         const Stored &s = stored.at(batch);
         const QStringList found = differences(s, balance);
@@ -237,7 +182,9 @@ StockCheck compareAll(Db &db, const Progress &progress, bool repair)
             return;
         check.differences.push_back({batch, s.oi, balance.oi, found});
         if (writer)
-            writer->write(batch, s, balance);
+            writer->write(
+                batch, [&s](Id idsklad) { return s.warehouses.count(idsklad) > 0; }, !s.warehouses.empty(),
+                balance);
     });
     std::sort(check.differences.begin(), check.differences.end(),
               [](const BatchDifference &a, const BatchDifference &b) { return a.batch < b.batch; });
