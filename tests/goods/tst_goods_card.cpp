@@ -209,14 +209,14 @@ void TstGoodsCard::priceHistory()
     if (!written)
         return;
     const QSqlRecord &row = history.first();
-    QCOMPARE(row.value(QStringLiteral("idtovar")).toDouble(), id);
+    QCOMPARE(toId(row.value(QStringLiteral("idtovar"))), id);
     QCOMPARE(row.value(QStringLiteral("dat")).toDate(), QDate::currentDate());
     QCOMPARE(row.value(QStringLiteral("oldcenar")).toDouble(), oldPrice);
     QCOMPARE(row.value(QStringLiteral("oldstnds")).toDouble(), oldVat);
     QCOMPARE(row.value(QStringLiteral("newcenar")).toDouble(), newPrice.toDouble());
     QCOMPARE(row.value(QStringLiteral("newstnds")).toDouble(), newVat.toDouble());
     // The history ids come from their own generator.
-    QVERIFY(row.value(QStringLiteral("id")).toDouble() >= 1);
+    QVERIFY(toId(row.value(QStringLiteral("id"))) >= 1);
 }
 
 void TstGoodsCard::changeMarker_data()
@@ -616,7 +616,7 @@ void TstGoodsCard::groupChoice()
     QCOMPARE(asked.mode, 1);
     QCOMPARE(asked.kind, 1);
     QCOMPARE(asked.currentId, drinks);
-    QCOMPARE(f.committedItem(id).value(QStringLiteral("idgruppa")).toDouble(), other);
+    QCOMPARE(toId(f.committedItem(id).value(QStringLiteral("idgruppa"))), other);
 }
 
 void TstGoodsCard::cancelWritesNothing()

@@ -207,8 +207,7 @@ void TstGoodsCatalogue::filtersInAnyCase()
     CatalogueFixture f;
     f.session.OpenGroupFlag = 1;
     const Id drinks = f.addGroup(QStringLiteral("Напитки"), 0, f.addSection(QStringLiteral("ПРОДУКТЫ")));
-    const Id flour =
-        f.addGroup(QStringLiteral("Мука и крупы"), 0, f.addSection(QStringLiteral("БАКАЛЕЯ")));
+    const Id flour = f.addGroup(QStringLiteral("Мука и крупы"), 0, f.addSection(QStringLiteral("БАКАЛЕЯ")));
     f.addItem(QStringLiteral("Кофе O'Neil"), drinks);
     f.addItem(QStringLiteral("Сок"), drinks, 0, 0, QStringLiteral("xAB12"));
     f.addItem(QStringLiteral("Сок 100%"), drinks, 0, 0, QStringLiteral("A_1"));
@@ -411,9 +410,9 @@ void TstGoodsCatalogue::add()
     const QSqlRecord row = f.committed(QStringLiteral("select * from tovar where name2=") +
                                        sqlText(QStringLiteral("НОВЫЙ O'NEIL")));
     QVERIFY(!row.isEmpty());
-    const Id id = row.value(QStringLiteral("id")).toDouble();
+    const Id id = toId(row.value(QStringLiteral("id")));
     QCOMPARE(row.value(QStringLiteral("usl")).toInt(), usl);
-    QCOMPARE(row.value(QStringLiteral("idgruppa")).toDouble(), group);
+    QCOMPARE(toId(row.value(QStringLiteral("idgruppa"))), group);
     QCOMPARE(row.value(QStringLiteral("edizm")).toString(), QStringLiteral("шт."));
     QCOMPARE(f.screen.currentId(), id);
     const DbRows receipts =
@@ -424,7 +423,7 @@ void TstGoodsCatalogue::add()
         QCOMPARE(r.value(QStringLiteral("dat")).toDate(), QDate(1999, 12, 31));
         QCOMPARE(r.value(QStringLiteral("dokum")).toString(), QString());
         QCOMPARE(r.value(QStringLiteral("ttype")).toInt(), -1);
-        QCOMPARE(r.value(QStringLiteral("idoper")).toDouble(), -1.0);
+        QCOMPARE(toId(r.value(QStringLiteral("idoper"))), Id(-1));
         for (const char *zero : {"idsklad", "idmol", "idpost", "idsobstv"})
             QCOMPARE(r.value(QLatin1String(zero)).toDouble(), 0.0);
         QCOMPARE(r.value(QStringLiteral("stnds")).toDouble(), 18.0);
@@ -531,7 +530,7 @@ void TstGoodsCatalogue::copyIsListedAsDuplicate()
     QCOMPARE(row.value(QStringLiteral("cenar")).toDouble(), 50.0);
     QCOMPARE(row.value(QStringLiteral("stnds")).toDouble(), 20.0);
     QCOMPARE(row.value(QStringLiteral("price")).toInt(), 1);
-    QCOMPARE(row.value(QStringLiteral("idgruppa")).toDouble(), item.group);
+    QCOMPARE(toId(row.value(QStringLiteral("idgruppa"))), item.group);
     QCOMPARE(row.value(QStringLiteral("usl")).toInt(), 0);
     QCOMPARE(row.value(QStringLiteral("kod5")).toString().trimmed(), QString());
     QCOMPARE(row.value(QStringLiteral("atolkod")).toString().trimmed(), QString());

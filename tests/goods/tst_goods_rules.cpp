@@ -160,7 +160,7 @@ void TstGoodsRules::addItem()
     const Id group = f.addGroup(QStringLiteral("Группа"), usl);
     const Id id = goods::addItem(f.db, group, usl);
     const QSqlRecord item = f.pending(QStringLiteral("select * from tovar where id=") + sqlId(id));
-    QCOMPARE(item.value(QStringLiteral("idgruppa")).toDouble(), group);
+    QCOMPARE(toId(item.value(QStringLiteral("idgruppa"))), group);
     QCOMPARE(item.value(QStringLiteral("usl")).toInt(), usl);
     QCOMPARE(item.value(QStringLiteral("edizm")).toString(), QStringLiteral("шт."));
     const DbRows receipts = f.db.query(QStringLiteral("select * from obrt where idtovar=") + sqlId(id));
@@ -171,11 +171,11 @@ void TstGoodsRules::addItem()
     QCOMPARE(r.value(QStringLiteral("dat")).toDate(), QDate(1999, 12, 31));
     QCOMPARE(r.value(QStringLiteral("dokum")).toString(), QString());
     QCOMPARE(r.value(QStringLiteral("ttype")).toInt(), -1);
-    QCOMPARE(r.value(QStringLiteral("idoper")).toDouble(), -1.0);
+    QCOMPARE(toId(r.value(QStringLiteral("idoper"))), Id(-1));
     for (const char *zero : {"idsklad", "idmol", "idpost", "idsobstv"})
         QCOMPARE(r.value(QLatin1String(zero)).toDouble(), 0.0);
     QCOMPARE(r.value(QStringLiteral("stnds")).toDouble(), 18.0);
-    QVERIFY(r.value(QStringLiteral("id")).toDouble() != id);
+    QVERIFY(toId(r.value(QStringLiteral("id"))) != id);
     // Nothing is committed by the rules.
     QCOMPARE(f.committedCount(QStringLiteral("select * from tovar where id=") + sqlId(id)), 0);
 }
@@ -234,7 +234,7 @@ void TstGoodsRules::copyItem()
     QCOMPARE(row.value(QStringLiteral("cenar")).toDouble(), 50.5);
     QCOMPARE(row.value(QStringLiteral("stnds")).toDouble(), 20.0);
     QCOMPARE(row.value(QStringLiteral("price")).toInt(), 1);
-    QCOMPARE(row.value(QStringLiteral("idgruppa")).toDouble(), item.group);
+    QCOMPARE(toId(row.value(QStringLiteral("idgruppa"))), item.group);
     QCOMPARE(row.value(QStringLiteral("usl")).toInt(), usl);
     QCOMPARE(row.value(QStringLiteral("kod5")).toString().trimmed(), QString());
     QCOMPARE(row.value(QStringLiteral("atolkod")).toString().trimmed(), QString());
@@ -321,13 +321,13 @@ void TstGoodsRules::priceHistoryRow()
     const DbRows rows = f.db.query(QStringLiteral("select * from cenar order by dat"));
     QCOMPARE(rows.size(), 2);
     const QSqlRecord &row = rows.first();
-    QCOMPARE(row.value(QStringLiteral("idtovar")).toDouble(), id);
+    QCOMPARE(toId(row.value(QStringLiteral("idtovar"))), id);
     QCOMPARE(row.value(QStringLiteral("dat")).toDate(), QDate(2026, 3, 1));
     QCOMPARE(row.value(QStringLiteral("oldcenar")).toDouble(), 100.5);
     QCOMPARE(row.value(QStringLiteral("oldstnds")).toDouble(), 18.0);
     QCOMPARE(row.value(QStringLiteral("newcenar")).toDouble(), 120.0);
     QCOMPARE(row.value(QStringLiteral("newstnds")).toDouble(), 20.0);
-    QVERIFY(row.value(QStringLiteral("id")).toDouble() != rows.last().value(QStringLiteral("id")).toDouble());
+    QVERIFY(toId(row.value(QStringLiteral("id"))) != toId(rows.last().value(QStringLiteral("id"))));
 }
 
 void TstGoodsRules::changedForRegisters_data()
@@ -400,7 +400,7 @@ void TstGoodsRules::saveItem()
              QStringLiteral("Кофе \"Jacobs\" O'Neil"));
     QCOMPARE(row.value(QStringLiteral("name2")).toString().trimmed(),
              QStringLiteral("КОФЕ \"JACOBS\" O'NEIL"));
-    QCOMPARE(row.value(QStringLiteral("idgruppa")).toDouble(), group);
+    QCOMPARE(toId(row.value(QStringLiteral("idgruppa"))), group);
     QCOMPARE(row.value(QStringLiteral("edizm")).toString(), QStringLiteral("уп'"));
     QCOMPARE(row.value(QStringLiteral("kod")).toString(), QStringLiteral("ab'12"));
     QCOMPARE(row.value(QStringLiteral("kod2")).toString(), QStringLiteral("AB'12"));

@@ -343,7 +343,7 @@ void TstReferenceBook::serviceGroupListedOnlyWithServices()
     const DbRows panel =
         f.t.db().query(QStringLiteral("select name, id, usl from gruppat where id=0 or usl=1 order by name"));
     QCOMPARE(panel.size(), 2);
-    QCOMPARE(panel.at(1).value(QStringLiteral("id")).toDouble(), id);
+    QCOMPARE(toId(panel.at(1).value(QStringLiteral("id"))), id);
 }
 
 void TstReferenceBook::sectionNameStoredUpperCase()
@@ -415,8 +415,8 @@ void TstReferenceBook::groupSectionIsChosenByName()
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     });
     screen.editRecord();
-    QCOMPARE(f.committedRow(QStringLiteral("gruppat"), 3000).value(QStringLiteral("idrazdel")).toDouble(),
-             3100.0);
+    QCOMPARE(toId(f.committedRow(QStringLiteral("gruppat"), 3000).value(QStringLiteral("idrazdel"))),
+             Id(3100));
     QCOMPARE(screen.grid()->model()->index(screen.grid()->currentIndex().row(), 1).data().toString(),
              QStringLiteral("ПРОДУКТЫ"));
 
@@ -427,8 +427,7 @@ void TstReferenceBook::groupSectionIsChosenByName()
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     });
     screen.editRecord();
-    QCOMPARE(f.committedRow(QStringLiteral("gruppat"), 3000).value(QStringLiteral("idrazdel")).toDouble(),
-             0.0);
+    QCOMPARE(toId(f.committedRow(QStringLiteral("gruppat"), 3000).value(QStringLiteral("idrazdel"))), Id(0));
 }
 
 void TstReferenceBook::selectModeAnswersThePick()

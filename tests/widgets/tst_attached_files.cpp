@@ -129,8 +129,8 @@ void TstAttachedFiles::addOpenSaveRoundTrip()
     const auto other = f.t.openSecond();
     const QSqlRecord row =
         other->query(QStringLiteral("select * from filearchiv where id=%1").arg(qint64(id))).value(0);
-    QCOMPARE(row.value(QStringLiteral("idkart")).toDouble(), mode == 1 ? 77.0 : 0.0);
-    QCOMPARE(row.value(QStringLiteral("idkand")).toDouble(), mode == 2 ? 77.0 : 0.0);
+    QCOMPARE(toId(row.value(QStringLiteral("idkart"))), mode == 1 ? Id(77) : Id(0));
+    QCOMPARE(toId(row.value(QStringLiteral("idkand"))), mode == 2 ? Id(77) : Id(0));
     QCOMPARE(row.value(QStringLiteral("filename")).toString(), QStringLiteral("Договор О'Нил.pdf"));
     QCOMPARE(row.value(QStringLiteral("note")).toString(), QStringLiteral("скан д'оговора"));
     QCOMPARE(row.value(QStringLiteral("fsize")).toString(), QStringLiteral("0.29 Мб"));

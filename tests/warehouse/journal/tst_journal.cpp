@@ -550,8 +550,8 @@ void TstJournal::paymentKindPerKind()
     QCOMPARE(row.value(QStringLiteral("ttype")).toInt(), journal::ttypeOf(kind));
     QCOMPARE(row.value(QStringLiteral("ttype2")).toInt(), journal::ttype2Of(kind));
     QCOMPARE(row.value(QStringLiteral("dat")).toDate(), QDate(2026, 4, 1));
-    QCOMPARE(row.value(QStringLiteral("idsklad")).toDouble(), 0.0);
-    QCOMPARE(row.value(QStringLiteral("idsklad2")).toDouble(), 0.0);
+    QCOMPARE(toId(row.value(QStringLiteral("idsklad"))), Id(0));
+    QCOMPARE(toId(row.value(QStringLiteral("idsklad2"))), Id(0));
     // A new receipt is listed as not received.
     journal::Filter filter = allOf(kind);
     filter.receiptState = journal::NotReceived;
@@ -580,11 +580,11 @@ void TstJournal::returnTakesTheSale()
     f.t.db().commit();
     const QSqlRecord row = f.committedRow(QStringLiteral("oper"), id);
     QCOMPARE(row.value(QStringLiteral("ttype2")).toInt(), 1);
-    QCOMPARE(row.value(QStringLiteral("idprodaj")).toDouble(), f.ids["B"]);
-    QCOMPARE(row.value(QStringLiteral("idpost")).toDouble(), 102.0);
+    QCOMPARE(toId(row.value(QStringLiteral("idprodaj"))), f.ids["B"]);
+    QCOMPARE(toId(row.value(QStringLiteral("idpost"))), Id(102));
     QCOMPARE(row.value(QStringLiteral("prodavec")).toDouble(), 201.0);
     QCOMPARE(toId(row.value(QStringLiteral("oplata"))), Id(1946));
-    QCOMPARE(row.value(QStringLiteral("idsklad2")).toDouble(), 2.0);
+    QCOMPARE(toId(row.value(QStringLiteral("idsklad2"))), Id(2));
 }
 
 void TstJournal::deleteRefused_data()
@@ -697,15 +697,14 @@ void TstJournal::bindWarehousesFromLines()
     QList<int> progress;
     journal::bindWarehouses(f.t.db(), allOf(journal::Receipts), [&progress](int p) { progress << p; });
     f.t.db().commit();
-    QCOMPARE(f.committedRow(QStringLiteral("oper"), receipt).value(QStringLiteral("idsklad")).toDouble(),
-             3.0);
+    QCOMPARE(toId(f.committedRow(QStringLiteral("oper"), receipt).value(QStringLiteral("idsklad"))), Id(3));
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last(), 100);
     // Only the listed kind is bound.
-    QCOMPARE(f.committedRow(QStringLiteral("oper"), sale).value(QStringLiteral("idsklad2")).toDouble(), 0.0);
+    QCOMPARE(toId(f.committedRow(QStringLiteral("oper"), sale).value(QStringLiteral("idsklad2"))), Id(0));
     journal::bindWarehouses(f.t.db(), allOf(journal::Sales), [](int) {});
     f.t.db().commit();
-    QCOMPARE(f.committedRow(QStringLiteral("oper"), sale).value(QStringLiteral("idsklad2")).toDouble(), 3.0);
+    QCOMPARE(toId(f.committedRow(QStringLiteral("oper"), sale).value(QStringLiteral("idsklad2"))), Id(3));
 }
 
 void TstJournal::exportReadBack()

@@ -121,7 +121,7 @@ void TstJournalPage::showPageListsReceipts()
     QCOMPARE(sql.size(), 1);
     QList<Id> fromText;
     for (const QSqlRecord &r : f.t.db().query(sql.first().first().toStringList().join(QLatin1Char('\n'))))
-        fromText << r.value(QStringLiteral("id")).toDouble();
+        fromText << toId(r.value(QStringLiteral("id")));
     QCOMPARE(fromText, (QList<Id>{second, first}));
     QCOMPARE(page->kindBox()->currentText(), QStringLiteral("Поступление"));
     QVERIFY(!page->kindBox()->isEnabled());
@@ -296,10 +296,10 @@ void TstJournalPage::returnFromAChosenSale()
     if (!lineAdded)
         return;
     const QSqlRecord row = f.committed(QStringLiteral("select * from oper where ttype2=1"));
-    QCOMPARE(row.value(QStringLiteral("idprodaj")).toDouble(), sale);
-    QCOMPARE(row.value(QStringLiteral("idpost")).toDouble(), 101.0);
-    QCOMPARE(row.value(QStringLiteral("idsklad2")).toDouble(), 2.0);
-    QCOMPARE(page->currentId(), row.value(QStringLiteral("id")).toDouble());
+    QCOMPARE(toId(row.value(QStringLiteral("idprodaj"))), sale);
+    QCOMPARE(toId(row.value(QStringLiteral("idpost"))), Id(101));
+    QCOMPARE(toId(row.value(QStringLiteral("idsklad2"))), Id(2));
+    QCOMPARE(page->currentId(), toId(row.value(QStringLiteral("id"))));
 }
 
 // The return's header, its first line and its warehouse are one step: when
@@ -507,16 +507,14 @@ void TstJournalPage::bindWarehouses()
     auto page = f.page();
     f.desktop.answer(false);
     page->bindWarehouses();
-    QCOMPARE(f.committedRow(QStringLiteral("oper"), receipt).value(QStringLiteral("idsklad")).toDouble(),
-             0.0);
+    QCOMPARE(toId(f.committedRow(QStringLiteral("oper"), receipt).value(QStringLiteral("idsklad"))), Id(0));
     QCOMPARE(f.desktop.lastText(),
              QStringLiteral("Выполнить сканирование операций для привязки ID склада к "
                             "операции\nПоступление\nЭто может занять продолжительное время"));
     f.desktop.answer(true);
     page->bindWarehouses();
     QCOMPARE(f.desktop.lastText(), QStringLiteral("Выполнено"));
-    QCOMPARE(f.committedRow(QStringLiteral("oper"), receipt).value(QStringLiteral("idsklad")).toDouble(),
-             2.0);
+    QCOMPARE(toId(f.committedRow(QStringLiteral("oper"), receipt).value(QStringLiteral("idsklad"))), Id(2));
     QVERIFY(!page->wait()->isVisible());
     QCOMPARE(page->wait()->progress(), 100);
     QCOMPARE(page->model()->index(0, journal::Warehouse).data().toString(), QStringLiteral("[+] Магазин"));

@@ -291,8 +291,8 @@ void TstPaymentsList::addPayment()
     const QSqlRecord row = f.committedRow(QStringLiteral("oboplata"), id);
     QCOMPARE(row.value(QStringLiteral("summa")).toDouble(), 250.75);
     QCOMPARE(row.value(QStringLiteral("ttype")).toInt(), menuItem + 1);
-    QCOMPARE(row.value(QStringLiteral("idoper")).toDouble(), 0.0);
-    QCOMPARE(row.value(QStringLiteral("idpost")).toDouble(), 0.0);
+    QCOMPARE(toId(row.value(QStringLiteral("idoper"))), Id(0));
+    QCOMPARE(toId(row.value(QStringLiteral("idpost"))), Id(0));
     QCOMPARE(toId(row.value(QStringLiteral("oplata"))), kFirstKind);
     QCOMPARE(row.value(QStringLiteral("dat")).toDate(), QDate::currentDate());
     QCOMPARE(f.list.currentId(), id);

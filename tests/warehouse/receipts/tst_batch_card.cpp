@@ -305,9 +305,9 @@ void TstBatchCard::proposedQuantity()
     });
     const QSqlRecord line = f->committedRow(QStringLiteral("obrt2"), added);
     QCOMPARE(Money::fromDouble(line.value("kolvo").toDouble()), *Money::parse(proposed));
-    QCOMPARE(line.value("idsklad").toDouble(), B);
+    QCOMPARE(toId(line.value("idsklad")), B);
     QCOMPARE(line.value("ttype").toInt(), 1);
-    QCOMPARE(line.value("idoper").toDouble(), f->receipt);
+    QCOMPARE(toId(line.value("idoper")), f->receipt);
     QCOMPARE(line.value("dat").toDate(), kDate);
 }
 
@@ -350,8 +350,8 @@ void TstBatchCard::receivedWarning()
     QCOMPARE(Money::fromDouble(row.value("plus").toDouble()), yes ? m("10") : m("9"));
     QCOMPARE(Money::fromDouble(row.value("kolvo").toDouble()), m("10"));
     QCOMPARE(Money::fromDouble(row.value("cena").toDouble()), yes ? m("5") : m("6"));
-    QCOMPARE(row.value("idsklad2").toDouble(), yes ? 0.0 : A);
-    QCOMPARE(row.value("idmol2").toDouble(), yes ? 0.0 : P);
+    QCOMPARE(toId(row.value("idsklad2")), yes ? Id(0) : A);
+    QCOMPARE(toId(row.value("idmol2")), yes ? Id(0) : P);
 }
 
 // 10 into A by P, 3 of them moved to B and Q; a sale of the other 7 leaves
@@ -477,9 +477,9 @@ void TstBatchCard::goodsChangedWhileNoLines()
     });
     QVERIFY(saved);
     QCOMPARE(f->catalogueOpened, 1);
-    QCOMPARE(f->batchRow().value("idtovar").toDouble(), f->otherGoods);
+    QCOMPARE(toId(f->batchRow().value("idtovar")), f->otherGoods);
     QCOMPARE(Money::fromDouble(f->batchRow().value("stnds").toDouble()), m("10"));
-    QCOMPARE(f->batchRow().value("idsobstv").toDouble(), 11.0);
+    QCOMPARE(toId(f->batchRow().value("idsobstv")), Id(11));
     QCOMPARE(Money::fromDouble(f->committedRow(QStringLiteral("oper"), f->receipt).value("summa").toDouble()),
              m("55"));
 }
@@ -549,7 +549,7 @@ void TstBatchCard::movementCardCancelKeepsTheNewBatch()
     });
     QVERIFY(saved);
     QCOMPARE(f->committedLines(), 0);
-    QCOMPARE(f->batchRow().value("id").toDouble(), f->batch);
+    QCOMPARE(toId(f->batchRow().value("id")), f->batch);
     QCOMPARE(Money::fromDouble(f->batchRow().value("cena").toDouble()), m("3"));
 }
 

@@ -437,14 +437,14 @@ void TstReceiptEditor::firstLineSetsTheWarehouse()
     });
     QVERIFY(saved);
     const QSqlRecord row = f->committedRow(QStringLiteral("obrt"), batch);
-    QCOMPARE(row.value("idtovar").toDouble(), f->goods);
-    QCOMPARE(row.value("idoper").toDouble(), f->receipt);
+    QCOMPARE(toId(row.value("idtovar")), f->goods);
+    QCOMPARE(toId(row.value("idoper")), f->receipt);
     QCOMPARE(row.value("dokum").toString(), QStringLiteral("Н-77"));
-    QCOMPARE(row.value("idpost").toDouble(), Supplier);
-    QCOMPARE(row.value("idsklad2").toDouble(), B);
-    QCOMPARE(row.value("idmol2").toDouble(), Q);
+    QCOMPARE(toId(row.value("idpost")), Supplier);
+    QCOMPARE(toId(row.value("idsklad2")), B);
+    QCOMPARE(toId(row.value("idmol2")), Q);
     QCOMPARE(Money::fromDouble(row.value("stnds").toDouble()), m("20"));
-    QCOMPARE(f->header().value("idsklad").toDouble(), B);
+    QCOMPARE(toId(f->header().value("idsklad")), B);
     QCOMPARE(f->header().value("oprix").toInt(), 1);
     QCOMPARE(Money::fromDouble(f->header().value("summa").toDouble()), m("12"));
 }
@@ -470,7 +470,7 @@ void TstReceiptEditor::lineByBarcode()
         closeWithoutSaving(e);
     });
     QCOMPARE(f->committedCount(QStringLiteral("select id from obrt where idtovar=") + sqlId(f->screws)), 1);
-    QCOMPARE(f->header().value("idsklad").toDouble(), A);
+    QCOMPARE(toId(f->header().value("idsklad")), A);
 }
 
 // The card given up takes back its batch and nothing the editor had pending.
@@ -556,8 +556,8 @@ void TstReceiptEditor::supplierChange()
         QVERIFY(e.okClicked());
     });
     const Id expected = paid ? Supplier : OtherSupplier;
-    QCOMPARE(f->header().value("idpost").toDouble(), expected);
-    QCOMPARE(f->committedRow(QStringLiteral("obrt"), batch).value("idpost").toDouble(), expected);
+    QCOMPARE(toId(f->header().value("idpost")), expected);
+    QCOMPARE(toId(f->committedRow(QStringLiteral("obrt"), batch).value("idpost")), expected);
 }
 
 void TstReceiptEditor::warehouseChangeAsks()
@@ -583,7 +583,7 @@ void TstReceiptEditor::warehouseChangeAsks()
         QCOMPARE(e.warehouseEdit()->text(), QStringLiteral("Склад Б"));
         closeWithoutSaving(e);
     });
-    QCOMPARE(f->header().value("idsklad").toDouble(), A);
+    QCOMPARE(toId(f->header().value("idsklad")), A);
 }
 
 void TstReceiptEditor::okAsksAboutOtherWarehouses_data()
@@ -654,7 +654,7 @@ void TstReceiptEditor::cancelDropsHeaderChanges()
                                                    "Строки, уже записанные в операцию, сохраняются."));
     QVERIFY(f->desktop.messages().last().defaultNo);
     QCOMPARE(f->header().value("note").toString(), QString());
-    QCOMPARE(f->header().value("idsklad").toDouble(), A);
+    QCOMPARE(toId(f->header().value("idsklad")), A);
 }
 
 void TstReceiptEditor::paymentWithoutItsCard()
@@ -693,7 +693,7 @@ void TstReceiptEditor::payment()
                 .value(0);
         QCOMPARE(Money::fromDouble(row.value("summa").toDouble()), m("12"));
         QCOMPARE(row.value("ttype").toInt(), 2);
-        QCOMPARE(row.value("idpost").toDouble(), Supplier);
+        QCOMPARE(toId(row.value("idpost")), Supplier);
         QCOMPARE(row.value("oplata").toDouble(), 1947.0);
         QVERIFY(pick.payment.operationTotal.has_value());
         QCOMPARE(*pick.payment.operationTotal, m("12"));

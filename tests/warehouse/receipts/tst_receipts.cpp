@@ -366,7 +366,7 @@ void TstReceipts::batchWithLinesIsNotDeleted()
 {
     const Id batch = f->batch(QStringLiteral("10"), {QStringLiteral("10")});
     QVERIFY(!receipts::deleteBatch(f->t.db(), batch));
-    QCOMPARE(f->committedRow(QStringLiteral("obrt"), batch).value("id").toDouble(), batch);
+    QCOMPARE(toId(f->committedRow(QStringLiteral("obrt"), batch).value("id")), batch);
 }
 
 // The earliest receipt line gives the batch its place, whatever the order of ids.
@@ -380,8 +380,8 @@ void TstReceipts::savedBatchTakesItsFirstReceiptPlace()
     values.cena = m("7.50");
     receipts::changeBatchLines(f->t.db(), batch, [&] { receipts::saveBatch(f->t.db(), values); });
     const QSqlRecord row = f->committedRow(QStringLiteral("obrt"), batch);
-    QCOMPARE(row.value("idsklad2").toDouble(), A);
-    QCOMPARE(row.value("idmol2").toDouble(), P);
+    QCOMPARE(toId(row.value("idsklad2")), A);
+    QCOMPARE(toId(row.value("idmol2")), P);
     QCOMPARE(row.value("note").toString(), QStringLiteral("с завода"));
     QCOMPARE(Money::fromDouble(row.value("plus").toDouble()), m("10"));
     QCOMPARE(Money::fromDouble(f->header().value("summa").toDouble()), m("90"));
@@ -405,13 +405,13 @@ void TstReceipts::saveHeader()
     QCOMPARE(oper.value("note2").toString(), QStringLiteral("ПО ДОГОВОРУ"));
     QCOMPARE(oper.value("numdok").toString(), QStringLiteral("Н-15"));
     QCOMPARE(oper.value("datdok").toDate(), QDate(2026, 1, 30));
-    QCOMPARE(oper.value("idsklad").toDouble(), A);
+    QCOMPARE(toId(oper.value("idsklad")), A);
     QCOMPARE(oper.value("oprix").toInt(), 1);
     QCOMPARE(Money::fromDouble(oper.value("summa").toDouble()), m("24"));
     const QSqlRecord obrt = f->committedRow(QStringLiteral("obrt"), batch);
     QCOMPARE(obrt.value("dokum").toString(), QStringLiteral("Н-15"));
     QCOMPARE(obrt.value("dat").toDate(), QDate(2026, 2, 1));
-    QCOMPARE(obrt.value("idpost").toDouble(), Supplier);
+    QCOMPARE(toId(obrt.value("idpost")), Supplier);
 }
 
 // A receipt paid 100.00 that gains a batch of 50.00 is not paid, in the commit

@@ -550,7 +550,7 @@ void TstSaleEditor::okAsksAboutTwoWarehouses()
     const QSqlRecord r = m_f->committedRow(QStringLiteral("oper"), sale);
     QCOMPARE(r.value(QStringLiteral("note")).toString(),
              answer ? QStringLiteral("с двух складов") : QString());
-    QCOMPARE(r.value(QStringLiteral("idsklad2")).toDouble(), SaleLinesFixture::W3);
+    QCOMPARE(toId(r.value(QStringLiteral("idsklad2"))), SaleLinesFixture::W3);
 }
 
 void TstSaleEditor::dateBefore1910IsRefused()

@@ -375,8 +375,8 @@ void TstSaleLines::firstReturnLineBindsTheSale()
     const Id ret = f().newReturn();
     QVERIFY(sale_lines::writeReturnLine(db(), ret, sold, m("1")).written());
     const QSqlRecord r = f().committedRow(QStringLiteral("oper"), ret);
-    QCOMPARE(r.value(QStringLiteral("idprodaj")).toDouble(), sale);
-    QCOMPARE(r.value(QStringLiteral("idpost")).toDouble(), SaleLinesFixture::Buyer);
+    QCOMPARE(toId(r.value(QStringLiteral("idprodaj"))), sale);
+    QCOMPARE(toId(r.value(QStringLiteral("idpost"))), SaleLinesFixture::Buyer);
     // −(1 × 10.00 + 20 %)
     QCOMPARE(Money::fromDouble(r.value(QStringLiteral("summa")).toDouble()), m("-12"));
 }
@@ -591,17 +591,17 @@ void TstSaleLines::unreceivedGoods()
     const QSqlRecord receipt = f().committedRow(QStringLiteral("oper"), rows->receiptId);
     QCOMPARE(receipt.value(QStringLiteral("ttype")).toInt(), 1);
     QCOMPARE(receipt.value(QStringLiteral("oprix")).toInt(), 0);
-    QCOMPARE(receipt.value(QStringLiteral("idsklad")).toDouble(), SaleLinesFixture::W7);
+    QCOMPARE(toId(receipt.value(QStringLiteral("idsklad"))), SaleLinesFixture::W7);
     QCOMPARE(receipt.value(QStringLiteral("dat")).toDate(), QDate(2026, 3, 9));
     const QSqlRecord batch = f().committedRow(QStringLiteral("obrt"), rows->batchId);
-    QCOMPARE(batch.value(QStringLiteral("idoper")).toDouble(), rows->receiptId);
+    QCOMPARE(toId(batch.value(QStringLiteral("idoper"))), rows->receiptId);
     QCOMPARE(Money::fromDouble(batch.value(QStringLiteral("kolvo")).toDouble()), m("4"));
     QCOMPARE(Money::fromDouble(batch.value(QStringLiteral("oi")).toDouble()), m("-4"));
     QCOMPARE(Money::fromDouble(batch.value(QStringLiteral("stnds")).toDouble()), m("20"));
     QCOMPARE(f().committedCount(QStringLiteral("select id from obrt2 where idobrt=") + sqlId(rows->batchId)),
              1);
     const QSqlRecord line = f().committedRow(QStringLiteral("obrt2"), rows->lineId);
-    QCOMPARE(line.value(QStringLiteral("idsklad2")).toDouble(), SaleLinesFixture::W7);
+    QCOMPARE(toId(line.value(QStringLiteral("idsklad2"))), SaleLinesFixture::W7);
     QCOMPARE(line.value(QStringLiteral("dat")).toDate(), QDate(2026, 3, 3));
     QCOMPARE(f().committedMoney(QStringLiteral("select summa from oper where id=") + sqlId(sale)), m("48"));
 }
@@ -657,7 +657,7 @@ void TstSaleLines::saveHeaderDatesTheLines()
     const QSqlRecord r = f().committedRow(QStringLiteral("oper"), sale);
     QCOMPARE(r.value(QStringLiteral("dat")).toDate(), QDate(2026, 5, 20));
     QCOMPARE(r.value(QStringLiteral("note2")).toString(), QStringLiteral("ЗА НАЛИЧНЫЕ"));
-    QCOMPARE(r.value(QStringLiteral("idsklad2")).toDouble(), SaleLinesFixture::W7);
+    QCOMPARE(toId(r.value(QStringLiteral("idsklad2"))), SaleLinesFixture::W7);
     QCOMPARE(r.value(QStringLiteral("psc")).toInt(), 1);
     QCOMPARE(r.value(QStringLiteral("nsc")).toString(), QStringLiteral("17"));
     QCOMPARE(Money::fromDouble(r.value(QStringLiteral("summa")).toDouble()), m("24"));

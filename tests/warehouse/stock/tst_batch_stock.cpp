@@ -104,7 +104,7 @@ void compareBatch(const QSqlRecord &row, const char *plus, const char *minus, co
     QCOMPARE(Money::fromDouble(row.value("minus").toDouble()), m(minus));
     QCOMPARE(Money::fromDouble(row.value("perem1").toDouble()), m(perem1));
     QCOMPARE(Money::fromDouble(row.value("oi").toDouble()), m(oi));
-    QCOMPARE(row.value("idsklad1").toDouble(), idsklad1);
+    QCOMPARE(toId(row.value("idsklad1")), idsklad1);
     QCOMPARE(Money::fromDouble(row.value("oi1").toDouble()), m(oi1));
 }
 

@@ -184,8 +184,8 @@ void TstObrt2::receiptLineSaved()
     QCOMPARE(f->card.warehouse(), A);
     const QSqlRecord line = f->line(f->receiptLine);
     QCOMPARE(Money::fromDouble(line.value("kolvo").toDouble()), m("10"));
-    QCOMPARE(line.value("idsklad").toDouble(), A);
-    QCOMPARE(line.value("idmol").toDouble(), P);
+    QCOMPARE(toId(line.value("idsklad")), A);
+    QCOMPARE(toId(line.value("idmol")), P);
     QCOMPARE(line.value("dokum").toString(), QStringLiteral("ТН-7"));
     QCOMPARE(line.value("note").toString(), QStringLiteral("остаток партии"));
     QCOMPARE(line.value("dat").toDate(), QDate(2026, 1, 16));
@@ -203,8 +203,8 @@ void TstObrt2::transferGainingSideSaved()
         c.chooseWarehouse();
         QVERIFY(c.okClicked());
     }));
-    QCOMPARE(f->line(transfer).value("idsklad").toDouble(), B);
-    QCOMPARE(f->line(transfer).value("idsklad2").toDouble(), A);
+    QCOMPARE(toId(f->line(transfer).value("idsklad")), B);
+    QCOMPARE(toId(f->line(transfer).value("idsklad2")), A);
     QCOMPARE(Money::fromDouble(f->line(transfer).value("kolvo").toDouble()), m("2"));
     QCOMPARE(Money::fromDouble(f->foi(B).value("perem1").toDouble()), m("2"));
 }

@@ -257,10 +257,10 @@ void TstOper::writeOffLineAdded()
     QVERIFY(f->desktop.texts().contains(QStringLiteral("Изменен склад операции")));
     const QSqlRecord line = f->committed(QStringLiteral("select * from obrt2 where idoper=") + sqlId(oper));
     QCOMPARE(line.value("ttype").toInt(), 2);
-    QCOMPARE(line.value("idsklad").toDouble(), 0.0);
-    QCOMPARE(line.value("idmol").toDouble(), 0.0);
-    QCOMPARE(line.value("idsklad2").toDouble(), A);
-    QCOMPARE(line.value("idmol2").toDouble(), P);
+    QCOMPARE(toId(line.value("idsklad")), Id(0));
+    QCOMPARE(toId(line.value("idmol")), Id(0));
+    QCOMPARE(toId(line.value("idsklad2")), A);
+    QCOMPARE(toId(line.value("idmol2")), P);
     QCOMPARE(Money::fromDouble(line.value("kolvo").toDouble()), m("4"));
     QCOMPARE(f->committedSumma(oper), m("20"));
     QCOMPARE(Money::fromDouble(f->committedRow(QStringLiteral("obrt"), f->batch).value("oi").toDouble()),
@@ -287,14 +287,14 @@ void TstOper::transferLineGetsItsPersonInTheCard()
     QCOMPARE(f->askedCaption, QStringLiteral("Введите количество для перемещения, шт."));
     const QSqlRecord line = f->committed(QStringLiteral("select * from obrt2 where idoper=") + sqlId(oper));
     QCOMPARE(line.value("ttype").toInt(), 3);
-    QCOMPARE(line.value("idsklad").toDouble(), B);
-    QCOMPARE(line.value("idmol").toDouble(), Q);
-    QCOMPARE(line.value("idsklad2").toDouble(), A);
-    QCOMPARE(line.value("idmol2").toDouble(), P);
+    QCOMPARE(toId(line.value("idsklad")), B);
+    QCOMPARE(toId(line.value("idmol")), Q);
+    QCOMPARE(toId(line.value("idsklad2")), A);
+    QCOMPARE(toId(line.value("idmol2")), P);
     QCOMPARE(stock::placeBalance(f->t.db(), f->batch, B, Q), m("3"));
     const QSqlRecord o = f->committedRow(QStringLiteral("oper"), oper);
-    QCOMPARE(o.value("idsklad").toDouble(), B);
-    QCOMPARE(o.value("idsklad2").toDouble(), A);
+    QCOMPARE(toId(o.value("idsklad")), B);
+    QCOMPARE(toId(o.value("idsklad2")), A);
     QCOMPARE(Money::fromDouble(o.value("summa").toDouble()), m("15"));
 }
 

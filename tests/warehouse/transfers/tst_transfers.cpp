@@ -156,12 +156,12 @@ void TstTransfers::lineShapes()
     QCOMPARE(f->committedLines(oper), 1);
     const QSqlRecord line = f->committedRow(QStringLiteral("obrt2"), outcome.id);
     QCOMPARE(line.value("ttype").toInt(), ttype);
-    QCOMPARE(line.value("idobrt").toDouble(), batchId);
-    QCOMPARE(line.value("idoper").toDouble(), oper);
-    QCOMPARE(line.value("idsklad").toDouble(), idsklad);
-    QCOMPARE(line.value("idmol").toDouble(), idsklad == 0 ? 0.0 : Q);
-    QCOMPARE(line.value("idsklad2").toDouble(), A);
-    QCOMPARE(line.value("idmol2").toDouble(), P);
+    QCOMPARE(toId(line.value("idobrt")), batchId);
+    QCOMPARE(toId(line.value("idoper")), oper);
+    QCOMPARE(toId(line.value("idsklad")), idsklad);
+    QCOMPARE(toId(line.value("idmol")), idsklad == 0 ? Id(0) : Q);
+    QCOMPARE(toId(line.value("idsklad2")), A);
+    QCOMPARE(toId(line.value("idmol2")), P);
     QCOMPARE(Money::fromDouble(line.value("kolvo").toDouble()), m("4"));
     QCOMPARE(line.value("dat").toDate(), kDate);
     QCOMPARE(line.value("note").toString(), QStringLiteral("брак"));
@@ -338,8 +338,8 @@ void TstTransfers::saveHeaderWritesLinesAndSumma()
     QCOMPARE(o.value("dat").toDate(), QDate(2026, 2, 1));
     QCOMPARE(o.value("numdok").toString(), QStringLiteral("П-12"));
     QCOMPARE(o.value("note2").toString(), QStringLiteral("НА ВИТРИНУ"));
-    QCOMPARE(o.value("idsklad").toDouble(), B);
-    QCOMPARE(o.value("idsklad2").toDouble(), A);
+    QCOMPARE(toId(o.value("idsklad")), B);
+    QCOMPARE(toId(o.value("idsklad2")), A);
     QCOMPARE(Money::fromDouble(o.value("summa").toDouble()), m("15"));
     const QSqlRecord l = f->committedRow(QStringLiteral("obrt2"), line);
     QCOMPARE(l.value("dokum").toString(), QStringLiteral("П-12"));
@@ -440,11 +440,11 @@ void TstTransfers::changeMolMovesEachHolding()
     for (int i = 0; i < 2; ++i) {
         const QSqlRecord &l = lines.at(i);
         QCOMPARE(l.value("ttype").toInt(), 3);
-        QCOMPARE(l.value("idobrt").toDouble(), first);
-        QCOMPARE(l.value("idsklad").toDouble(), expected[i].first);
-        QCOMPARE(l.value("idsklad2").toDouble(), expected[i].first);
-        QCOMPARE(l.value("idmol").toDouble(), Q);
-        QCOMPARE(l.value("idmol2").toDouble(), P);
+        QCOMPARE(toId(l.value("idobrt")), first);
+        QCOMPARE(toId(l.value("idsklad")), expected[i].first);
+        QCOMPARE(toId(l.value("idsklad2")), expected[i].first);
+        QCOMPARE(toId(l.value("idmol")), Q);
+        QCOMPARE(toId(l.value("idmol2")), P);
         QCOMPARE(Money::fromDouble(l.value("kolvo").toDouble()), m(expected[i].second));
         QCOMPARE(l.value("dat").toDate(), QDate(2026, 2, 1));
     }
