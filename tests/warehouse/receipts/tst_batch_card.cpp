@@ -304,7 +304,7 @@ void TstBatchCard::proposedQuantity()
         c.cancelClicked();
     });
     const QSqlRecord line = f->committedRow(QStringLiteral("obrt2"), added);
-    QCOMPARE(Money::fromDouble(line.value("kolvo").toDouble()), *Money::parse(proposed));
+    QCOMPARE(Money::fromVariant(line.value("kolvo")), *Money::parse(proposed));
     QCOMPARE(toId(line.value("idsklad")), B);
     QCOMPARE(line.value("ttype").toInt(), 1);
     QCOMPARE(toId(line.value("idoper")), f->receipt);
@@ -347,9 +347,9 @@ void TstBatchCard::receivedWarning()
     QCOMPARE(saved, !yes);
     QCOMPARE(f->committedLines(), yes ? 2 : 1);
     const QSqlRecord row = f->batchRow();
-    QCOMPARE(Money::fromDouble(row.value("plus").toDouble()), yes ? m("10") : m("9"));
-    QCOMPARE(Money::fromDouble(row.value("kolvo").toDouble()), m("10"));
-    QCOMPARE(Money::fromDouble(row.value("cena").toDouble()), yes ? m("5") : m("6"));
+    QCOMPARE(Money::fromVariant(row.value("plus")), yes ? m("10") : m("9"));
+    QCOMPARE(Money::fromVariant(row.value("kolvo")), m("10"));
+    QCOMPARE(Money::fromVariant(row.value("cena")), yes ? m("5") : m("6"));
     QCOMPARE(toId(row.value("idsklad2")), yes ? Id(0) : A);
     QCOMPARE(toId(row.value("idmol2")), yes ? Id(0) : P);
 }
@@ -410,7 +410,7 @@ void TstBatchCard::deletingReceiptLineOfSoldBatchAsks()
         c.cancelClicked();
     });
     QCOMPARE(f->committedLines(), 1);
-    QCOMPARE(Money::fromDouble(f->batchRow().value("oi").toDouble()), m("-2"));
+    QCOMPARE(Money::fromVariant(f->batchRow().value("oi")), m("-2"));
 }
 
 void TstBatchCard::linesOfOtherOperationsProtected_data()
@@ -478,10 +478,9 @@ void TstBatchCard::goodsChangedWhileNoLines()
     QVERIFY(saved);
     QCOMPARE(f->catalogueOpened, 1);
     QCOMPARE(toId(f->batchRow().value("idtovar")), f->otherGoods);
-    QCOMPARE(Money::fromDouble(f->batchRow().value("stnds").toDouble()), m("10"));
+    QCOMPARE(Money::fromVariant(f->batchRow().value("stnds")), m("10"));
     QCOMPARE(toId(f->batchRow().value("idsobstv")), Id(11));
-    QCOMPARE(Money::fromDouble(f->committedRow(QStringLiteral("oper"), f->receipt).value("summa").toDouble()),
-             m("55"));
+    QCOMPARE(Money::fromVariant(f->committedRow(QStringLiteral("oper"), f->receipt).value("summa")), m("55"));
 }
 
 // Opened from elsewhere on a receipt's batch: its own amounts and note are
@@ -526,7 +525,7 @@ void TstBatchCard::cancelAsks()
     QVERIFY(!saved);
     QCOMPARE(f->desktop.lastText(),
              QStringLiteral("Выйти без сохранения. Все изменения в карточке будут утеряны."));
-    QCOMPARE(Money::fromDouble(f->batchRow().value("cena").toDouble()), m("5"));
+    QCOMPARE(Money::fromVariant(f->batchRow().value("cena")), m("5"));
 }
 
 // A batch its caller inserted for the card stays while a movement card
@@ -550,7 +549,7 @@ void TstBatchCard::movementCardCancelKeepsTheNewBatch()
     QVERIFY(saved);
     QCOMPARE(f->committedLines(), 0);
     QCOMPARE(toId(f->batchRow().value("id")), f->batch);
-    QCOMPARE(Money::fromDouble(f->batchRow().value("cena").toDouble()), m("3"));
+    QCOMPARE(Money::fromVariant(f->batchRow().value("cena")), m("3"));
 }
 
 // With no warehouse in the receipt's header the new line proposes none; it

@@ -283,7 +283,7 @@ void TstReceiptEditor::receivedStateFollowsTheLines()
     });
     QVERIFY(saved);
     QCOMPARE(f->header().value("oprix").toInt(), 0);
-    QCOMPARE(Money::fromDouble(f->header().value("summa").toDouble()), m("60"));
+    QCOMPARE(Money::fromVariant(f->header().value("summa")), m("60"));
 }
 
 // A batch sold before it was received shows 0 received in red until its
@@ -309,8 +309,7 @@ void TstReceiptEditor::goodsSoldBeforeReceiptShowRed()
         QVERIFY(e.okClicked());
     });
     QCOMPARE(f->header().value("oprix").toInt(), 1);
-    QCOMPARE(Money::fromDouble(f->committedRow(QStringLiteral("obrt"), batch).value("oi").toDouble()),
-             Money());
+    QCOMPARE(Money::fromVariant(f->committedRow(QStringLiteral("obrt"), batch).value("oi")), Money());
 }
 
 // Refused while the batch has its receipt line; the card offered deletes the
@@ -349,7 +348,7 @@ void TstReceiptEditor::batchWithItsReceiptLineOffersTheCard()
     QVERIFY(f->committedRow(QStringLiteral("obrt"), batch).isEmpty());
     QCOMPARE(f->batches(), 0);
     QCOMPARE(f->header().value("oprix").toInt(), 0);
-    QCOMPARE(Money::fromDouble(f->header().value("summa").toDouble()), Money());
+    QCOMPARE(Money::fromVariant(f->header().value("summa")), Money());
 }
 
 void TstReceiptEditor::emptyBatchDeleted()
@@ -370,7 +369,7 @@ void TstReceiptEditor::emptyBatchDeleted()
     });
     QCOMPARE(f->batches(), 1);
     QCOMPARE(f->header().value("oprix").toInt(), 1);
-    QCOMPARE(Money::fromDouble(f->header().value("summa").toDouble()), m("12"));
+    QCOMPARE(Money::fromVariant(f->header().value("summa")), m("12"));
 }
 
 void TstReceiptEditor::dateRule_data()
@@ -443,10 +442,10 @@ void TstReceiptEditor::firstLineSetsTheWarehouse()
     QCOMPARE(toId(row.value("idpost")), Supplier);
     QCOMPARE(toId(row.value("idsklad2")), B);
     QCOMPARE(toId(row.value("idmol2")), Q);
-    QCOMPARE(Money::fromDouble(row.value("stnds").toDouble()), m("20"));
+    QCOMPARE(Money::fromVariant(row.value("stnds")), m("20"));
     QCOMPARE(toId(f->header().value("idsklad")), B);
     QCOMPARE(f->header().value("oprix").toInt(), 1);
-    QCOMPARE(Money::fromDouble(f->header().value("summa").toDouble()), m("12"));
+    QCOMPARE(Money::fromVariant(f->header().value("summa")), m("12"));
 }
 
 // The barcode's item with its VAT rate; the header's warehouse stays.
@@ -525,7 +524,7 @@ void TstReceiptEditor::cardGivenUpAfterItsLineWasSavedTakesBackTheBatch()
     QCOMPARE(f->committedCount(QStringLiteral("select id from obrt2 where idobrt=") + sqlId(batch)), 0);
     QCOMPARE(f->committedCount(QStringLiteral("select idobrt from foi where idobrt=") + sqlId(batch)), 0);
     QCOMPARE(f->batches(), 0);
-    QCOMPARE(Money::fromDouble(f->header().value("summa").toDouble()), Money());
+    QCOMPARE(Money::fromVariant(f->header().value("summa")), Money());
 }
 
 void TstReceiptEditor::supplierChange_data()
@@ -632,7 +631,7 @@ void TstReceiptEditor::okWritesTheHeader()
     QCOMPARE(h.value("note2").toString(), QStringLiteral("ПОСТАВКА ПО ДОГОВОРУ"));
     QCOMPARE(h.value("oprix").toInt(), 1);
     QCOMPARE(h.value("oplata").toDouble(), 1947.0);
-    QCOMPARE(Money::fromDouble(h.value("summa").toDouble()), m("12"));
+    QCOMPARE(Money::fromVariant(h.value("summa")), m("12"));
     const QSqlRecord row = f->committedRow(QStringLiteral("obrt"), batch);
     QCOMPARE(row.value("dat").toDate(), QDate(2026, 2, 3));
     QCOMPARE(row.value("dokum").toString(), QStringLiteral("ТН-5"));
@@ -691,7 +690,7 @@ void TstReceiptEditor::payment()
             f->t.db()
                 .query(QStringLiteral("select * from oboplata where id=") + sqlId(pick.currentId))
                 .value(0);
-        QCOMPARE(Money::fromDouble(row.value("summa").toDouble()), m("12"));
+        QCOMPARE(Money::fromVariant(row.value("summa")), m("12"));
         QCOMPARE(row.value("ttype").toInt(), 2);
         QCOMPARE(toId(row.value("idpost")), Supplier);
         QCOMPARE(row.value("oplata").toDouble(), 1947.0);
@@ -760,7 +759,7 @@ void TstReceiptEditor::paidReceiptGainingABatchIsNotPaid()
         QVERIFY(e.okClicked());
     });
     QVERIFY(saved);
-    QCOMPARE(Money::fromDouble(f->header().value("summa").toDouble()), m("150"));
+    QCOMPARE(Money::fromVariant(f->header().value("summa")), m("150"));
     QCOMPARE(f->header().value("oplaceno").toInt(), 0);
 }
 

@@ -340,16 +340,15 @@ void TstReceipts::headerFollowsCommittedLineChanges()
     const Id batch = f->batch(QStringLiteral("10"), {QStringLiteral("6"), QStringLiteral("4")});
     receipts::changeBatchLines(f->t.db(), batch, [] {});
     QCOMPARE(f->header().value("oprix").toInt(), 1);
-    QCOMPARE(Money::fromDouble(f->header().value("summa").toDouble()), m("60"));
+    QCOMPARE(Money::fromVariant(f->header().value("summa")), m("60"));
     const Id four =
         f->t.db()
             .scalar(QStringLiteral("select id from obrt2 where kolvo=4 and idobrt=") + sqlId(batch))
             .toDouble();
     receipts::deleteMovementLine(f->t.db(), four);
     QCOMPARE(f->header().value("oprix").toInt(), 0);
-    QCOMPARE(Money::fromDouble(f->header().value("summa").toDouble()), m("60"));
-    QCOMPARE(Money::fromDouble(f->committedRow(QStringLiteral("obrt"), batch).value("plus").toDouble()),
-             m("6"));
+    QCOMPARE(Money::fromVariant(f->header().value("summa")), m("60"));
+    QCOMPARE(Money::fromVariant(f->committedRow(QStringLiteral("obrt"), batch).value("plus")), m("6"));
 }
 
 void TstReceipts::emptyReceiptIsNotReceived()
@@ -359,7 +358,7 @@ void TstReceipts::emptyReceiptIsNotReceived()
     QVERIFY(receipts::deleteBatch(f->t.db(), batch));
     QVERIFY(f->committedRow(QStringLiteral("obrt"), batch).isEmpty());
     QCOMPARE(f->header().value("oprix").toInt(), 0);
-    QCOMPARE(Money::fromDouble(f->header().value("summa").toDouble()), Money());
+    QCOMPARE(Money::fromVariant(f->header().value("summa")), Money());
 }
 
 void TstReceipts::batchWithLinesIsNotDeleted()
@@ -383,8 +382,8 @@ void TstReceipts::savedBatchTakesItsFirstReceiptPlace()
     QCOMPARE(toId(row.value("idsklad2")), A);
     QCOMPARE(toId(row.value("idmol2")), P);
     QCOMPARE(row.value("note").toString(), QStringLiteral("с завода"));
-    QCOMPARE(Money::fromDouble(row.value("plus").toDouble()), m("10"));
-    QCOMPARE(Money::fromDouble(f->header().value("summa").toDouble()), m("90"));
+    QCOMPARE(Money::fromVariant(row.value("plus")), m("10"));
+    QCOMPARE(Money::fromVariant(f->header().value("summa")), m("90"));
     QCOMPARE(f->header().value("oprix").toInt(), 1);
 }
 
@@ -407,7 +406,7 @@ void TstReceipts::saveHeader()
     QCOMPARE(oper.value("datdok").toDate(), QDate(2026, 1, 30));
     QCOMPARE(toId(oper.value("idsklad")), A);
     QCOMPARE(oper.value("oprix").toInt(), 1);
-    QCOMPARE(Money::fromDouble(oper.value("summa").toDouble()), m("24"));
+    QCOMPARE(Money::fromVariant(oper.value("summa")), m("24"));
     const QSqlRecord obrt = f->committedRow(QStringLiteral("obrt"), batch);
     QCOMPARE(obrt.value("dokum").toString(), QStringLiteral("Н-15"));
     QCOMPARE(obrt.value("dat").toDate(), QDate(2026, 2, 1));
@@ -431,14 +430,14 @@ void TstReceipts::paidStateFollowsTheBatches()
     p.oplata = 1946;
     p.id = payments::insert(db, p);
     payments::save(db, p);
-    QCOMPARE(Money::fromDouble(f->header().value("summa").toDouble()), m("100"));
+    QCOMPARE(Money::fromVariant(f->header().value("summa")), m("100"));
     QCOMPARE(f->header().value("oplaceno").toInt(), 1);
     const receipts::Header paidCopy = receipts::readHeader(db, f->receipt);
     QVERIFY(paidCopy.paid);
 
     const Id second = f->batch(QStringLiteral("1"), {}, QStringLiteral("41.67"));
     receipts::changeBatchLines(db, second, [] {});
-    QCOMPARE(Money::fromDouble(f->header().value("summa").toDouble()), m("150"));
+    QCOMPARE(Money::fromVariant(f->header().value("summa")), m("150"));
     QCOMPARE(f->header().value("oplaceno").toInt(), 0);
     QCOMPARE(f->header().value("oplata").toDouble(), 0.0);
 
@@ -447,7 +446,7 @@ void TstReceipts::paidStateFollowsTheBatches()
     QCOMPARE(f->header().value("oplaceno").toInt(), 0);
 
     QVERIFY(receipts::deleteBatch(db, second));
-    QCOMPARE(Money::fromDouble(f->header().value("summa").toDouble()), m("100"));
+    QCOMPARE(Money::fromVariant(f->header().value("summa")), m("100"));
     QCOMPARE(f->header().value("oplaceno").toInt(), 1);
     QCOMPARE(f->header().value("oplata").toDouble(), 1946.0);
 }

@@ -60,10 +60,7 @@ struct SaleLinesFixture : AppFixture
 
     Id newReturn(const QDate &day = QDate(2026, 3, 5)) { return addOperation(4, 1, day); }
 
-    Money committedMoney(const QString &sql) const
-    {
-        return Money::fromDouble(committed(sql).value(0).toDouble());
-    }
+    Money committedMoney(const QString &sql) const { return Money::fromVariant(committed(sql).value(0)); }
     Money batchOi(Id batch) const
     {
         return committedMoney(QStringLiteral("select oi from obrt where id=") + sqlId(batch));
@@ -74,7 +71,7 @@ struct SaleLinesFixture : AppFixture
         for (const QSqlRecord &r :
              t.openSecond()->query(QStringLiteral("select kolvo from obrt2 where idoper=") + sqlId(operId) +
                                    QStringLiteral(" order by id")))
-            q << Money::fromDouble(r.value(0).toDouble());
+            q << Money::fromVariant(r.value(0));
         return q;
     }
     bool stockClean() { return stock::checkStock(*t.openSecond()).differences.empty(); }

@@ -198,7 +198,7 @@ void TstSales::balancesAgreeWithPerItemSums()
                     "o.idtovar=t.id and t.name=") +
                 sqlText(name) +
                 (warehouse == -1 ? QString() : QStringLiteral(" and f.idsklad=") + sqlId(warehouse));
-            QCOMPARE(balance, Money::fromDouble(f.t.db().scalar(sql).toDouble()));
+            QCOMPARE(balance, Money::fromVariant(f.t.db().scalar(sql)));
         }
     }
 }

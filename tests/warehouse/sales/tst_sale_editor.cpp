@@ -611,7 +611,7 @@ void TstSaleEditor::cancelKeepsCommittedLines()
     QVERIFY(!m_f->editor.run(sale));
     const QSqlRecord r = m_f->committedRow(QStringLiteral("oper"), sale);
     QCOMPARE(r.value(QStringLiteral("note")).toString(), QString());
-    QCOMPARE(Money::fromDouble(r.value(QStringLiteral("summa")).toDouble()), m("24"));
+    QCOMPARE(Money::fromVariant(r.value(QStringLiteral("summa"))), m("24"));
     QCOMPARE(m_f->lineQuantities(sale), QVector<Money>{m("2")});
 }
 

@@ -255,9 +255,9 @@ void TstSaleLines::chosenBatchLine()
         f().committed(QStringLiteral("select kolvo, dat, cenap, ndsp, ttype, idsklad, idsklad2 from "
                                      "obrt2 where id=") +
                       sqlId(o.firstLine()));
-    QCOMPARE(Money::fromDouble(r.value(0).toDouble()), m("2.5"));
+    QCOMPARE(Money::fromVariant(r.value(0)), m("2.5"));
     QCOMPARE(r.value(1).toDate(), QDate(2026, 3, 2));
-    QCOMPARE(Money::fromDouble(r.value(2).toDouble()), m("10"));
+    QCOMPARE(Money::fromVariant(r.value(2)), m("10"));
     QCOMPARE(r.value(4).toInt(), 4);
     QCOMPARE(r.value(5).toDouble(), 0.0);
     QCOMPARE(r.value(6).toDouble(), SaleLinesFixture::W3);
@@ -360,11 +360,11 @@ void TstSaleLines::returnLineTakesTheOperationDate()
                                      "where id=") +
                       sqlId(o.firstLine()));
     QCOMPARE(r.value(0).toDate(), QDate(2026, 4, 7));
-    QCOMPARE(Money::fromDouble(r.value(1).toDouble()), m("-2"));
+    QCOMPARE(Money::fromVariant(r.value(1)), m("-2"));
     QCOMPARE(r.value(2).toDouble(), sold);
     QCOMPARE(r.value(3).toDouble(), SaleLinesFixture::W3);
-    QCOMPARE(Money::fromDouble(r.value(4).toDouble()), m("10"));
-    QCOMPARE(Money::fromDouble(r.value(5).toDouble()), m("20"));
+    QCOMPARE(Money::fromVariant(r.value(4)), m("10"));
+    QCOMPARE(Money::fromVariant(r.value(5)), m("20"));
 }
 
 void TstSaleLines::firstReturnLineBindsTheSale()
@@ -378,7 +378,7 @@ void TstSaleLines::firstReturnLineBindsTheSale()
     QCOMPARE(toId(r.value(QStringLiteral("idprodaj"))), sale);
     QCOMPARE(toId(r.value(QStringLiteral("idpost"))), SaleLinesFixture::Buyer);
     // −(1 × 10.00 + 20 %)
-    QCOMPARE(Money::fromDouble(r.value(QStringLiteral("summa")).toDouble()), m("-12"));
+    QCOMPARE(Money::fromVariant(r.value(QStringLiteral("summa"))), m("-12"));
 }
 
 void TstSaleLines::returnAskedWithWhatIsLeft()
@@ -530,7 +530,7 @@ void TstSaleLines::paidState()
     else
         sale_lines::refresh(db(), oper);
     const QSqlRecord r = f().committedRow(QStringLiteral("oper"), oper);
-    QCOMPARE(Money::fromDouble(r.value(QStringLiteral("summa")).toDouble()), isReturn ? m("-100") : m("100"));
+    QCOMPARE(Money::fromVariant(r.value(QStringLiteral("summa"))), isReturn ? m("-100") : m("100"));
     QCOMPARE(r.value(QStringLiteral("oplaceno")).toInt(), paid ? 1 : 0);
     QCOMPARE(toId(r.value(QStringLiteral("oplata"))), paid ? Id(1947) : Id(0));
 }
@@ -557,10 +557,10 @@ void TstSaleLines::serviceLineOnItsPseudoBatch()
         QStringLiteral("select idobrt, kolvo, idsklad, idmol, idsklad2, idmol2, cenap from obrt2 where id=") +
         sqlId(o.firstLine()));
     QCOMPARE(r.value(0).toDouble(), f().pseudoBatch);
-    QCOMPARE(Money::fromDouble(r.value(1).toDouble()), m("1"));
+    QCOMPARE(Money::fromVariant(r.value(1)), m("1"));
     for (int c = 2; c <= 5; ++c)
         QCOMPARE(r.value(c).toDouble(), 0.0);
-    QCOMPARE(Money::fromDouble(r.value(6).toDouble()), m("500"));
+    QCOMPARE(Money::fromVariant(r.value(6)), m("500"));
     QCOMPARE(f().batchOi(f().pseudoBatch), m("-1"));
     // Services name no warehouse for the operation.
     QCOMPARE(stock::FGetIdSklad2(db(), 2, sale), 0.0);
@@ -595,9 +595,9 @@ void TstSaleLines::unreceivedGoods()
     QCOMPARE(receipt.value(QStringLiteral("dat")).toDate(), QDate(2026, 3, 9));
     const QSqlRecord batch = f().committedRow(QStringLiteral("obrt"), rows->batchId);
     QCOMPARE(toId(batch.value(QStringLiteral("idoper"))), rows->receiptId);
-    QCOMPARE(Money::fromDouble(batch.value(QStringLiteral("kolvo")).toDouble()), m("4"));
-    QCOMPARE(Money::fromDouble(batch.value(QStringLiteral("oi")).toDouble()), m("-4"));
-    QCOMPARE(Money::fromDouble(batch.value(QStringLiteral("stnds")).toDouble()), m("20"));
+    QCOMPARE(Money::fromVariant(batch.value(QStringLiteral("kolvo"))), m("4"));
+    QCOMPARE(Money::fromVariant(batch.value(QStringLiteral("oi"))), m("-4"));
+    QCOMPARE(Money::fromVariant(batch.value(QStringLiteral("stnds"))), m("20"));
     QCOMPARE(f().committedCount(QStringLiteral("select id from obrt2 where idobrt=") + sqlId(rows->batchId)),
              1);
     const QSqlRecord line = f().committedRow(QStringLiteral("obrt2"), rows->lineId);
@@ -660,7 +660,7 @@ void TstSaleLines::saveHeaderDatesTheLines()
     QCOMPARE(toId(r.value(QStringLiteral("idsklad2"))), SaleLinesFixture::W7);
     QCOMPARE(r.value(QStringLiteral("psc")).toInt(), 1);
     QCOMPARE(r.value(QStringLiteral("nsc")).toString(), QStringLiteral("17"));
-    QCOMPARE(Money::fromDouble(r.value(QStringLiteral("summa")).toDouble()), m("24"));
+    QCOMPARE(Money::fromVariant(r.value(QStringLiteral("summa"))), m("24"));
     QCOMPARE(
         f().committed(QStringLiteral("select dat from obrt2 where idoper=") + sqlId(sale)).value(0).toDate(),
         QDate(2026, 5, 20));

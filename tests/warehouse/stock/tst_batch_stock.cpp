@@ -77,8 +77,7 @@ struct StockFixture : AppFixture
             qPrintable(check.differences.empty() ? QString() : check.differences.front().what.join("; ")));
         const QVariant sum =
             second->scalar(QStringLiteral("select sum(oi) from foi where idobrt=") + sqlId(batch));
-        QCOMPARE(Money::fromDouble(sum.toDouble()),
-                 Money::fromDouble(batchRow(batch).value("oi").toDouble()));
+        QCOMPARE(Money::fromVariant(sum), Money::fromVariant(batchRow(batch).value("oi")));
     }
 
     Id goods = 0;
@@ -89,23 +88,23 @@ void compareFoi(const QSqlRecord &row, const char *plus, const char *minus, cons
                 const char *perem1, const char *perem2, const char *oi)
 {
     QVERIFY(!row.isEmpty());
-    QCOMPARE(Money::fromDouble(row.value("plus").toDouble()), m(plus));
-    QCOMPARE(Money::fromDouble(row.value("minus").toDouble()), m(minus));
-    QCOMPARE(Money::fromDouble(row.value("prod").toDouble()), m(prod));
-    QCOMPARE(Money::fromDouble(row.value("perem1").toDouble()), m(perem1));
-    QCOMPARE(Money::fromDouble(row.value("perem2").toDouble()), m(perem2));
-    QCOMPARE(Money::fromDouble(row.value("oi").toDouble()), m(oi));
+    QCOMPARE(Money::fromVariant(row.value("plus")), m(plus));
+    QCOMPARE(Money::fromVariant(row.value("minus")), m(minus));
+    QCOMPARE(Money::fromVariant(row.value("prod")), m(prod));
+    QCOMPARE(Money::fromVariant(row.value("perem1")), m(perem1));
+    QCOMPARE(Money::fromVariant(row.value("perem2")), m(perem2));
+    QCOMPARE(Money::fromVariant(row.value("oi")), m(oi));
 }
 
 void compareBatch(const QSqlRecord &row, const char *plus, const char *minus, const char *perem1,
                   const char *oi, Id idsklad1, const char *oi1)
 {
-    QCOMPARE(Money::fromDouble(row.value("plus").toDouble()), m(plus));
-    QCOMPARE(Money::fromDouble(row.value("minus").toDouble()), m(minus));
-    QCOMPARE(Money::fromDouble(row.value("perem1").toDouble()), m(perem1));
-    QCOMPARE(Money::fromDouble(row.value("oi").toDouble()), m(oi));
+    QCOMPARE(Money::fromVariant(row.value("plus")), m(plus));
+    QCOMPARE(Money::fromVariant(row.value("minus")), m(minus));
+    QCOMPARE(Money::fromVariant(row.value("perem1")), m(perem1));
+    QCOMPARE(Money::fromVariant(row.value("oi")), m(oi));
     QCOMPARE(toId(row.value("idsklad1")), idsklad1);
-    QCOMPARE(Money::fromDouble(row.value("oi1").toDouble()), m(oi1));
+    QCOMPARE(Money::fromVariant(row.value("oi1")), m(oi1));
 }
 
 } // namespace

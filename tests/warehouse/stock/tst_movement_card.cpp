@@ -183,16 +183,16 @@ void TstObrt2::receiptLineSaved()
     QVERIFY(saved);
     QCOMPARE(f->card.warehouse(), A);
     const QSqlRecord line = f->line(f->receiptLine);
-    QCOMPARE(Money::fromDouble(line.value("kolvo").toDouble()), m("10"));
+    QCOMPARE(Money::fromVariant(line.value("kolvo")), m("10"));
     QCOMPARE(toId(line.value("idsklad")), A);
     QCOMPARE(toId(line.value("idmol")), P);
     QCOMPARE(line.value("dokum").toString(), QStringLiteral("ТН-7"));
     QCOMPARE(line.value("note").toString(), QStringLiteral("остаток партии"));
     QCOMPARE(line.value("dat").toDate(), QDate(2026, 1, 16));
-    QCOMPARE(Money::fromDouble(f->foi(A).value("plus").toDouble()), m("10"));
+    QCOMPARE(Money::fromVariant(f->foi(A).value("plus")), m("10"));
     const QSqlRecord oper = f->committedRow(QStringLiteral("oper"), f->receipt);
     QCOMPARE(oper.value("oprix").toInt(), 1);
-    QCOMPARE(Money::fromDouble(oper.value("summa").toDouble()), m("60"));
+    QCOMPARE(Money::fromVariant(oper.value("summa")), m("60"));
 }
 
 void TstObrt2::transferGainingSideSaved()
@@ -205,8 +205,8 @@ void TstObrt2::transferGainingSideSaved()
     }));
     QCOMPARE(toId(f->line(transfer).value("idsklad")), B);
     QCOMPARE(toId(f->line(transfer).value("idsklad2")), A);
-    QCOMPARE(Money::fromDouble(f->line(transfer).value("kolvo").toDouble()), m("2"));
-    QCOMPARE(Money::fromDouble(f->foi(B).value("perem1").toDouble()), m("2"));
+    QCOMPARE(Money::fromVariant(f->line(transfer).value("kolvo")), m("2"));
+    QCOMPARE(Money::fromVariant(f->foi(B).value("perem1")), m("2"));
 }
 
 void TstObrt2::earlyDateRefused()
@@ -219,7 +219,7 @@ void TstObrt2::earlyDateRefused()
     });
     QVERIFY(!saved);
     QCOMPARE(closed.count(), 0);
-    QCOMPARE(Money::fromDouble(f->line(f->receiptLine).value("kolvo").toDouble()), m("6"));
+    QCOMPARE(Money::fromVariant(f->line(f->receiptLine).value("kolvo")), m("6"));
 }
 
 // What the caller had pending before the card opened stays pending.
@@ -242,7 +242,7 @@ void TstObrt2::cancelTakesBackOnlyItsOwn()
     QCOMPARE(
         f->t.db().scalar(QStringLiteral("select note from oper where id=") + sqlId(f->receipt)).toString(),
         QStringLiteral("ждёт"));
-    QCOMPARE(Money::fromDouble(f->line(f->receiptLine).value("kolvo").toDouble()), m("6"));
+    QCOMPARE(Money::fromVariant(f->line(f->receiptLine).value("kolvo")), m("6"));
     f->t.db().commit();
 }
 

@@ -150,7 +150,7 @@ struct OperFixture : AppFixture
 
     Money committedSumma(Id oper) const
     {
-        return Money::fromDouble(committedRow(QStringLiteral("oper"), oper).value("summa").toDouble());
+        return Money::fromVariant(committedRow(QStringLiteral("oper"), oper).value("summa"));
     }
 
     TransferEditor card;
@@ -261,10 +261,9 @@ void TstOper::writeOffLineAdded()
     QCOMPARE(toId(line.value("idmol")), Id(0));
     QCOMPARE(toId(line.value("idsklad2")), A);
     QCOMPARE(toId(line.value("idmol2")), P);
-    QCOMPARE(Money::fromDouble(line.value("kolvo").toDouble()), m("4"));
+    QCOMPARE(Money::fromVariant(line.value("kolvo")), m("4"));
     QCOMPARE(f->committedSumma(oper), m("20"));
-    QCOMPARE(Money::fromDouble(f->committedRow(QStringLiteral("obrt"), f->batch).value("oi").toDouble()),
-             m("6"));
+    QCOMPARE(Money::fromVariant(f->committedRow(QStringLiteral("obrt"), f->batch).value("oi")), m("6"));
 }
 
 // Nobody receives a new transfer line until the movement card names him.
@@ -295,7 +294,7 @@ void TstOper::transferLineGetsItsPersonInTheCard()
     const QSqlRecord o = f->committedRow(QStringLiteral("oper"), oper);
     QCOMPARE(toId(o.value("idsklad")), B);
     QCOMPARE(toId(o.value("idsklad2")), A);
-    QCOMPARE(Money::fromDouble(o.value("summa").toDouble()), m("15"));
+    QCOMPARE(Money::fromVariant(o.value("summa")), m("15"));
 }
 
 // The operation's other pending work stays when a line's card is given up.
@@ -375,8 +374,7 @@ void TstOper::deleteLine()
     QCOMPARE(f->card.lineCount(), 1);
     QCOMPARE(f->committedLines(oper), 1);
     QCOMPARE(f->committedSumma(oper), m("5"));
-    QCOMPARE(Money::fromDouble(f->committedRow(QStringLiteral("obrt"), f->batch).value("oi").toDouble()),
-             m("9"));
+    QCOMPARE(Money::fromVariant(f->committedRow(QStringLiteral("obrt"), f->batch).value("oi")), m("9"));
 }
 
 void TstOper::warehouseQuestions_data()
@@ -487,7 +485,7 @@ void TstOper::okAsksAboutOtherWarehouses()
     const QSqlRecord o = f->committedRow(QStringLiteral("oper"), oper);
     QCOMPARE(o.value("numdok").toString(), saved ? QStringLiteral("П-5") : QString());
     QCOMPARE(o.value("note2").toString(), saved ? QStringLiteral("В ЗАЛ") : QString());
-    QCOMPARE(Money::fromDouble(o.value("summa").toDouble()), saved ? m("10") : Money());
+    QCOMPARE(Money::fromVariant(o.value("summa")), saved ? m("10") : Money());
     QCOMPARE(
         f->committedCount(QStringLiteral("select id from obrt2 where dokum='П-5' and idoper=") + sqlId(oper)),
         saved ? 2 : 0);

@@ -100,7 +100,7 @@ struct TransfersFixture : AppFixture
 
     Money committedSumma(Id oper) const
     {
-        return Money::fromDouble(committedRow(QStringLiteral("oper"), oper).value("summa").toDouble());
+        return Money::fromVariant(committedRow(QStringLiteral("oper"), oper).value("summa"));
     }
 
     int committedLines(Id oper) const
@@ -162,12 +162,12 @@ void TstTransfers::lineShapes()
     QCOMPARE(toId(line.value("idmol")), idsklad == 0 ? Id(0) : Q);
     QCOMPARE(toId(line.value("idsklad2")), A);
     QCOMPARE(toId(line.value("idmol2")), P);
-    QCOMPARE(Money::fromDouble(line.value("kolvo").toDouble()), m("4"));
+    QCOMPARE(Money::fromVariant(line.value("kolvo")), m("4"));
     QCOMPARE(line.value("dat").toDate(), kDate);
     QCOMPARE(line.value("note").toString(), QStringLiteral("брак"));
     QCOMPARE(line.value("dokum").toString(), QStringLiteral("А-7"));
     QCOMPARE(f->committedSumma(oper), m("10"));
-    QCOMPARE(Money::fromDouble(f->committedRow(QStringLiteral("obrt"), batchId).value("oi").toDouble()),
+    QCOMPARE(Money::fromVariant(f->committedRow(QStringLiteral("obrt"), batchId).value("oi")),
              ttype == stock::WriteOff ? m("6") : m("10"));
 }
 
@@ -241,8 +241,7 @@ void TstTransfers::deleteLineRecomputes()
     transfers::deleteLine(f->t.db(), oper, first);
     QCOMPARE(f->committedLines(oper), 1);
     QCOMPARE(f->committedSumma(oper), m("10"));
-    QCOMPARE(Money::fromDouble(f->committedRow(QStringLiteral("obrt"), batchId).value("oi").toDouble()),
-             m("8"));
+    QCOMPARE(Money::fromVariant(f->committedRow(QStringLiteral("obrt"), batchId).value("oi")), m("8"));
 }
 
 // Taking a transfer back would leave its receiving place below zero once
@@ -340,7 +339,7 @@ void TstTransfers::saveHeaderWritesLinesAndSumma()
     QCOMPARE(o.value("note2").toString(), QStringLiteral("НА ВИТРИНУ"));
     QCOMPARE(toId(o.value("idsklad")), B);
     QCOMPARE(toId(o.value("idsklad2")), A);
-    QCOMPARE(Money::fromDouble(o.value("summa").toDouble()), m("15"));
+    QCOMPARE(Money::fromVariant(o.value("summa")), m("15"));
     const QSqlRecord l = f->committedRow(QStringLiteral("obrt2"), line);
     QCOMPARE(l.value("dokum").toString(), QStringLiteral("П-12"));
     QCOMPARE(l.value("dat").toDate(), QDate(2026, 2, 1));
@@ -445,7 +444,7 @@ void TstTransfers::changeMolMovesEachHolding()
         QCOMPARE(toId(l.value("idsklad2")), expected[i].first);
         QCOMPARE(toId(l.value("idmol")), Q);
         QCOMPARE(toId(l.value("idmol2")), P);
-        QCOMPARE(Money::fromDouble(l.value("kolvo").toDouble()), m(expected[i].second));
+        QCOMPARE(Money::fromVariant(l.value("kolvo")), m(expected[i].second));
         QCOMPARE(l.value("dat").toDate(), QDate(2026, 2, 1));
     }
     for (const Id sklad : {A, B})
@@ -456,8 +455,7 @@ void TstTransfers::changeMolMovesEachHolding()
     QCOMPARE(f->place(soldOut, A, Q), Money());
     QCOMPARE(f->place(others, A, Q), m("5"));
     // The batch's stored transfer total is recomputed in the same step.
-    QCOMPARE(Money::fromDouble(f->committedRow(QStringLiteral("obrt"), first).value("perem1").toDouble()),
-             m("11"));
+    QCOMPARE(Money::fromVariant(f->committedRow(QStringLiteral("obrt"), first).value("perem1")), m("11"));
     QCOMPARE(f->committedSumma(oper), m("40"));
 }
 
