@@ -34,6 +34,17 @@ bool runAction(Db &db, Desktop &desktop, const std::function<void()> &action)
     return false;
 }
 
+bool closeDatabase(Db &db, Desktop &desktop)
+{
+    try {
+        db.close();
+        return true;
+    } catch (const DbError &e) {
+        desktop.error({QStringLiteral("Изменения не сохранены при закрытии программы:"), e.message()});
+        return false;
+    }
+}
+
 // A card waits for the user: its mark lets reads renew the transaction while
 // nothing is pending, so the card shows what other desks commit meanwhile.
 CardScope::CardScope(Db &db) : m_db(db), m_mark(db.beginSavepoint(Db::Snapshot::Renewable)) {}

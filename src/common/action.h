@@ -13,6 +13,11 @@ class Desktop;
 // the action ran to its end.
 bool runAction(Db &db, Desktop &desktop, const std::function<void()> &action);
 
+// Ends the connection, committing what is pending; it is never rolled back at
+// the end. A refused commit is told once, since the work it held is lost.
+// Returns true when the work was saved.
+bool closeDatabase(Db &db, Desktop &desktop);
+
 // The work of one card: taken when the card opens, so that its "Отмена" rolls
 // back only what the card did (and a row inserted for it just before), never
 // the caller's pending work. keep() ends the scope keeping the work pending

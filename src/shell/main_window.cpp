@@ -25,10 +25,10 @@
 #include "personnel/payroll/transfer_codes_screen.h"
 #include "personnel/person_picker.h"
 #include "personnel/reports/personnel_report_screen.h"
-#include "personnel/values/value_directory.h"
+#include "personnel/timesheet/timesheet_page.h"
 #include "personnel/vacations/vacation_report_screen.h"
 #include "personnel/vacations/vacation_screen.h"
-#include "personnel/timesheet/timesheet_page.h"
+#include "personnel/values/value_directory.h"
 #include "platform/db.h"
 #include "platform/desktop.h"
 #include "reports/sales_report.h"
@@ -1001,13 +1001,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         } catch (const DbError &) {
             // The end time is a courtesy: exit goes on without it.
         }
-        // Closing commits the open transaction; it is never rolled back at exit,
-        // and a refused commit is told, since the work it held is lost.
-        try {
-            m_db.close();
-        } catch (const DbError &e) {
-            m_desktop.error({QStringLiteral("Изменения не сохранены при закрытии программы:"), e.message()});
-        }
+        closeDatabase(m_db, m_desktop);
     }
     event->accept();
 }
