@@ -284,7 +284,14 @@ int run(Db &db, const QCommandLineParser &parser, const cli_reports::Request &re
         const std::function<QString(const QString &)> &templatePath, QTextStream &out, QTextStream &err)
 {
     const Kind kind = *kindOf(request.kind);
-    const personnel_reports::Table table = personnel_reports::build(db, kind, optionsOf(parser, request));
+    return writeTable(personnel_reports::build(db, kind, optionsOf(parser, request)), request, templatePath,
+                      out, err);
+}
+
+int writeTable(const personnel_reports::Table &table, const cli_reports::Request &request,
+               const std::function<QString(const QString &)> &templatePath, QTextStream &out,
+               QTextStream &err)
+{
     const QString source = templatePath(table.templateName);
     if (source.isEmpty()) {
         err << QStringLiteral("Не найден шаблон FORM_EXCEL/") << table.templateName << Qt::endl;

@@ -12,6 +12,10 @@
 class Db;
 class QCommandLineParser;
 
+namespace personnel_reports {
+struct Table;
+}
+
 // The personnel reports from the command line, the same sheets their screen writes:
 //   --report personnel-KIND [filters] --xlsx FILE
 // KIND: children, patents, patent-table, medical-books, medical-policies,
@@ -30,5 +34,12 @@ QString usage(const QCommandLineParser &parser, const cli_reports::Request &requ
 // Builds the report and fills a copy of its template (found by templatePath) into request.xlsx.
 int run(Db &db, const QCommandLineParser &parser, const cli_reports::Request &request,
         const std::function<QString(const QString &)> &templatePath, QTextStream &out, QTextStream &err);
+
+// Fills a copy of the table's template (found by templatePath) into
+// request.xlsx and says so; 1 with the reason when the template is missing or
+// the file is held by another program.
+int writeTable(const personnel_reports::Table &table, const cli_reports::Request &request,
+               const std::function<QString(const QString &)> &templatePath, QTextStream &out,
+               QTextStream &err);
 
 } // namespace cli_personnel_reports

@@ -1,12 +1,9 @@
 #include "app/cli_vacations.h"
 
 #include "app/cli_personnel_reports.h"
-#include "common/report_sheet.h"
 #include "personnel/vacations/vacation_reports.h"
-#include "platform/xlsx.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 
 namespace cli_vacations {
 
@@ -65,22 +62,7 @@ int run(Db &db, const QCommandLineParser &parser, const cli_reports::Request &re
         request.kind == kList ? vacation_reports::listTable(vacation_reports::vacationList(
                                     db, request.from, request.to, parser.value(kFio)))
                               : vacation_reports::balanceTable(vacation_reports::balances(db, onDate));
-    const QString source = templatePath(table.templateName);
-    if (source.isEmpty()) {
-        err << QStringLiteral("Не найден шаблон FORM_EXCEL/") << table.templateName << Qt::endl;
-        return 1;
-    }
-    const QString target = QFileInfo(request.xlsx).absoluteFilePath();
-    if (!FCopyFile(source, target)) {
-        err << QStringLiteral("Файл открыт в другой программе: ") << target << Qt::endl;
-        return 1;
-    }
-    XlsxBook book(target);
-    personnel_reports::fillSheet(book.sheet(1), table);
-    book.save();
-    out << table.title << QStringLiteral(": строк ") << table.rows.size() << QStringLiteral(", файл ")
-        << target << Qt::endl;
-    return 0;
+    return cli_personnel_reports::writeTable(table, request, templatePath, out, err);
 }
 
 } // namespace cli_vacations
